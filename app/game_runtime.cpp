@@ -1,0 +1,31 @@
+#include "app/game_runtime.h"
+
+#include "app/app_context.h"
+#include "engine/assets/component_registry.h"
+#include "engine/assets/scene_asset.h"
+#include "engine/core/scene_manager.h"
+#include "engine/core/time.h"
+#include "game/core/game_content.h"
+
+GameRuntime::GameRuntime(const AppContext& app) : _content(app.contentRoot) {
+    engine::Time::Reset();
+    RegisterGameContent(_content);
+    _engine = std::make_unique<engine::Engine>();
+    engine::RegisterContentScenes(_engine->Scenes(), _content);
+}
+
+GameRuntime::~GameRuntime() {
+    _engine.reset();
+    _content.Clear();
+}
+
+bool GameRuntime::LoadScene(const std::string& name, std::string& error) {
+    auto& scenes = _engine->Scenes();
+    if (!scenes.HasScene(name)) {
+        error = "unknown scene '" + name + "' (scenes:";
+        for (const auto& n : scenes.SceneNames()) error += " " + n;
+        error += ")";
+        return false;
+    }
+    return scenes.LoadSceneImmediate(name);
+}

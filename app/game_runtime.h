@@ -1,0 +1,25 @@
+#pragma once
+// GameRuntime: the engine, the content database and the scenes of one run of the program, set up
+// the same way for `play`, `sim` and `shot`.
+#include <memory>
+#include <string>
+
+#include "engine/assets/asset_database.h"
+#include "engine/core/loop.h"
+
+struct AppContext;
+
+class GameRuntime {
+public:
+    explicit GameRuntime(const AppContext& app);
+    ~GameRuntime();
+
+    engine::Engine& Engine() { return *_engine; }
+    engine::AssetDatabase& Content() { return _content; }
+    // Loads a content scene by name at once. False (with the reason) for an unknown scene.
+    bool LoadScene(const std::string& name, std::string& error);
+
+private:
+    engine::AssetDatabase _content;
+    std::unique_ptr<engine::Engine> _engine;
+};

@@ -1,0 +1,46 @@
+// quillo: the game and its tools. See `quillo --help`.
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "app/commands.h"
+
+namespace {
+
+const char* kUsage =
+    "quillo — a dungeon brawler\n"
+    "\n"
+    "usage:\n"
+    "  quillo [play] [--scene NAME] [--windowed WxH | --fullscreen]   play in a window\n"
+    "  quillo sim [--scene NAME] [--seed N] [--seconds S] [--report FILE]\n"
+    "                                  run the game headless, as fast as possible\n"
+    "  quillo content check [DIR]      load and validate every content file\n"
+    "  quillo --help | --version\n"
+    "\n"
+    "common options:\n"
+    "  --data DIR       content folder (default: content/ beside the program or in the source tree)\n"
+    "  --save-dir DIR   save folder (default: $XDG_DATA_HOME/quillo)\n"
+    "  --seed N         fix the random source (default: unseeded)\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::string command = argc > 1 ? argv[1] : "play";
+    if (command == "--help" || command == "-h" || command == "help") {
+        std::fputs(kUsage, stdout);
+        return 0;
+    }
+    if (command == "--version") {
+        std::printf("quillo %s\n", QUILLO_VERSION);
+        return 0;
+    }
+    if (command == "sim") return RunSim(argc - 1, argv + 1);
+    if (command == "content") return RunContentCheck(argc - 1, argv + 1);
+    if (command == "play" || command.rfind("--", 0) == 0) {
+        // `quillo --scene X` means `quillo play --scene X`.
+        if (command == "play") return RunPlay(argc - 1, argv + 1);
+        return RunPlay(argc, argv);
+    }
+    std::fprintf(stderr, "quillo: unknown command '%s'\n\n%s", command.c_str(), kUsage);
+    return 2;
+}

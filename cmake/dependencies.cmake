@@ -1,0 +1,31 @@
+# Every library comes from Debian's packages (scripts/install-deps installs them).
+find_package(PkgConfig REQUIRED)
+find_package(Threads REQUIRED)
+find_package(glm REQUIRED)
+find_package(nlohmann_json 3.11 REQUIRED)
+find_package(SDL2 REQUIRED CONFIG)
+# GL through libepoxy (works with GLX under Xvfb and with EGL offscreen); stb from Debian's libstb.
+pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)
+pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
+# Debian's Bullet CMake config is broken; pkg-config works (don't use the prefix BULLET).
+pkg_check_modules(BULLET_PC REQUIRED IMPORTED_TARGET bullet)
+
+if(QUILLO_BUILD_TESTS)
+  find_package(GTest REQUIRED)
+  include(GoogleTest)
+endif()
+if(QUILLO_BUILD_BENCH)
+  find_package(benchmark REQUIRED)
+endif()
+
+# Recast/Detour ship neither a CMake config nor a .pc file: wrap them in imported targets.
+find_path(RECAST_INCLUDE_DIR Recast.h PATH_SUFFIXES recastnavigation REQUIRED)
+foreach(_lib Recast Detour DetourCrowd DetourTileCache)
+  find_library(RECAST_${_lib}_LIBRARY NAMES ${_lib} REQUIRED)
+  add_library(Recast::${_lib} UNKNOWN IMPORTED)
+  set_target_properties(Recast::${_lib} PROPERTIES
+    IMPORTED_LOCATION "${RECAST_${_lib}_LIBRARY}"
+    INTERFACE_INCLUDE_DIRECTORIES "${RECAST_INCLUDE_DIR}")
+endforeach()
+set_property(TARGET Recast::DetourCrowd     APPEND PROPERTY INTERFACE_LINK_LIBRARIES Recast::Detour)
+set_property(TARGET Recast::DetourTileCache APPEND PROPERTY INTERFACE_LINK_LIBRARIES Recast::Detour)

@@ -1,0 +1,215 @@
+#pragma once
+// The inside of PhysicsWorld: its Bullet world and the records of its colliders, bodies and joints.
+// Only the files of engine/physics include this header.
+//
+// Every collider has a proxy (a slot in `proxies`) with its world-space geometry and one Bullet
+// shape. A static collider, a trigger, or a mesh on a dynamic body owns a btCollisionObject; the
+// other colliders of a body are children of the body's compound shape (one btRigidBody per
+// Rigidbody). The broadphase finds Bullet objects; the queries and trigger tests then run our own
+// narrowphase on the proxies' geometry. Bullet's own narrowphase only serves the dynamics.
+#include <cstdint>
+#include <vector>
+
+#include <btBulletDynamicsCommon.h>
+
+#include "engine/core/handle.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/mesh_triangles.h"
+#include "engine/physics/narrowphase.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/world_shape.h"
+
+namespace engine {
+
+class Transform;
+
+struct ColliderProxy {
+    Collider* collider = nullptr;  // null: a free slot
+    WorldShape shape;
+    btCollisionShape* bulletShape = nullptr;
+    glm::vec4 bulletDims{-1.0f};           // the scaled sizes `bulletShape` was made for
+    const TriangleMesh* bulletMesh = nullptr;
+    btCollisionObject* object = nullptr;   // own object; null for a child of a body's compound
+    int body = -1;                         // the body it moves with (-1: static)
+    int child = -1;                        // index in the body's compound
+    std::uint64_t poseKey = 0;             // transform chain it was synced for
+    bool trigger = false;
+    bool placed = false;                   // in the Bullet world (own object or compound child)
+    bool warnedMeshOnDynamic = false;
+};
+
+struct BodyRecord {
+    Rigidbody* rigidbody = nullptr;  // null: a free slot
+    btRigidBody* body = nullptr;
+    btCompoundShape* compound = nullptr;
+    std::vector<int> children;  // proxies in compound order
+    std::vector<int> attached;  // every proxy that moves with this body
+    std::uint64_t poseKey = 0;
+    int depth = 0;
+    bool inWorld = false;
+    bool dynamic = false;
+    bool aabbDirty = false;
+    bool compoundDirty = false;
+    bool hasTargetPosition = false, hasTargetRotation = false;
+    glm::vec3 targetPosition{0.0f};
+    glm::quat targetRotation{1.0f, 0.0f, 0.0f, 0.0f};
+};
+
+struct JointRecord {
+    Joint* joint = nullptr;  // null: a free slot
+    btTypedConstraint* constraint = nullptr;
+    bool framesValid = false;
+    btTransform frameA, frameB;  // in body A's and body B's (or the world's) frame
+};
+
+// A query shape: a core segment grown by a radius (sphere, capsule), or a box.
+struct QueryShape {
+    bool isBox = false;
+    narrowphase::Segment core;
+    float radius = 0.0f;
+    narrowphase::Obb box;
+    glm::vec3 center{0.0f};  // results are ordered by the distance from here
+    glm::vec3 aabbMin{0.0f}, aabbMax{0.0f};
+};
+
+struct TriggerPair {
+    ObjectId first = 0, second = 0;  // first: the trigger (the lower id when both are)
+    Collider* a = nullptr;
+    Collider* b = nullptr;
+    bool entered = false;
+    bool operator<(const TriggerPair& o) const {
+        return first != o.first ? first < o.first : second < o.second;
+    }
+};
+
+struct PhysicsWorld::Impl {
+    explicit Impl(PhysicsWorld& owner);
+    ~Impl();
+    Impl(const Impl&) = delete;
+    Impl& operator=(const Impl&) = delete;
+
+    // ---- registration (called by the components) ----
+    void AddCollider(Collider& c);
+    // `notify`: send trigger exits for the pairs it was in.
+    void RemoveCollider(Collider& c, bool notify);
+    void ColliderChanged(Collider& c);
+    void AddBody(Rigidbody& rb);
+    void RemoveBody(Rigidbody& rb);
+    void BodySettingsChanged(Rigidbody& rb);
+    void BodyTeleported(Rigidbody& rb);
+    void AddJoint(Joint& j);
+    void RemoveJoint(Joint& j);
+    void JointChanged(Joint& j, bool resetFrames);
+
+    // ---- simulation ----
+    void Sync();
+    void Step(float seconds);
+    void ApplyTargets();
+    void WriteBack();
+    void RunTriggers();
+    void BuildJoints();
+
+    // ---- helpers ----
+    int NearestBody(const Collider& c, int excluding) const;
+    void Refresh(ColliderProxy& p);
+    void Place(int proxy);
+    void Unplace(int proxy);
+    void EnsureBulletShape(ColliderProxy& p);
+    void UpdateBodyMass(BodyRecord& b);
+    void UpdateBodyInWorld(BodyRecord& b);
+    void ApplyBodySettings(BodyRecord& b);
+    void ReplaceBodyColliders(BodyRecord& b);
+    void DestroyConstraintsOf(const btRigidBody* body);
+    void DestroyConstraint(JointRecord& j);
+    bool TryBuildJoint(JointRecord& j);
+    btTransform BodyPose(const BodyRecord& b) const;
+    void RefreshBody(int body);
+    void DropTriggerPairs(ObjectId id, std::vector<TriggerPair>& removed);
+
+    // Fills `candidates` with the Bullet objects whose bounds touch the box / the swept box.
+    void GatherAabb(const glm::vec3& min, const glm::vec3& max);
+    void GatherRay(const glm::vec3& from, const glm::vec3& to, const glm::vec3& extentMin,
+                   const glm::vec3& extentMax);
+    // Calls f(proxyIndex) for each proxy of each candidate.
+    template <typename F>
+    void ForEachCandidateProxy(F&& f) {
+        for (const btCollisionObject* o : candidates) {
+            const int own = o->getUserIndex();
+            if (own >= 0) {
+                f(own);
+                continue;
+            }
+            const int body = o->getUserIndex2();
+            if (body < 0) continue;
+            for (int p : bodies[body].children) f(p);
+        }
+    }
+    bool Queryable(const ColliderProxy& p, LayerMask mask) const;
+
+    int Overlap(const QueryShape& q, std::span<Collider*> results, LayerMask mask);
+    enum class CastKind { Ray, Segment, Box };
+    int Cast(CastKind kind, const QueryShape& q, const glm::quat& orientation, const glm::vec3& direction,
+             float maxDistance, std::span<RaycastHit> hits, LayerMask mask);
+
+    PhysicsWorld& owner;
+
+    btDefaultCollisionConfiguration configuration;
+    btCollisionDispatcher dispatcher;
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world;
+
+    struct PairFilter : btOverlapFilterCallback {
+        Impl* impl = nullptr;
+        bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override;
+    } pairFilter;
+
+    LayerCollisionMatrix layers;
+    glm::vec3 gravity{0.0f, -9.81f, 0.0f};
+    bool autoSync = true;
+
+    std::vector<ColliderProxy> proxies;
+    std::vector<int> freeProxies;
+    std::size_t liveProxies = 0;
+    std::vector<BodyRecord> bodies;
+    std::vector<int> freeBodies;
+    std::size_t liveBodies = 0;
+    int dynamicBodies = 0;
+    std::vector<JointRecord> joints;
+    std::vector<int> freeJoints;
+    std::size_t liveJoints = 0;
+    bool jointsDirty = false;
+
+    // Scratch, kept between calls so that a warm world does not allocate.
+    struct Found {
+        float distance;
+        ObjectId id;
+        Collider* collider;
+        narrowphase::CastHit hit;
+    };
+    std::vector<const btCollisionObject*> candidates;
+    std::vector<Found> found;
+    std::vector<int> writeOrder;
+    bool writeOrderDirty = true;
+    std::vector<TriggerPair> pairs, nextPairs;
+    struct TriggerEvent {
+        Handle<Collider> a, b;
+        ObjectId first, second;
+        bool enter;
+    };
+    std::vector<TriggerEvent> events;
+    std::vector<Collider*> scratchColliders;
+};
+
+// Hash of a transform and its ancestors' identities and versions: changes whenever the world pose
+// (or scale) of the transform may have changed.
+std::uint64_t PoseKey(const Transform* t);
+
+// Geometry tests between a query shape and a collider's geometry, for the queries, the triggers and
+// the penetration test. `distance` (optional) receives the distance from the query's centre to the
+// collider (to its nearest overlapping triangle, for a mesh).
+bool ShapeOverlaps(const QueryShape& q, const WorldShape& s, float* distance);
+QueryShape MakeQueryShape(const WorldShape& s);
+bool ShapePenetration(const WorldShape& a, const WorldShape& b, glm::vec3& direction, float& depth);
+
+}  // namespace engine

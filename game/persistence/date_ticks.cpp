@@ -1,0 +1,14 @@
+#include "game/persistence/date_ticks.h"
+
+#include <chrono>
+#include <ctime>
+
+std::int64_t DateTicks::LocalNow() {
+    const auto now = std::chrono::system_clock::now();
+    const std::int64_t micros =
+        std::chrono::duration_cast<std::chrono::microseconds>(now.time_since_epoch()).count();
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+    std::tm local{};
+    localtime_r(&seconds, &local);
+    return FromUnix(micros, local.tm_gmtoff);
+}

@@ -1,0 +1,62 @@
+#pragma once
+// SaveManagerPlayerData: the player's lasting data, kept in the save file.
+//
+//   property            tag                   type      default
+//   Gold                "Gold"                int32     200
+//   UnlockedCharacters  "UnlockedCharacters"  bool[]    empty (one flag per playable character)
+//   SelectedCharacter   "SelectedCharacter"   int32     0 (index of the playable character)
+//   UpgradeLevels       "UpgradeLevels"       int32[]   empty (one level per upgrade, -1 = not bought)
+//   TutorialPassed      "Tutorial"            bool      false
+//
+// The values are the live copies: the screens and the player record read and write `Value` and
+// then ask the manager for a save. The arrays are read as saved; fit them to the database with
+// SaveManagerCore::NormalizeSaveableArray before indexing them.
+//
+// The JSON document holds "Gold" and "SelectedCharacter" in `_ints`, "Tutorial" in `_bools`,
+// "UpgradeLevels" in `_intArrays` and "UnlockedCharacters" in `_boolArrays`.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "game/persistence/saveable_properties.h"
+
+class SaveManagerCore;
+
+class SaveManagerPlayerData {
+public:
+    SaveManagerPlayerData() { Setup(); }
+    // The list of properties points into this object: it is never copied.
+    SaveManagerPlayerData(const SaveManagerPlayerData&) = delete;
+    SaveManagerPlayerData& operator=(const SaveManagerPlayerData&) = delete;
+
+    // Builds the list of properties: Gold, UnlockedCharacters, SelectedCharacter, UpgradeLevels,
+    // TutorialPassed.
+    void Setup();
+    const std::vector<SaveablePropertyBase*>& Saveables() const { return _saveables; }
+
+    SaveableInt& Gold() { return _gold; }
+    SaveableBoolArray& UnlockedCharacters() { return _unlockedCharacters; }
+    SaveableInt& SelectedCharacter() { return _selectedCharacter; }
+    SaveableIntArray& UpgradeLevels() { return _upgradeLevels; }
+    SaveableBool& TutorialPassed() { return _tutorialPassed; }
+
+    // The player data as a JSON document.
+    std::string GetJson();
+    // Sets every property from the document (a missing entry gives the empty value: 0, false, an
+    // empty array), then asks the manager for a forced, dated save. Refused text (reported)
+    // changes nothing.
+    bool SetFromJson(std::string_view json);
+
+    void Fields(engine::Binder& b);
+
+private:
+    friend class SaveManagerCore;
+
+    SaveableInt _gold{"Gold", 200};
+    SaveableBoolArray _unlockedCharacters{"UnlockedCharacters", {}};
+    SaveableInt _selectedCharacter{"SelectedCharacter", 0};
+    SaveableIntArray _upgradeLevels{"UpgradeLevels", {}};
+    SaveableBool _tutorialPassed{"Tutorial", false};
+    std::vector<SaveablePropertyBase*> _saveables;
+    SaveManagerCore* _owner = nullptr;
+};
