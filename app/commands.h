@@ -5,3 +5,4 @@ class CommandLine;
 int RunContentCheck(int argc, char** argv);
 int RunSim(int argc, char** argv);
 int RunPlay(int argc, char** argv);
+int RunSave(int argc, char** argv);

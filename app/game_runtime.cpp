@@ -7,15 +7,20 @@
 #include "engine/core/time.h"
 #include "game/core/game_content.h"
 
-GameRuntime::GameRuntime(const AppContext& app) : _content(app.contentRoot) {
+GameRuntime::GameRuntime(const AppContext& app, bool soundDevice) : _content(app.contentRoot) {
     engine::Time::Reset();
     RegisterGameContent(_content);
     _engine = std::make_unique<engine::Engine>();
+    engine::AudioSystem::Options audio;
+    audio.device = soundDevice ? engine::AudioSystem::DeviceKind::Sdl : engine::AudioSystem::DeviceKind::Null;
+    _audio = std::make_unique<engine::AudioSystem>(audio);
+    _audio->AttachTo(*_engine);
     engine::RegisterContentScenes(_engine->Scenes(), _content);
 }
 
 GameRuntime::~GameRuntime() {
     _engine.reset();
+    _audio.reset();
     _content.Clear();
 }
 

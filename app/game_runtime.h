@@ -5,13 +5,15 @@
 #include <string>
 
 #include "engine/assets/asset_database.h"
+#include "engine/audio/audio_system.h"
 #include "engine/core/loop.h"
 
 struct AppContext;
 
 class GameRuntime {
 public:
-    explicit GameRuntime(const AppContext& app);
+    // `soundDevice`: play through the sound card (the window) or mix silently (sim, tests).
+    GameRuntime(const AppContext& app, bool soundDevice);
     ~GameRuntime();
 
     engine::Engine& Engine() { return *_engine; }
@@ -22,4 +24,5 @@ public:
 private:
     engine::AssetDatabase _content;
     std::unique_ptr<engine::Engine> _engine;
+    std::unique_ptr<engine::AudioSystem> _audio;
 };

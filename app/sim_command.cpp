@@ -62,7 +62,7 @@ int RunSim(int argc, char** argv) {
     const std::uint64_t seed = app.SeedRandom();
 
     engine::Log::ResetCounts();
-    GameRuntime runtime(app);
+    GameRuntime runtime(app, /*soundDevice=*/false);
     if (!runtime.LoadScene(sceneName, error)) {
         std::fprintf(stderr, "quillo: %s\n", error.c_str());
         return 1;

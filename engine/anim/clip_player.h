@@ -29,8 +29,9 @@
 // bone has been destroyed; call Rebind() after moving bones in or out of the hierarchy otherwise.
 // Missing bones are skipped. While states blend, a bone takes the weighted pose of the states that
 // animate it, with whatever weight is left (when the weights add up to less than 1) going to the
-// pose the bone had when it was first bound (its rest pose). Channels no active state animates are
-// left alone.
+// pose the bone had when it was first bound (its rest pose), so a bone that only the outgoing state
+// of a cross-fade animates eases back to its rest pose. Otherwise channels no active state animates
+// are left alone (after Play or Stop the bones keep the pose they had).
 //
 // Root motion. With "applyRootMotion" (the default) the root travel of the playing clips (see
 // AnimationClip) is extracted: it is converted to world space with this object's transform as the
@@ -56,12 +57,12 @@
 #include "engine/core/asset_ref.h"
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
+#include "engine/core/transform.h"
 #include "engine/core/wrap_mode.h"
 
 namespace engine {
 
 class AnimationClip;
-class Transform;
 
 class ClipPlayer final : public Component {
     QUILLO_COMPONENT(ClipPlayer)
@@ -160,11 +161,15 @@ private:
         float positionWeight = 0.0f;
         glm::vec3 offset{0.0f};  // root travel shown on the bone
         bool hasOffset = false;
+        // A state that animated the bone has faded out: back to rest unless another state animates it.
+        bool settleRotation = false;
+        bool settlePosition = false;
     };
 
     int FindIndex(std::string_view name) const;
     void StartState(ClipState& state);
     void StopState(ClipState& state);
+    void SettleBones(const ClipState& state);
     bool BonesAlive() const;
     void BindBones();
     int BindPath(const std::string& path, std::vector<Bone>& previous);

@@ -73,6 +73,29 @@ void ClipState::Advance(double delta) {
     if (!Loops() && _time >= length - kEndTolerance) _time = length;
 }
 
+void ClipState::FadeTo(float weight, float seconds) {
+    _fadeFrom = _weight;
+    _fadeTo = weight;
+    _fadeDuration = seconds;
+    _fadeElapsed = 0.0;
+    _fading = _weight != weight;
+    if (!(seconds > 0.0f)) {
+        _weight = weight;
+        _fading = false;
+    }
+}
+
+void ClipState::AdvanceFade(float dt) {
+    if (!_fading) return;
+    _fadeElapsed += dt;
+    if (_fadeElapsed >= _fadeDuration - kEndTolerance) {
+        _weight = _fadeTo;
+        _fading = false;
+    } else {
+        _weight = _fadeFrom + (_fadeTo - _fadeFrom) * static_cast<float>(_fadeElapsed / _fadeDuration);
+    }
+}
+
 void ClipState::SetTime(float seconds) {
     _time = seconds > 0.0f ? seconds : 0.0;
     const double length = Length();

@@ -73,6 +73,9 @@ private:
 
     void ResolveWrap(engine::WrapMode playerDefault);
     void Restart();
+    void FadeTo(float weight, float seconds);
+    // Advances the fade by `dt` seconds of frame time.
+    void AdvanceFade(float dt);
     // Advances by `delta` playing seconds (already multiplied by the speeds).
     void Advance(double delta);
 
@@ -85,8 +88,12 @@ private:
 
     bool _active = false;
     float _weight = 0.0f;
-    float _targetWeight = 0.0f;
-    float _fadeRate = 0.0f;  // weight per second toward the target; 0 = none
+    // A fade moves the weight linearly from `_fadeFrom` to `_fadeTo` over `_fadeDuration` seconds.
+    bool _fading = false;
+    float _fadeFrom = 0.0f;
+    float _fadeTo = 0.0f;
+    float _fadeDuration = 0.0f;
+    double _fadeElapsed = 0.0;
 
     // Bone binding of the clip's tracks: index into the player's bone table, -1 when missing.
     std::vector<int> _trackBones;

@@ -206,7 +206,6 @@ void AssetDatabase::AddMemoryFile(std::string path, std::string text) {
         Log::Error("AddMemoryFile: " + problem);
         return;
     }
-    _entries.erase(normalized);
     _memoryFiles[std::move(normalized)] = std::move(text);
 }
 

@@ -96,12 +96,14 @@ public:
     std::size_t LoadedCount() const;
 
     // A file that exists only in memory (tests, generated content); it shadows the file on disk.
+    // An asset already loaded from that path stays as it is until Clear().
     void AddMemoryFile(std::string path, std::string text);
 
     // Files or folders ("scenes/", "README.json") that CheckAll does not expect a loader for.
     void Ignore(std::string pathOrFolder) { _ignored.push_back(std::move(pathOrFolder)); }
 
-    // Loads every .json file under the content folder (`dir`, when given, becomes the folder):
+    // Forgets every loaded asset, then loads every .json file under the content folder (`dir`,
+    // when given, becomes the folder) and the in-memory files:
     // files of a registered kind are loaded and checked, every other file is reported as "no
     // loader for this file" unless ignored. Returns the problems of this check, sorted by file.
     std::vector<ContentProblem> CheckAll(const std::filesystem::path& dir = {});

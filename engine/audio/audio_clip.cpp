@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/assets/json_binder.h"
+#include "engine/audio/sound_definition.h"
+#include "engine/audio/sound_synthesizer.h"
+
 namespace engine {
 
 AudioClip::AudioClip(std::string name, int channels, std::vector<float> samples)
@@ -21,6 +25,12 @@ float AudioClip::Peak() const {
     float peak = 0.0f;
     for (float s : Samples()) peak = std::max(peak, std::fabs(s));
     return peak;
+}
+
+void AudioClip::ReadContent(JsonReader& reader) {
+    SoundDefinition definition;
+    if (!reader.Read(definition)) return;
+    *this = SynthesizeSound(definition, reader.File());
 }
 
 }  // namespace engine

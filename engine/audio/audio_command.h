@@ -24,20 +24,20 @@ struct AudioCommand {
     };
 
     Kind kind = Kind::Stop;
-    bool flag = false;       // loop (Play, SetLoop)
-    bool spatial = false;    // Play
+    bool flag = false;     // loop (Play, SetLoop)
+    bool spatial = false;  // Play
     std::uint8_t channels = 1;
     std::uint8_t group = 0;  // Play, SetGroupGain
     std::uint32_t voice = 0;
     std::uint32_t playId = 0;
     std::uint32_t frames = 0;
-    std::uint64_t sequence = 0;       // posting order, acknowledged by the audio thread
-    const float* samples = nullptr;   // Play: interleaved samples, `frames` * `channels`
-    float value = 0.0f;               // volume, pitch or gain
-    float pitch = 1.0f;               // Play
-    float minDistance = 1.0f;         // Play
-    float maxDistance = 50.0f;        // Play
-    glm::vec3 position{0.0f};         // Play, SetPosition, SetListener
+    std::uint64_t sequence = 0;                  // posting order, acknowledged by the audio thread
+    const float* samples = nullptr;              // Play: interleaved samples, `frames` * `channels`
+    float value = 0.0f;                          // volume, pitch or gain
+    float pitch = 1.0f;                          // Play
+    float minDistance = 1.0f;                    // Play
+    float maxDistance = 50.0f;                   // Play
+    glm::vec3 position{0.0f};                    // Play, SetPosition, SetListener
     glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};  // SetListener
 };
 

@@ -5,7 +5,9 @@
 
 namespace engine {
 
-AudioListener::AudioListener() { SetUpdatePhases(UpdatePhase::LateUpdate); }
+AudioListener::AudioListener() {
+    SetUpdatePhases(UpdatePhase::LateUpdate);
+}
 
 void AudioListener::Publish() const {
     AudioSystem* system = AudioSystem::Current();

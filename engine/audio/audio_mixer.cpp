@@ -21,7 +21,9 @@ float ClampPitch(float pitch) {
     return std::min(pitch, AudioMixer::kMaxPitch);
 }
 
-float ClampVolume(float volume) { return volume > 0.0f ? volume : 0.0f; }
+float ClampVolume(float volume) {
+    return volume > 0.0f ? volume : 0.0f;
+}
 
 }  // namespace
 
@@ -107,8 +109,7 @@ bool AudioMixer::Valid(VoiceId voice) const {
 bool AudioMixer::IsPlaying(VoiceId voice) const {
     if (!Valid(voice)) return false;
     const Slot& s = _slots[voice.index];
-    return !s.stopRequested &&
-           _ended[voice.index].load(std::memory_order_acquire) != s.playId;
+    return !s.stopRequested && _ended[voice.index].load(std::memory_order_acquire) != s.playId;
 }
 
 int AudioMixer::PlayingVoiceCount() const {
@@ -310,12 +311,23 @@ void AudioMixer::Apply(const AudioCommand& c) {
     Voice& v = _voices[c.voice];
     if (!v.active || v.playId != c.playId) return;
     switch (c.kind) {
-        case Kind::Stop: Finish(c.voice); break;
-        case Kind::SetVolume: v.volume = c.value; break;
-        case Kind::SetPitch: v.pitch = c.value; break;
-        case Kind::SetLoop: v.loop = c.flag; break;
-        case Kind::SetPosition: v.worldPosition = c.position; break;
-        default: break;
+        case Kind::Stop:
+            Finish(c.voice);
+            break;
+        case Kind::SetVolume:
+            v.volume = c.value;
+            break;
+        case Kind::SetPitch:
+            v.pitch = c.value;
+            break;
+        case Kind::SetLoop:
+            v.loop = c.flag;
+            break;
+        case Kind::SetPosition:
+            v.worldPosition = c.position;
+            break;
+        default:
+            break;
     }
 }
 

@@ -50,14 +50,14 @@ struct VoiceId {
 
 // How a voice plays.
 struct VoiceParams {
-    float volume = 1.0f;      // linear gain. [Limit: >= 0]
-    float pitch = 1.0f;       // playback rate. [Limit: kMinPitch..kMaxPitch, clamped]
-    bool loop = false;        // wrap to the start at the end, until stopped
-    int group = 0;            // mixer group index (FindGroup). [Limit: 0..GroupCount()-1, else 0]
-    bool spatial = false;     // attenuate and pan by the position relative to the listener
-    glm::vec3 position{0.0f};     // world position of a spatial voice. [Units: m]
-    float minDistance = 1.0f;     // full volume up to here. [Units: m] [Limit: >= 0]
-    float maxDistance = 50.0f;    // silent from here on. [Units: m] [Limit: > minDistance]
+    float volume = 1.0f;        // linear gain. [Limit: >= 0]
+    float pitch = 1.0f;         // playback rate. [Limit: kMinPitch..kMaxPitch, clamped]
+    bool loop = false;          // wrap to the start at the end, until stopped
+    int group = 0;              // mixer group index (FindGroup). [Limit: 0..GroupCount()-1, else 0]
+    bool spatial = false;       // attenuate and pan by the position relative to the listener
+    glm::vec3 position{0.0f};   // world position of a spatial voice. [Units: m]
+    float minDistance = 1.0f;   // full volume up to here. [Units: m] [Limit: >= 0]
+    float maxDistance = 50.0f;  // silent from here on. [Units: m] [Limit: > minDistance]
 };
 
 class AudioMixer {
@@ -72,9 +72,9 @@ public:
     static constexpr float kFarSideLevel = 0.25f;
 
     struct Settings {
-        int voices = 48;                                    // [Limit: 1..1024]
-        std::vector<std::string> groups{"Sfx", "Music"};    // [Limit: 1..kMaxGroups names]
-        int commandCapacity = 4096;                         // ring size, in commands
+        int voices = 48;                                  // [Limit: 1..1024]
+        std::vector<std::string> groups{"Sfx", "Music"};  // [Limit: 1..kMaxGroups names]
+        int commandCapacity = 4096;                       // ring size, in commands
     };
 
     AudioMixer();
@@ -146,11 +146,11 @@ private:
     };
     // Game-side view of one voice.
     struct Slot {
-        std::uint32_t playId = 0;     // current play (0: never used)
-        bool claimed = false;         // a play was issued and is not known to be over
+        std::uint32_t playId = 0;  // current play (0: never used)
+        bool claimed = false;      // a play was issued and is not known to be over
         bool stopRequested = false;
         bool loop = false;
-        std::uint64_t order = 0;      // when it was started (stealing takes the oldest)
+        std::uint64_t order = 0;  // when it was started (stealing takes the oldest)
         std::shared_ptr<const std::vector<float>> samples;
     };
     // A buffer replaced on a voice that the audio thread may read until it applied `sequence`.
@@ -175,8 +175,8 @@ private:
         float minDistance = 1.0f;
         float maxDistance = 50.0f;
         glm::vec3 worldPosition{0.0f};
-        float gainL = 0.0f, gainR = 0.0f;    // current
-        float stepL = 0.0f, stepR = 0.0f;    // per-frame ramp step
+        float gainL = 0.0f, gainR = 0.0f;  // current
+        float stepL = 0.0f, stepR = 0.0f;  // per-frame ramp step
         float targetL = 0.0f, targetR = 0.0f;
         int rampLeft = 0;
     };
@@ -203,7 +203,7 @@ private:
     std::vector<AudioCommand> _overflow;  // commands waiting for room in the ring
     std::uint32_t _nextPlayId = 0;
     std::uint64_t _nextOrder = 0;
-    std::uint64_t _posted = 0;            // sequence of the last command posted
+    std::uint64_t _posted = 0;  // sequence of the last command posted
     long long _droppedPlays = 0;
 
     // ---- shared ----

@@ -9,7 +9,9 @@
 
 namespace engine {
 
-AudioSource::AudioSource() { SetUpdatePhases(UpdatePhase::LateUpdate); }
+AudioSource::AudioSource() {
+    SetUpdatePhases(UpdatePhase::LateUpdate);
+}
 
 AudioSource::AudioSource(const AudioSource& other)
     : Component(other),
@@ -41,7 +43,9 @@ void AudioSource::Fields(Binder& b) {
     b.RequireNotEmpty("output", _output);
 }
 
-void AudioSource::SetClip(const AudioClip* clip) { _clip.Set(clip, clip ? clip->Name() : std::string()); }
+void AudioSource::SetClip(const AudioClip* clip) {
+    _clip.Set(clip, clip ? clip->Name() : std::string());
+}
 
 void AudioSource::SetVolume(float volume) {
     _volume = std::clamp(volume, 0.0f, 1.0f);
@@ -146,7 +150,9 @@ void AudioSource::OnEnable() {
     if (_playOnEnable) Play();
 }
 
-void AudioSource::OnDisable() { Stop(); }
+void AudioSource::OnDisable() {
+    Stop();
+}
 
 void AudioSource::LateUpdate() {
     if (!_spatial) return;

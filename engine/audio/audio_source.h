@@ -43,16 +43,16 @@ public:
     void SetClip(const AudioClip* clip);
 
     float Volume() const { return _volume; }
-    void SetVolume(float volume);   // [Limit: 0..1, clamped]
+    void SetVolume(float volume);  // [Limit: 0..1, clamped]
     float Pitch() const { return _pitch; }
-    void SetPitch(float pitch);     // [Limit: AudioMixer::kMinPitch..kMaxPitch, clamped]
+    void SetPitch(float pitch);  // [Limit: AudioMixer::kMinPitch..kMaxPitch, clamped]
     bool Loop() const { return _loop; }
     void SetLoop(bool loop);
 
     bool Spatial() const { return _spatial; }
     void SetSpatial(bool spatial) { _spatial = spatial; }
-    float MinDistance() const { return _minDistance; }  // [Units: m]
-    float MaxDistance() const { return _maxDistance; }  // [Units: m]
+    float MinDistance() const { return _minDistance; }        // [Units: m]
+    float MaxDistance() const { return _maxDistance; }        // [Units: m]
     void SetDistances(float minDistance, float maxDistance);  // [Limit: 0 <= min < max]
     // Mixer group the source plays through ("Sfx", "Music").
     const std::string& Output() const { return _output; }

@@ -15,8 +15,7 @@ AudioSystem* g_current = nullptr;
 
 AudioSystem::AudioSystem() : AudioSystem(Options{}) {}
 
-AudioSystem::AudioSystem(Options options)
-    : _mixer(std::make_unique<AudioMixer>(std::move(options.mixer))) {
+AudioSystem::AudioSystem(Options options) : _mixer(std::make_unique<AudioMixer>(std::move(options.mixer))) {
     if (options.device == DeviceKind::Sdl) {
         std::string error;
         _device = SdlAudioDevice::Open(*_mixer, error);
@@ -42,7 +41,9 @@ AudioSystem::~AudioSystem() {
     if (g_current == this) g_current = _previous;
 }
 
-AudioSystem* AudioSystem::Current() { return g_current; }
+AudioSystem* AudioSystem::Current() {
+    return g_current;
+}
 
 void AudioSystem::AttachTo(Engine& engine) {
     Detach();

@@ -59,18 +59,18 @@ struct SoundEnvelope {
 
 struct SoundLayer {
     SoundLayerKind kind = SoundLayerKind::Tone;
-    SoundWave wave = SoundWave::Sine;    // tones only
-    float frequency = 440.0f;            // tones: pitch at the start. [Units: Hz] [Limit: 1..20000]
-    float frequencyEnd = 0.0f;           // pitch at the end; 0 = no sweep. [Units: Hz] [Limit: 0 or 1..20000]
+    SoundWave wave = SoundWave::Sine;  // tones only
+    float frequency = 440.0f;          // tones: pitch at the start. [Units: Hz] [Limit: 1..20000]
+    float frequencyEnd = 0.0f;         // pitch at the end; 0 = no sweep. [Units: Hz] [Limit: 0 or 1..20000]
     SoundSweep sweep = SoundSweep::Exponential;  // curve of the frequency sweep
-    float duty = 0.5f;                   // square waves: share of the period that is high. [Limit: 0.01..0.99]
-    float start = 0.0f;                  // [Units: s] [Limit: 0..60]
-    float length = 0.1f;                 // gate time. [Units: s] [Limit: 0..60]
-    float gain = 1.0f;                   // linear. [Limit: 0..4]
+    float duty = 0.5f;    // square waves: share of the period that is high. [Limit: 0.01..0.99]
+    float start = 0.0f;   // [Units: s] [Limit: 0..60]
+    float length = 0.1f;  // gate time. [Units: s] [Limit: 0..60]
+    float gain = 1.0f;    // linear. [Limit: 0..4]
     SoundEnvelope envelope;
-    float lowPass = 0.0f;                // low-pass cut-off; 0 = off. [Units: Hz] [Limit: 0 or 10..20000]
-    float lowPassEnd = 0.0f;             // cut-off at the end; 0 = no sweep. [Units: Hz] [Limit: 0 or 10..20000]
-    float highPass = 0.0f;               // high-pass cut-off; 0 = off. [Units: Hz] [Limit: 0 or 10..20000]
+    float lowPass = 0.0f;     // low-pass cut-off; 0 = off. [Units: Hz] [Limit: 0 or 10..20000]
+    float lowPassEnd = 0.0f;  // cut-off at the end; 0 = no sweep. [Units: Hz] [Limit: 0 or 10..20000]
+    float highPass = 0.0f;    // high-pass cut-off; 0 = off. [Units: Hz] [Limit: 0 or 10..20000]
 
     void Fields(Binder& b);
 };
@@ -79,16 +79,16 @@ struct SoundLayer {
 // the notes) and its notes.
 struct SoundTrack {
     SoundLayer instrument;
-    std::string pattern;   // see engine/audio/note_pattern.h
-    float gate = 0.9f;     // share of a note's steps held before its release. [Limit: 0.01..1]
-    float gain = 1.0f;     // linear, on top of the instrument's. [Limit: 0..4]
+    std::string pattern;  // see engine/audio/note_pattern.h
+    float gate = 0.9f;    // share of a note's steps held before its release. [Limit: 0.01..1]
+    float gain = 1.0f;    // linear, on top of the instrument's. [Limit: 0..4]
 
     void Fields(Binder& b);
 };
 
 struct SoundSequence {
-    float tempo = 120.0f;   // beats per minute. [Limit: 20..400]
-    int stepsPerBeat = 4;   // pattern steps per beat (4: sixteenth notes). [Limit: 1..16]
+    float tempo = 120.0f;  // beats per minute. [Limit: 20..400]
+    int stepsPerBeat = 4;  // pattern steps per beat (4: sixteenth notes). [Limit: 1..16]
     std::vector<SoundTrack> tracks;
 
     // Duration of one step. [Units: s]
@@ -100,15 +100,15 @@ struct SoundDefinition {
     // Length of the clip; 0 = until the last layer or note has faded out (for a looping sound:
     // the length of the sequence). [Units: s] [Limit: 0..60]
     float duration = 0.0f;
-    float gain = 1.0f;        // linear, on the whole sound. [Limit: 0..4]
+    float gain = 1.0f;  // linear, on the whole sound. [Limit: 0..4]
     // When set, the finished sound is scaled so that its loudest sample is exactly this level
     // (instead of applying `gain`); 0 = off. [Limit: 0 or 0.01..1]
     float peak = 0.0f;
-    int seed = 1;             // noise seed: the same definition always gives the same samples
+    int seed = 1;  // noise seed: the same definition always gives the same samples
     // Made to loop: sound that runs past the end wraps around to the start, so the clip repeats
     // without a seam.
     bool loop = false;
-    float lowPass = 0.0f;     // low-pass on the whole sound; 0 = off. [Units: Hz] [Limit: 0 or 10..20000]
+    float lowPass = 0.0f;  // low-pass on the whole sound; 0 = off. [Units: Hz] [Limit: 0 or 10..20000]
     std::vector<SoundLayer> layers;
     SoundSequence sequence;
 

@@ -83,15 +83,18 @@ double PolyBlep(double t, double dt) {
 
 double Oscillator(SoundWave wave, double phase, double dt, double duty) {
     switch (wave) {
-        case SoundWave::Sine: return std::sin(2.0 * std::numbers::pi * phase);
-        case SoundWave::Saw: return 2.0 * phase - 1.0 - PolyBlep(phase, dt);
+        case SoundWave::Sine:
+            return std::sin(2.0 * std::numbers::pi * phase);
+        case SoundWave::Saw:
+            return 2.0 * phase - 1.0 - PolyBlep(phase, dt);
         case SoundWave::Square: {
             double v = phase < duty ? 1.0 : -1.0;
             v += PolyBlep(phase, dt);
             v -= PolyBlep(std::fmod(phase + 1.0 - duty, 1.0), dt);
             return v;
         }
-        case SoundWave::Triangle: return 1.0 - 4.0 * std::fabs(std::fmod(phase + 0.25, 1.0) - 0.5);
+        case SoundWave::Triangle:
+            return 1.0 - 4.0 * std::fabs(std::fmod(phase + 0.25, 1.0) - 0.5);
     }
     return 0.0;
 }
@@ -112,9 +115,13 @@ double EnvelopeLevel(const SoundEnvelope& e, double t, double gate) {
     return held(gate) * std::max(0.0, 1.0 - (t - gate) / release);
 }
 
-float Clamped(float v, float min, float max) { return std::isnan(v) ? min : std::clamp(v, min, max); }
+float Clamped(float v, float min, float max) {
+    return std::isnan(v) ? min : std::clamp(v, min, max);
+}
 // 0 stays 0 (off); anything else is clamped into [min, max].
-float OffOrClamped(float v, float min, float max) { return v == 0.0f || std::isnan(v) ? 0.0f : std::clamp(v, min, max); }
+float OffOrClamped(float v, float min, float max) {
+    return v == 0.0f || std::isnan(v) ? 0.0f : std::clamp(v, min, max);
+}
 
 // Adds one layer into `out`, starting at `start` seconds, holding `gate` seconds.
 struct LayerShot {
@@ -141,7 +148,8 @@ void RenderLayer(const SoundLayer& layer, const LayerShot& shot, bool wrap, std:
     const bool exponential = layer.sweep == SoundSweep::Exponential;
     const double duty = Clamped(layer.duty, 0.01f, 0.99f);
     const double lp0 = OffOrClamped(layer.lowPass, 10.0f, 20000.0f);
-    const double lp1 = lp0 > 0.0 && layer.lowPassEnd > 0.0 ? OffOrClamped(layer.lowPassEnd, 10.0f, 20000.0f) : lp0;
+    const double lp1 =
+        lp0 > 0.0 && layer.lowPassEnd > 0.0 ? OffOrClamped(layer.lowPassEnd, 10.0f, 20000.0f) : lp0;
     const double hp = OffOrClamped(layer.highPass, 10.0f, 20000.0f);
     Biquad low, high;
     if (lp0 > 0.0) low.LowPass(lp0);
@@ -173,7 +181,8 @@ void RenderLayer(const SoundLayer& layer, const LayerShot& shot, bool wrap, std:
             if (lp1 != lp0 && i % kFilterUpdate == 0) low.LowPass(lp0 * std::pow(lp1 / lp0, u));
             s = low.Process(s);
         }
-        out[static_cast<std::size_t>(at)] += static_cast<float>(s * EnvelopeLevel(layer.envelope, t, shot.gate) * shot.gain);
+        out[static_cast<std::size_t>(at)] +=
+            static_cast<float>(s * EnvelopeLevel(layer.envelope, t, shot.gate) * shot.gain);
     }
 }
 
@@ -182,7 +191,8 @@ LayerShot ShotOf(const SoundLayer& layer) {
     shot.start = Clamped(layer.start, 0.0f, kMaxSoundSeconds);
     shot.gate = Clamped(layer.length, 0.0f, kMaxSoundSeconds);
     shot.frequency = Clamped(layer.frequency, 1.0f, 20000.0f);
-    shot.frequencyEnd = layer.frequencyEnd > 0.0f ? Clamped(layer.frequencyEnd, 1.0f, 20000.0f) : shot.frequency;
+    shot.frequencyEnd =
+        layer.frequencyEnd > 0.0f ? Clamped(layer.frequencyEnd, 1.0f, 20000.0f) : shot.frequency;
     shot.gain = Clamped(layer.gain, 0.0f, 4.0f);
     return shot;
 }
@@ -190,7 +200,8 @@ LayerShot ShotOf(const SoundLayer& layer) {
 // Every note of the sequence, as shots of its track's instrument, in the order they are rendered.
 template <typename Fn>
 void ForEachNote(const SoundSequence& sequence, Fn&& fn) {
-    const double step = 60.0 / (Clamped(sequence.tempo, 20.0f, 400.0f) * std::clamp(sequence.stepsPerBeat, 1, 16));
+    const double step =
+        60.0 / (Clamped(sequence.tempo, 20.0f, 400.0f) * std::clamp(sequence.stepsPerBeat, 1, 16));
     std::vector<NotePattern> patterns(sequence.tracks.size());
     int longest = 0;
     for (std::size_t t = 0; t < sequence.tracks.size(); ++t) {
@@ -227,7 +238,8 @@ double SequenceSeconds(const SoundSequence& sequence) {
         std::string error;
         if (ParseNotePattern(track.pattern, pattern, error)) longest = std::max(longest, pattern.stepCount);
     }
-    return longest * 60.0 / (Clamped(sequence.tempo, 20.0f, 400.0f) * std::clamp(sequence.stepsPerBeat, 1, 16));
+    return longest * 60.0 /
+           (Clamped(sequence.tempo, 20.0f, 400.0f) * std::clamp(sequence.stepsPerBeat, 1, 16));
 }
 
 }  // namespace
@@ -244,8 +256,8 @@ float SoundLength(const SoundDefinition& definition) {
         end = bar;  // a looping bed is exactly its pattern; tails wrap around
     } else {
         end = std::max(end, bar);
-        ForEachNote(definition.sequence, [&end](const SoundLayer& instrument, const LayerShot& shot, std::size_t,
-                                                std::uint64_t) {
+        ForEachNote(definition.sequence, [&end](const SoundLayer& instrument, const LayerShot& shot,
+                                                std::size_t, std::uint64_t) {
             end = std::max(end, shot.start + shot.gate + Clamped(instrument.envelope.release, 0.0f, 10.0f));
         });
     }
@@ -253,7 +265,8 @@ float SoundLength(const SoundDefinition& definition) {
 }
 
 AudioClip SynthesizeSound(const SoundDefinition& definition, std::string name) {
-    const auto frames = static_cast<std::size_t>(std::llround(static_cast<double>(SoundLength(definition)) * kRate));
+    const auto frames =
+        static_cast<std::size_t>(std::llround(static_cast<double>(SoundLength(definition)) * kRate));
     std::vector<float> out(frames, 0.0f);
     if (frames == 0) return AudioClip(std::move(name), 1, std::move(out));
     const bool wrap = definition.loop;
@@ -263,11 +276,11 @@ AudioClip SynthesizeSound(const SoundDefinition& definition, std::string name) {
         shot.seed = MixSeed(definition.seed, 1 + i);
         RenderLayer(definition.layers[i], shot, wrap, out);
     }
-    ForEachNote(definition.sequence, [&](const SoundLayer& instrument, LayerShot shot, std::size_t track,
-                                         std::uint64_t note) {
-        shot.seed = MixSeed(definition.seed, ((track + 1) << 24) + note);
-        RenderLayer(instrument, shot, wrap, out);
-    });
+    ForEachNote(definition.sequence,
+                [&](const SoundLayer& instrument, LayerShot shot, std::size_t track, std::uint64_t note) {
+                    shot.seed = MixSeed(definition.seed, ((track + 1) << 24) + note);
+                    RenderLayer(instrument, shot, wrap, out);
+                });
 
     const double cutoff = OffOrClamped(definition.lowPass, 10.0f, 20000.0f);
     if (cutoff > 0.0) {

@@ -18,12 +18,15 @@ constexpr int kMinRate = 8000;
 constexpr int kMaxRate = 192000;
 
 std::uint16_t U16(const std::byte* p) {
-    return static_cast<std::uint16_t>(std::to_integer<unsigned>(p[0]) | (std::to_integer<unsigned>(p[1]) << 8));
+    return static_cast<std::uint16_t>(std::to_integer<unsigned>(p[0]) |
+                                      (std::to_integer<unsigned>(p[1]) << 8));
 }
 std::uint32_t U32(const std::byte* p) {
     return static_cast<std::uint32_t>(U16(p)) | (static_cast<std::uint32_t>(U16(p + 2)) << 16);
 }
-bool Tag(const std::byte* p, const char* tag) { return std::memcmp(p, tag, 4) == 0; }
+bool Tag(const std::byte* p, const char* tag) {
+    return std::memcmp(p, tag, 4) == 0;
+}
 
 // One sample at `p` as a float in [-1, 1].
 float Decode(const std::byte* p, bool isFloat, int bits) {
@@ -34,21 +37,26 @@ float Decode(const std::byte* p, bool isFloat, int bits) {
             std::memcpy(&f, &u, 4);
             return f;
         }
-        const std::uint64_t u = static_cast<std::uint64_t>(U32(p)) | (static_cast<std::uint64_t>(U32(p + 4)) << 32);
+        const std::uint64_t u =
+            static_cast<std::uint64_t>(U32(p)) | (static_cast<std::uint64_t>(U32(p + 4)) << 32);
         double d;
         std::memcpy(&d, &u, 8);
         return static_cast<float>(d);
     }
     switch (bits) {
-        case 8: return (static_cast<float>(std::to_integer<unsigned>(p[0])) - 128.0f) / 128.0f;
-        case 16: return static_cast<float>(static_cast<std::int16_t>(U16(p))) / 32768.0f;
+        case 8:
+            return (static_cast<float>(std::to_integer<unsigned>(p[0])) - 128.0f) / 128.0f;
+        case 16:
+            return static_cast<float>(static_cast<std::int16_t>(U16(p))) / 32768.0f;
         case 24: {
-            std::uint32_t u = std::to_integer<std::uint32_t>(p[0]) | (std::to_integer<std::uint32_t>(p[1]) << 8) |
+            std::uint32_t u = std::to_integer<std::uint32_t>(p[0]) |
+                              (std::to_integer<std::uint32_t>(p[1]) << 8) |
                               (std::to_integer<std::uint32_t>(p[2]) << 16);
             if (u & 0x800000u) u |= 0xFF000000u;
             return static_cast<float>(static_cast<std::int32_t>(u)) / 8388608.0f;
         }
-        default: return static_cast<float>(static_cast<std::int32_t>(U32(p))) / 2147483648.0f;
+        default:
+            return static_cast<float>(static_cast<std::int32_t>(U32(p))) / 2147483648.0f;
     }
 }
 
@@ -139,12 +147,15 @@ std::optional<AudioClip> ReadWav(std::span<const std::byte> bytes, std::string n
     }
     const bool isFloat = format == kFormatFloat;
     if (format != kFormatPcm && !isFloat) {
-        problem = "unsupported sample format " + std::to_string(format) + " (expected PCM (1) or IEEE float (3))";
+        problem =
+            "unsupported sample format " + std::to_string(format) + " (expected PCM (1) or IEEE float (3))";
         return std::nullopt;
     }
-    if ((isFloat && bits != 32 && bits != 64) || (!isFloat && bits != 8 && bits != 16 && bits != 24 && bits != 32)) {
-        problem = std::to_string(bits) + "-bit " + (isFloat ? "float" : "PCM") +
-                  " samples are not supported (expected PCM of 8, 16, 24 or 32 bits, or float of 32 or 64 bits)";
+    if ((isFloat && bits != 32 && bits != 64) ||
+        (!isFloat && bits != 8 && bits != 16 && bits != 24 && bits != 32)) {
+        problem =
+            std::to_string(bits) + "-bit " + (isFloat ? "float" : "PCM") +
+            " samples are not supported (expected PCM of 8, 16, 24 or 32 bits, or float of 32 or 64 bits)";
         return std::nullopt;
     }
     if (channels != 1 && channels != 2) {

@@ -74,8 +74,10 @@ glm::quat Slerp(const glm::quat& a, const glm::quat& b, float t) {
 }
 
 float Angle(const glm::quat& a, const glm::quat& b) {
-    const float d = std::min(std::fabs(glm::dot(a, b)), 1.0f);
-    return 2.0f * std::acos(d) * kRad2Deg;
+    // atan2 of the relative rotation stays exact near 0, where acos of the dot product does not.
+    const glm::quat r = glm::inverse(a) * b;
+    const float s = std::sqrt(r.x * r.x + r.y * r.y + r.z * r.z);
+    return 2.0f * std::atan2(s, std::fabs(r.w)) * kRad2Deg;
 }
 
 float Angle(const glm::vec3& a, const glm::vec3& b) {

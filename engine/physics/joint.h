@@ -16,10 +16,9 @@
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
 #include "engine/physics/physics_world.h"
+#include "engine/physics/rigidbody.h"
 
 namespace engine {
-
-class Rigidbody;
 
 enum class JointType { Hinge, ConeTwist, Fixed };
 

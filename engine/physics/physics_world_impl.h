@@ -17,6 +17,7 @@
 #include "engine/physics/mesh_triangles.h"
 #include "engine/physics/narrowphase.h"
 #include "engine/physics/physics_world.h"
+#include "engine/physics/shape_queries.h"
 #include "engine/physics/world_shape.h"
 
 namespace engine {
@@ -59,17 +60,8 @@ struct JointRecord {
     Joint* joint = nullptr;  // null: a free slot
     btTypedConstraint* constraint = nullptr;
     bool framesValid = false;
-    btTransform frameA, frameB;  // in body A's and body B's (or the world's) frame
-};
-
-// A query shape: a core segment grown by a radius (sphere, capsule), or a box.
-struct QueryShape {
-    bool isBox = false;
-    narrowphase::Segment core;
-    float radius = 0.0f;
-    narrowphase::Obb box;
-    glm::vec3 center{0.0f};  // results are ordered by the distance from here
-    glm::vec3 aabbMin{0.0f}, aabbMax{0.0f};
+    btTransform frameA = btTransform::getIdentity();  // in body A's frame
+    btTransform frameB = btTransform::getIdentity();  // in body B's (or the world's) frame
 };
 
 struct TriggerPair {
@@ -147,9 +139,9 @@ struct PhysicsWorld::Impl {
     bool Queryable(const ColliderProxy& p, LayerMask mask) const;
 
     int Overlap(const QueryShape& q, std::span<Collider*> results, LayerMask mask);
-    enum class CastKind { Ray, Segment, Box };
-    int Cast(CastKind kind, const QueryShape& q, const glm::quat& orientation, const glm::vec3& direction,
-             float maxDistance, std::span<RaycastHit> hits, LayerMask mask);
+    int Cast(const QueryShape& q, const glm::vec3& direction, float maxDistance, std::span<RaycastHit> hits,
+             LayerMask mask);
+    bool PairAllowed(const ColliderProxy& a, const ColliderProxy& b) const;
 
     PhysicsWorld& owner;
 
@@ -204,12 +196,5 @@ struct PhysicsWorld::Impl {
 // Hash of a transform and its ancestors' identities and versions: changes whenever the world pose
 // (or scale) of the transform may have changed.
 std::uint64_t PoseKey(const Transform* t);
-
-// Geometry tests between a query shape and a collider's geometry, for the queries, the triggers and
-// the penetration test. `distance` (optional) receives the distance from the query's centre to the
-// collider (to its nearest overlapping triangle, for a mesh).
-bool ShapeOverlaps(const QueryShape& q, const WorldShape& s, float* distance);
-QueryShape MakeQueryShape(const WorldShape& s);
-bool ShapePenetration(const WorldShape& a, const WorldShape& b, glm::vec3& direction, float& depth);
 
 }  // namespace engine

@@ -30,6 +30,8 @@ struct WorldShape {
     float radius = 0.0f;
     // Capsule core segment (the centres of its end spheres); both equal `center` for a sphere.
     glm::vec3 p0{0.0f}, p1{0.0f};
+    // The capsule's local axis (0 = x, 1 = y, 2 = z).
+    std::uint8_t axis = 1;
     // Mesh data and the scale applied to its vertices (then rotated and moved).
     const TriangleMesh* mesh = nullptr;
     glm::vec3 meshScale{1.0f};

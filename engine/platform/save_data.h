@@ -23,9 +23,9 @@ namespace engine {
 
 // Limits that every file keeps (the reader refuses files beyond them).
 struct SaveLimits {
-    static constexpr std::size_t kMaxTagBytes = 1024;         // [Limit: 1..1024 bytes]
-    static constexpr std::size_t kMaxRecordTypeBytes = 255;   // [Limit: 1..255 bytes]
-    static constexpr std::size_t kMaxFileBytes = 64u << 20;   // [Units: bytes] 64 MiB
+    static constexpr std::size_t kMaxTagBytes = 1024;        // [Limit: 1..1024 bytes]
+    static constexpr std::size_t kMaxRecordTypeBytes = 255;  // [Limit: 1..255 bytes]
+    static constexpr std::size_t kMaxFileBytes = 64u << 20;  // [Units: bytes] 64 MiB
 };
 
 // The kinds of values a save file holds. The numbers are written into files: never change them.
@@ -54,9 +54,9 @@ struct SaveRecord {
 };
 
 // The alternatives are in the order of SaveValueTypeOf below.
-using SaveValue = std::variant<bool, std::int32_t, std::int64_t, float, double, std::string, std::vector<bool>,
-                               std::vector<std::int32_t>, std::vector<std::int64_t>, std::vector<float>,
-                               std::vector<double>, SaveRecord>;
+using SaveValue = std::variant<bool, std::int32_t, std::int64_t, float, double, std::string,
+                               std::vector<bool>, std::vector<std::int32_t>, std::vector<std::int64_t>,
+                               std::vector<float>, std::vector<double>, SaveRecord>;
 
 // Types that can be stored: exactly the alternatives of SaveValue.
 template <typename T>

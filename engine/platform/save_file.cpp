@@ -18,9 +18,13 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string Quote(const fs::path& path) { return "\"" + path.string() + "\""; }
+std::string Quote(const fs::path& path) {
+    return "\"" + path.string() + "\"";
+}
 
-std::string ErrnoText(int error) { return std::strerror(error); }
+std::string ErrnoText(int error) {
+    return std::strerror(error);
+}
 
 fs::path WithSuffix(const fs::path& path, std::string_view suffix) {
     fs::path out = path;
@@ -155,7 +159,8 @@ bool MoveAside(const fs::path& path, fs::path& aside, std::string& problem) {
     const fs::path base = WithSuffix(path, ".corrupt-" + TimeStamp());
     aside = base;
     std::error_code error;
-    for (int n = 2; fs::exists(aside, error) && n < 1000; ++n) aside = WithSuffix(base, "-" + std::to_string(n));
+    for (int n = 2; fs::exists(aside, error) && n < 1000; ++n)
+        aside = WithSuffix(base, "-" + std::to_string(n));
     if (!RenameOver(path, aside, problem)) return false;
     SyncFolder(path.parent_path());
     return true;
@@ -165,8 +170,12 @@ bool MoveAside(const fs::path& path, fs::path& aside, std::string& problem) {
 
 SaveFile::SaveFile(fs::path path) : _path(std::move(path)) {}
 
-fs::path SaveFile::TempPath() const { return WithSuffix(_path, ".tmp"); }
-fs::path SaveFile::BackupPath() const { return WithSuffix(_path, ".bak"); }
+fs::path SaveFile::TempPath() const {
+    return WithSuffix(_path, ".tmp");
+}
+fs::path SaveFile::BackupPath() const {
+    return WithSuffix(_path, ".bak");
+}
 
 bool SaveFile::Exists(const fs::path& path) {
     std::error_code error;
@@ -194,7 +203,22 @@ SaveFile::LoadStatus SaveFile::Load() {
     }
     fs::remove(WithSuffix(BackupPath(), ".tmp"), error);
 
-    if (!fs::exists(_path, error)) return LoadStatus::Missing;
+    const fs::path backup = BackupPath();
+    if (!fs::exists(_path, error)) {
+        // Only an interrupted recovery leaves a backup without its file: finish it.
+        SaveData restored;
+        if (!fs::exists(backup, error) || !ReadSave(backup, restored).empty()) return LoadStatus::Missing;
+        _data = std::move(restored);
+        std::string problem;
+        if (ReplaceAtomically(_path, SaveFormat::Encode(_data), problem)) {
+            Log::Warning("Save file " + Quote(_path) + " was missing; restored from the backup " +
+                         Quote(backup));
+        } else {
+            Log::Error("Save file " + Quote(_path) + " was missing; restored the values of the backup " +
+                       Quote(backup) + " in memory only (" + problem + ")");
+        }
+        return LoadStatus::Recovered;
+    }
 
     _loadProblem = ReadSave(_path, _data);
     if (_loadProblem.empty()) return LoadStatus::Loaded;
@@ -209,7 +233,6 @@ SaveFile::LoadStatus SaveFile::Load() {
                    ". It could not be moved aside (" + problem + "); it will not be overwritten.");
     }
 
-    const fs::path backup = BackupPath();
     if (fs::exists(backup, error)) {
         SaveData restored;
         const std::string backupProblem = ReadSave(backup, restored);
@@ -218,8 +241,9 @@ SaveFile::LoadStatus SaveFile::Load() {
             // Put the good copy back in place at once, so a crash before the next commit cannot
             // leave the game without its file.
             if (_movedAside.empty() || !ReplaceAtomically(_path, SaveFormat::Encode(_data), problem)) {
-                Log::Error("Save file " + Quote(_path) + ": restored the values of the backup " + Quote(backup) +
-                           " in memory only" + (_movedAside.empty() ? "" : " (" + problem + ")"));
+                Log::Error("Save file " + Quote(_path) + ": restored the values of the backup " +
+                           Quote(backup) + " in memory only" +
+                           (_movedAside.empty() ? "" : " (" + problem + ")"));
             } else {
                 Log::Warning("Save file " + Quote(_path) + " restored from the backup " + Quote(backup));
             }
@@ -262,10 +286,12 @@ bool SaveFile::Commit() {
         std::vector<std::uint8_t> current;
         SaveData ignored;
         std::string currentProblem;
-        if (ReadFileBytes(_path, current, currentProblem)) currentProblem = SaveFormat::Decode(current, ignored);
+        if (ReadFileBytes(_path, current, currentProblem))
+            currentProblem = SaveFormat::Decode(current, ignored);
         if (currentProblem.empty()) {
             const fs::path backupTemp = WithSuffix(BackupPath(), ".tmp");
-            if (!WriteSynced(backupTemp, current, problem) || !RenameOver(backupTemp, BackupPath(), problem)) {
+            if (!WriteSynced(backupTemp, current, problem) ||
+                !RenameOver(backupTemp, BackupPath(), problem)) {
                 fs::remove(backupTemp, error);
                 Log::Warning("Save file " + Quote(_path) + ": the backup was not refreshed: " + problem);
             }

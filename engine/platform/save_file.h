@@ -16,8 +16,9 @@
 // truncated, of another program, of a newer format or fails its checksum is reported with
 // Log::Error (file and reason), moved aside to "<name>.corrupt-<YYYYMMDD-HHMMSS>" and replaced by
 // the ".bak" copy when that one is good (written back as the file at once), otherwise the values
-// start empty. A leftover "<name>.tmp" of an interrupted commit is removed; the file itself still
-// holds the last completed commit.
+// start empty. A ".bak" without its file (a recovery cut short) is restored the same way. A
+// leftover "<name>.tmp" of an interrupted commit is removed; the file itself still holds the last
+// completed commit.
 //
 // Reading a tag of another type than asked is a clean failure: Read returns false, reports the
 // mismatch with Log::Error and leaves the output unchanged.
@@ -35,24 +36,24 @@ namespace engine {
 // Outcome of checking a file without loading it.
 struct SaveFileCheck {
     bool ok = false;
-    std::string reason;        // why the file is not good ("" when ok)
-    std::size_t entries = 0;   // number of tags when ok
+    std::string reason;       // why the file is not good ("" when ok)
+    std::size_t entries = 0;  // number of tags when ok
 };
 
 class SaveFile {
 public:
     enum class LoadStatus {
         Loaded,     // the file was read
-        Missing,    // there is no file; the values start empty
-        Recovered,  // the file was bad and moved aside; the backup was used
+        Missing,    // there is no file (nor a backup); the values start empty
+        Recovered,  // the file was bad (moved aside) or missing; the backup was used
         Reset,      // the file was bad and moved aside; no good backup, the values start empty
     };
 
     // Points at which a commit can be stopped as if the process died there (tests).
     enum class CommitStage {
-        None,          // run to the end
-        TempWritten,   // "<name>.tmp" complete and synced, nothing else done
-        BackupMade,    // "<name>.bak" refreshed, the rename not done
+        None,         // run to the end
+        TempWritten,  // "<name>.tmp" complete and synced, nothing else done
+        BackupMade,   // "<name>.bak" refreshed, the rename not done
     };
 
     explicit SaveFile(std::filesystem::path path);

@@ -203,18 +203,30 @@ bool ReadAs(ByteReader& reader, SaveValue& value) {
 
 bool ReadPayload(ByteReader& reader, SaveType type, SaveValue& value) {
     switch (type) {
-    case SaveType::Bool: return ReadAs<bool>(reader, value);
-    case SaveType::Int32: return ReadAs<std::int32_t>(reader, value);
-    case SaveType::Int64: return ReadAs<std::int64_t>(reader, value);
-    case SaveType::Float32: return ReadAs<float>(reader, value);
-    case SaveType::Float64: return ReadAs<double>(reader, value);
-    case SaveType::String: return ReadAs<std::string>(reader, value);
-    case SaveType::BoolArray: return ReadAs<std::vector<bool>>(reader, value);
-    case SaveType::Int32Array: return ReadAs<std::vector<std::int32_t>>(reader, value);
-    case SaveType::Int64Array: return ReadAs<std::vector<std::int64_t>>(reader, value);
-    case SaveType::Float32Array: return ReadAs<std::vector<float>>(reader, value);
-    case SaveType::Float64Array: return ReadAs<std::vector<double>>(reader, value);
-    case SaveType::Record: return ReadAs<SaveRecord>(reader, value);
+        case SaveType::Bool:
+            return ReadAs<bool>(reader, value);
+        case SaveType::Int32:
+            return ReadAs<std::int32_t>(reader, value);
+        case SaveType::Int64:
+            return ReadAs<std::int64_t>(reader, value);
+        case SaveType::Float32:
+            return ReadAs<float>(reader, value);
+        case SaveType::Float64:
+            return ReadAs<double>(reader, value);
+        case SaveType::String:
+            return ReadAs<std::string>(reader, value);
+        case SaveType::BoolArray:
+            return ReadAs<std::vector<bool>>(reader, value);
+        case SaveType::Int32Array:
+            return ReadAs<std::vector<std::int32_t>>(reader, value);
+        case SaveType::Int64Array:
+            return ReadAs<std::vector<std::int64_t>>(reader, value);
+        case SaveType::Float32Array:
+            return ReadAs<std::vector<float>>(reader, value);
+        case SaveType::Float64Array:
+            return ReadAs<std::vector<double>>(reader, value);
+        case SaveType::Record:
+            return ReadAs<SaveRecord>(reader, value);
     }
     return reader.Fail("unknown type");
 }
@@ -322,8 +334,8 @@ std::string SaveFormat::Decode(std::span<const std::uint8_t> bytes, SaveData& ou
         previous = std::move(tag);
     }
     if (reader.Left() != 0) {
-        return std::to_string(reader.Left()) + " bytes left in the body after the last of " + std::to_string(count) +
-               " entries";
+        return std::to_string(reader.Left()) + " bytes left in the body after the last of " +
+               std::to_string(count) + " entries";
     }
     out = std::move(data);
     return {};

@@ -4,16 +4,16 @@
 
 #include "engine/core/binder.h"
 
-CharacterStats::CharacterStats(float health, float shield, float shieldRecoveryDelay, float shieldRecoverySpeed,
-                               float forwardSpeed, float rotationSpeed, float movementDrag,
-                               float groundRecoveryTime, float damage) {
-    SetStats(health, shield, shieldRecoveryDelay, shieldRecoverySpeed, forwardSpeed, rotationSpeed, movementDrag,
-             groundRecoveryTime, damage);
+CharacterStats::CharacterStats(float health, float shield, float shieldRecoveryDelay,
+                               float shieldRecoverySpeed, float forwardSpeed, float rotationSpeed,
+                               float movementDrag, float groundRecoveryTime, float damage) {
+    SetStats(health, shield, shieldRecoveryDelay, shieldRecoverySpeed, forwardSpeed, rotationSpeed,
+             movementDrag, groundRecoveryTime, damage);
 }
 
-void CharacterStats::SetStats(float health, float shield, float shieldRecoveryDelay, float shieldRecoverySpeed,
-                              float forwardSpeed, float rotationSpeed, float movementDrag,
-                              float groundRecoveryTime, float damage) {
+void CharacterStats::SetStats(float health, float shield, float shieldRecoveryDelay,
+                              float shieldRecoverySpeed, float forwardSpeed, float rotationSpeed,
+                              float movementDrag, float groundRecoveryTime, float damage) {
     _health = health;
     _shield = shield;
     _shieldRecoveryDelay = shieldRecoveryDelay;
@@ -25,7 +25,9 @@ void CharacterStats::SetStats(float health, float shield, float shieldRecoveryDe
     _damage = damage;
 }
 
-void CharacterStats::ResetStats() { *this = CharacterStats(); }
+void CharacterStats::ResetStats() {
+    *this = CharacterStats();
+}
 
 void CharacterStats::IncreaseStats(const CharacterStats& stats, bool negative) {
     const float sign = negative ? -1.0f : 1.0f;

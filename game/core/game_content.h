@@ -6,3 +6,6 @@ class AssetDatabase;
 }
 
 void RegisterGameContent(engine::AssetDatabase& db);
+
+// Registers every component type that templates and scenes may name (called by RegisterGameContent).
+void RegisterGameComponents();

@@ -14,8 +14,8 @@ bool CharacterStatsSaveType::Read(const engine::SaveRecord& record, CharacterSta
     const float damage = f[4], forwardSpeed = f[5], rotationSpeed = f[6], movementDrag = f[7];
     const float groundRecoveryTime = f[8];
     CharacterStats read;
-    read.SetStats(health, shield, shieldRecoveryDelay, shieldRecoverySpeed, forwardSpeed, rotationSpeed, movementDrag,
-                  groundRecoveryTime, damage);
+    read.SetStats(health, shield, shieldRecoveryDelay, shieldRecoverySpeed, forwardSpeed, rotationSpeed,
+                  movementDrag, groundRecoveryTime, damage);
     stats = read;
     return true;
 }

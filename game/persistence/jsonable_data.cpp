@@ -34,16 +34,21 @@ int NestingDepth(std::string_view text, int limit) {
     bool inString = false, escaped = false;
     for (char c : text) {
         if (inString) {
-            if (escaped) escaped = false;
-            else if (c == '\\') escaped = true;
-            else if (c == '"') inString = false;
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
             continue;
         }
-        if (c == '"') inString = true;
+        if (c == '"')
+            inString = true;
         else if (c == '[' || c == '{') {
             deepest = std::max(deepest, ++depth);
             if (deepest > limit) return deepest;
-        } else if (c == ']' || c == '}') --depth;
+        } else if (c == ']' || c == '}')
+            --depth;
     }
     return deepest;
 }
@@ -62,7 +67,8 @@ bool ReadValue(const OrderedJson& j, std::int32_t& v) {
     }
     if (!j.is_number_integer()) return false;
     const auto i = j.get<std::int64_t>();
-    if (i < std::numeric_limits<std::int32_t>::min() || i > std::numeric_limits<std::int32_t>::max()) return false;
+    if (i < std::numeric_limits<std::int32_t>::min() || i > std::numeric_limits<std::int32_t>::max())
+        return false;
     v = static_cast<std::int32_t>(i);
     return true;
 }
@@ -132,10 +138,18 @@ std::int64_t TruncateToInt64(double value) {
     return static_cast<std::int64_t>(value);
 }
 
-void JsonableData::Add(std::string key, std::string value) { _strings.emplace_back(std::move(key), std::move(value)); }
-void JsonableData::Add(std::string key, std::int32_t value) { _ints.emplace_back(std::move(key), value); }
-void JsonableData::Add(std::string key, bool value) { _bools.emplace_back(std::move(key), value); }
-void JsonableData::Add(std::string key, double value) { _doubles.emplace_back(std::move(key), value); }
+void JsonableData::Add(std::string key, std::string value) {
+    _strings.emplace_back(std::move(key), std::move(value));
+}
+void JsonableData::Add(std::string key, std::int32_t value) {
+    _ints.emplace_back(std::move(key), value);
+}
+void JsonableData::Add(std::string key, bool value) {
+    _bools.emplace_back(std::move(key), value);
+}
+void JsonableData::Add(std::string key, double value) {
+    _doubles.emplace_back(std::move(key), value);
+}
 void JsonableData::Add(std::string key, std::vector<std::string> value) {
     _stringArrays.emplace_back(std::move(key), std::move(value));
 }
@@ -158,10 +172,18 @@ void JsonableData::Add(std::string key, const std::vector<std::int64_t>& value) 
     _doubleArrays.emplace_back(std::move(key), std::move(wide));
 }
 
-bool JsonableData::TryGet(std::string_view key, std::string& value) const { return FindFirst(_strings, key, value); }
-bool JsonableData::TryGet(std::string_view key, std::int32_t& value) const { return FindFirst(_ints, key, value); }
-bool JsonableData::TryGet(std::string_view key, bool& value) const { return FindFirst(_bools, key, value); }
-bool JsonableData::TryGet(std::string_view key, double& value) const { return FindFirst(_doubles, key, value); }
+bool JsonableData::TryGet(std::string_view key, std::string& value) const {
+    return FindFirst(_strings, key, value);
+}
+bool JsonableData::TryGet(std::string_view key, std::int32_t& value) const {
+    return FindFirst(_ints, key, value);
+}
+bool JsonableData::TryGet(std::string_view key, bool& value) const {
+    return FindFirst(_bools, key, value);
+}
+bool JsonableData::TryGet(std::string_view key, double& value) const {
+    return FindFirst(_doubles, key, value);
+}
 bool JsonableData::TryGet(std::string_view key, float& value) const {
     double wide = 0.0;
     const bool found = FindFirst(_doubles, key, wide);

@@ -11,13 +11,17 @@
 
 SaveManager* SaveManager::_instance = nullptr;
 
-SaveManager::SaveManager() { SetUpdatePhases(engine::UpdatePhase::Update); }
+SaveManager::SaveManager() {
+    SetUpdatePhases(engine::UpdatePhase::Update);
+}
 
 SaveManager::~SaveManager() {
     if (_instance == this) _instance = nullptr;
 }
 
-void SaveManager::Fields(engine::Binder& b) { b("_autoLoad", _autoLoad); }
+void SaveManager::Fields(engine::Binder& b) {
+    b("_autoLoad", _autoLoad);
+}
 
 void SaveManager::Awake() {
     if (_instance && _instance != this) {
@@ -26,12 +30,21 @@ void SaveManager::Awake() {
     }
     _instance = this;
     transform()->SetParent(nullptr, true);
-    if (engine::SceneManager* scenes = gameObject()->Scene()->Manager()) scenes->DontDestroyOnLoad(gameObject());
+    if (engine::SceneManager* scenes = gameObject()->Scene()->Manager())
+        scenes->DontDestroyOnLoad(gameObject());
 
     _store = std::make_unique<engine::KeyValueStore>(engine::Paths::SaveFile(kSettingsFile));
     _core = std::make_unique<SaveManagerCore>(engine::Paths::SaveFile(SaveManagerCore::kSavePath), *_store);
     _core->PlayerSettingsPreferences().SetCustomSaveables(_customSaveables);
     _core->StartUp(_autoLoad);
+}
+
+void SaveManager::SetCustomSaveables(std::vector<SaveableAsset*> assets) {
+    _customSaveables = std::move(assets);
+    if (!_core) return;
+    _core->PlayerSettingsPreferences().SetCustomSaveables(_customSaveables);
+    for (SaveableAsset* asset : _customSaveables)
+        if (asset && asset->SaveableBase()) asset->SaveableBase()->Load(*_store);
 }
 
 void SaveManager::Update() {

@@ -63,8 +63,9 @@ public:
     // Writes the owed save at once (also done when the live manager is destroyed).
     void OnApplicationQuit();
 
-    // Further settings defined as data assets; set before the manager wakes.
-    void SetCustomSaveables(std::vector<SaveableAsset*> assets) { _customSaveables = std::move(assets); }
+    // Further settings defined as data assets (they outlive the manager). Set on a live manager,
+    // they are read from the key-value store at once.
+    void SetCustomSaveables(std::vector<SaveableAsset*> assets);
     // Whether start-up loads the stored data (authored; default true).
     bool AutoLoad() const { return _autoLoad; }
     void SetAutoLoad(bool autoLoad) { _autoLoad = autoLoad; }

@@ -6,7 +6,9 @@
 #include "game/persistence/date_ticks.h"
 
 SaveManagerCore::SaveManagerCore(std::filesystem::path saveFile, engine::KeyValueStore& store, Clock clock)
-    : _saveFile(std::move(saveFile)), _store(store), _clock(clock ? std::move(clock) : Clock(&DateTicks::LocalNow)) {
+    : _saveFile(std::move(saveFile)),
+      _store(store),
+      _clock(clock ? std::move(clock) : Clock(&DateTicks::LocalNow)) {
     _settings._owner = this;
     _playerData._owner = this;
 }

@@ -112,7 +112,8 @@ public:
     static std::vector<T> FitToDefaults(const std::vector<T>& saved, const std::vector<T>& original) {
         if (saved.size() == original.size()) return saved;
         std::vector<T> fitted(original.size());
-        for (std::size_t i = 0; i < original.size(); ++i) fitted[i] = i < saved.size() ? saved[i] : original[i];
+        for (std::size_t i = 0; i < original.size(); ++i)
+            fitted[i] = i < saved.size() ? saved[i] : original[i];
         return fitted;
     }
 

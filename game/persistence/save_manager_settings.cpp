@@ -5,7 +5,9 @@
 #include "game/persistence/jsonable_data.h"
 #include "game/persistence/save_manager_core.h"
 
-void SaveManagerSettings::Setup() { _saveables = {&_sfx, &_music, &_shadows, &_screenShake}; }
+void SaveManagerSettings::Setup() {
+    _saveables = {&_sfx, &_music, &_shadows, &_screenShake};
+}
 
 std::string SaveManagerSettings::GetJson() {
     JsonableData jsonable;

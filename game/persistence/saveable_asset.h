@@ -10,7 +10,6 @@
 
 #include "game/persistence/saveable_properties.h"
 
-
 class SaveableAsset {
 public:
     virtual ~SaveableAsset() = default;

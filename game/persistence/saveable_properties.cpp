@@ -17,28 +17,52 @@ bool ParseInt64(std::string_view text, std::int64_t& value) {
 }
 
 // ---- SaveableBool ----
-void SaveableBool::InternalSavePref(engine::KeyValueStore& store) { store.SetInt(_path, Value ? 1 : 0); }
+void SaveableBool::InternalSavePref(engine::KeyValueStore& store) {
+    store.SetInt(_path, Value ? 1 : 0);
+}
 void SaveableBool::InternalLoadPref(const engine::KeyValueStore& store) {
     Value = store.GetInt(_path, Value ? 1 : 0) != 0;
 }
-void SaveableBool::AddToJsonable(JsonableData& jsonable) const { jsonable.Add(_path, Value); }
-void SaveableBool::FromJsonable(const JsonableData& jsonable) { jsonable.TryGet(_path, Value); }
+void SaveableBool::AddToJsonable(JsonableData& jsonable) const {
+    jsonable.Add(_path, Value);
+}
+void SaveableBool::FromJsonable(const JsonableData& jsonable) {
+    jsonable.TryGet(_path, Value);
+}
 
 // ---- SaveableInt ----
-void SaveableInt::InternalSavePref(engine::KeyValueStore& store) { store.SetInt(_path, Value); }
-void SaveableInt::InternalLoadPref(const engine::KeyValueStore& store) { Value = store.GetInt(_path, Value); }
-void SaveableInt::AddToJsonable(JsonableData& jsonable) const { jsonable.Add(_path, Value); }
-void SaveableInt::FromJsonable(const JsonableData& jsonable) { jsonable.TryGet(_path, Value); }
+void SaveableInt::InternalSavePref(engine::KeyValueStore& store) {
+    store.SetInt(_path, Value);
+}
+void SaveableInt::InternalLoadPref(const engine::KeyValueStore& store) {
+    Value = store.GetInt(_path, Value);
+}
+void SaveableInt::AddToJsonable(JsonableData& jsonable) const {
+    jsonable.Add(_path, Value);
+}
+void SaveableInt::FromJsonable(const JsonableData& jsonable) {
+    jsonable.TryGet(_path, Value);
+}
 
 // ---- SaveableFloat ----
-void SaveableFloat::InternalSavePref(engine::KeyValueStore& store) { store.SetFloat(_path, Value); }
-void SaveableFloat::InternalLoadPref(const engine::KeyValueStore& store) { Value = store.GetFloat(_path, Value); }
-void SaveableFloat::AddToJsonable(JsonableData& jsonable) const { jsonable.Add(_path, static_cast<double>(Value)); }
-void SaveableFloat::FromJsonable(const JsonableData& jsonable) { jsonable.TryGet(_path, Value); }
+void SaveableFloat::InternalSavePref(engine::KeyValueStore& store) {
+    store.SetFloat(_path, Value);
+}
+void SaveableFloat::InternalLoadPref(const engine::KeyValueStore& store) {
+    Value = store.GetFloat(_path, Value);
+}
+void SaveableFloat::AddToJsonable(JsonableData& jsonable) const {
+    jsonable.Add(_path, static_cast<double>(Value));
+}
+void SaveableFloat::FromJsonable(const JsonableData& jsonable) {
+    jsonable.TryGet(_path, Value);
+}
 
 // ---- SaveableLong ----
 // The key-value store has no 64-bit integers: the value goes there as decimal text.
-void SaveableLong::InternalSavePref(engine::KeyValueStore& store) { store.SetString(_path, std::to_string(Value)); }
+void SaveableLong::InternalSavePref(engine::KeyValueStore& store) {
+    store.SetString(_path, std::to_string(Value));
+}
 void SaveableLong::InternalLoadPref(const engine::KeyValueStore& store) {
     const std::string text = store.GetString(_path);
     if (!ParseInt64(text, Value)) {
@@ -46,14 +70,26 @@ void SaveableLong::InternalLoadPref(const engine::KeyValueStore& store) {
                            "\"); keeping " + std::to_string(Value));
     }
 }
-void SaveableLong::AddToJsonable(JsonableData& jsonable) const { jsonable.Add(_path, static_cast<double>(Value)); }
-void SaveableLong::FromJsonable(const JsonableData& jsonable) { jsonable.TryGet(_path, Value); }
+void SaveableLong::AddToJsonable(JsonableData& jsonable) const {
+    jsonable.Add(_path, static_cast<double>(Value));
+}
+void SaveableLong::FromJsonable(const JsonableData& jsonable) {
+    jsonable.TryGet(_path, Value);
+}
 
 // ---- SaveableString ----
-void SaveableString::InternalSavePref(engine::KeyValueStore& store) { store.SetString(_path, Value); }
-void SaveableString::InternalLoadPref(const engine::KeyValueStore& store) { Value = store.GetString(_path, Value); }
-void SaveableString::AddToJsonable(JsonableData& jsonable) const { jsonable.Add(_path, Value); }
-void SaveableString::FromJsonable(const JsonableData& jsonable) { jsonable.TryGet(_path, Value); }
+void SaveableString::InternalSavePref(engine::KeyValueStore& store) {
+    store.SetString(_path, Value);
+}
+void SaveableString::InternalLoadPref(const engine::KeyValueStore& store) {
+    Value = store.GetString(_path, Value);
+}
+void SaveableString::AddToJsonable(JsonableData& jsonable) const {
+    jsonable.Add(_path, Value);
+}
+void SaveableString::FromJsonable(const JsonableData& jsonable) {
+    jsonable.TryGet(_path, Value);
+}
 
 // ---- arrays ----
 template <typename T>

@@ -70,7 +70,8 @@ public:
 
 class SaveableInt : public SaveableProperties<std::int32_t> {
 public:
-    SaveableInt(std::string path, std::int32_t defaultValue) : SaveableProperties(std::move(path), defaultValue) {}
+    SaveableInt(std::string path, std::int32_t defaultValue)
+        : SaveableProperties(std::move(path), defaultValue) {}
     void InternalSavePref(engine::KeyValueStore& store) override;
     void InternalLoadPref(const engine::KeyValueStore& store) override;
     void AddToJsonable(JsonableData& jsonable) const override;
@@ -88,7 +89,8 @@ public:
 
 class SaveableLong : public SaveableProperties<std::int64_t> {
 public:
-    SaveableLong(std::string path, std::int64_t defaultValue) : SaveableProperties(std::move(path), defaultValue) {}
+    SaveableLong(std::string path, std::int64_t defaultValue)
+        : SaveableProperties(std::move(path), defaultValue) {}
     void InternalSavePref(engine::KeyValueStore& store) override;
     void InternalLoadPref(const engine::KeyValueStore& store) override;
     void AddToJsonable(JsonableData& jsonable) const override;

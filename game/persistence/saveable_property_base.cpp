@@ -3,7 +3,9 @@
 #include "engine/platform/key_value_store.h"
 #include "engine/platform/save_file.h"
 
-bool SaveablePropertyBase::Exists(const engine::SaveFile& reader) const { return reader.Has(_path); }
+bool SaveablePropertyBase::Exists(const engine::SaveFile& reader) const {
+    return reader.Has(_path);
+}
 
 void SaveablePropertyBase::Load(const engine::SaveFile& reader) {
     if (reader.Has(_path)) {

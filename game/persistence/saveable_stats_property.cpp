@@ -5,9 +5,9 @@
 #include "game/persistence/jsonable_data.h"
 
 namespace {
-constexpr const char* kSuffixes[] = {"/Health",        "/Shield",        "/ShieldRecoveryDelay",
-                                     "/ShieldRecoverySpeed", "/Damage", "/ForwardSpeed",
-                                     "/RotationSpeed", "/MovementDrag",  "/GroundRecoveryTime"};
+constexpr const char* kSuffixes[] = {
+    "/Health",       "/Shield",        "/ShieldRecoveryDelay", "/ShieldRecoverySpeed", "/Damage",
+    "/ForwardSpeed", "/RotationSpeed", "/MovementDrag",        "/GroundRecoveryTime"};
 }  // namespace
 
 void SaveableStatsProperty::InternalSave(engine::SaveFile& writer) {
@@ -41,9 +41,9 @@ void SaveableStatsProperty::InternalLoadPref(const engine::KeyValueStore&) {
 void SaveableStatsProperty::AddToJsonable(JsonableData& jsonable) const {
     if (!Value) return;
     const CharacterStats& s = *Value;
-    const float values[] = {s.Health(),       s.Shield(),        s.ShieldRecoveryDelay(),
-                            s.ShieldRecoverySpeed(), s.Damage(), s.ForwardSpeed(),
-                            s.RotationSpeed(), s.MovementDrag(), s.GroundRecoveryTime()};
+    const float values[] = {
+        s.Health(),       s.Shield(),        s.ShieldRecoveryDelay(), s.ShieldRecoverySpeed(), s.Damage(),
+        s.ForwardSpeed(), s.RotationSpeed(), s.MovementDrag(),        s.GroundRecoveryTime()};
     for (std::size_t i = 0; i < std::size(kSuffixes); ++i)
         jsonable.Add(_path + kSuffixes[i], static_cast<double>(values[i]));
 }

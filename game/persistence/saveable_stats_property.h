@@ -16,7 +16,8 @@
 
 class SaveableStatsProperty : public SaveableProperties<std::optional<CharacterStats>> {
 public:
-    explicit SaveableStatsProperty(std::string path, std::optional<CharacterStats> defaultValue = std::nullopt)
+    explicit SaveableStatsProperty(std::string path,
+                                   std::optional<CharacterStats> defaultValue = std::nullopt)
         : SaveableProperties(std::move(path), std::move(defaultValue)) {}
 
     void InternalSave(engine::SaveFile& writer) override;

@@ -21,7 +21,8 @@ using engine::VoiceId;
 using engine::VoiceParams;
 
 AudioClip Constant(float value, int frames, int channels = 1) {
-    return AudioClip("constant", channels, std::vector<float>(static_cast<std::size_t>(frames * channels), value));
+    return AudioClip("constant", channels,
+                     std::vector<float>(static_cast<std::size_t>(frames * channels), value));
 }
 
 // Sample i is i / 10000: the read position can be told from the output.
@@ -31,8 +32,12 @@ AudioClip Ramp(int frames) {
     return AudioClip("ramp", 1, std::move(s));
 }
 
-float Left(std::span<const float> out, int frame) { return out[static_cast<std::size_t>(2 * frame)]; }
-float Right(std::span<const float> out, int frame) { return out[static_cast<std::size_t>(2 * frame + 1)]; }
+float Left(std::span<const float> out, int frame) {
+    return out[static_cast<std::size_t>(2 * frame)];
+}
+float Right(std::span<const float> out, int frame) {
+    return out[static_cast<std::size_t>(2 * frame + 1)];
+}
 
 class MixerTest : public ::testing::Test {
 protected:
@@ -99,7 +104,8 @@ TEST_F(MixerTest, LoopWrapsToTheStartUntilStopped) {
     p.loop = true;
     const VoiceId v = mixer.Play(clip, p);
     auto out = device.Render(250);
-    for (int i : {0, 99, 100, 101, 249}) EXPECT_FLOAT_EQ(Left(out, i), static_cast<float>(i % 100) / 10000.0f) << i;
+    for (int i : {0, 99, 100, 101, 249})
+        EXPECT_FLOAT_EQ(Left(out, i), static_cast<float>(i % 100) / 10000.0f) << i;
     EXPECT_TRUE(mixer.IsPlaying(v));
 
     mixer.Stop(v);
@@ -155,7 +161,8 @@ TEST(DecibelTest, ConversionsMeetAtTheFloorAndAtUnity) {
     EXPECT_NEAR(engine::LinearToDecibel(0.5f), -6.0206f, 1e-3f);
     EXPECT_FLOAT_EQ(engine::LinearToDecibel(0.0f), -80.0f);
     EXPECT_FLOAT_EQ(engine::LinearToDecibel(-1.0f), -80.0f);
-    EXPECT_FLOAT_EQ(engine::LinearToDecibel(1e-9f), -80.0f);
+    EXPECT_FLOAT_EQ(engine::LinearToDecibel(1e-5f), -100.0f);
+    EXPECT_FLOAT_EQ(engine::DecibelToLinear(-100.0f), 0.0f);
     EXPECT_FLOAT_EQ(engine::DecibelToLinear(-80.0f), 0.0f);
     EXPECT_NEAR(engine::DecibelToLinear(-6.0206f), 0.5f, 1e-5f);
     EXPECT_NEAR(engine::DecibelToLinear(engine::LinearToDecibel(0.3f)), 0.3f, 1e-6f);
@@ -182,12 +189,12 @@ TEST_F(MixerTest, SpatialVoicesAreAttenuatedLinearlyAndPanned) {
     };
     // minDistance 1, maxDistance 11: level 1 - (d - 1) / 10; the far side keeps a quarter.
     const Case cases[] = {
-        {{0.0f, 0.0f, 0.5f}, 0.0f, 1.0f, 1.0f},      // in front, inside minDistance
-        {{5.0f, 0.0f, 0.0f}, 0.0f, 0.15f, 0.6f},     // to the right at 5 m
-        {{-5.0f, 0.0f, 0.0f}, 0.0f, 0.6f, 0.15f},    // to the left
-        {{5.0f, 0.0f, 0.0f}, 180.0f, 0.6f, 0.15f},   // to the right, listener turned round
-        {{0.0f, 0.0f, 11.0f}, 0.0f, 0.0f, 0.0f},     // at maxDistance
-        {{0.0f, 0.0f, 0.0f}, 0.0f, 1.0f, 1.0f},      // on the listener: centred
+        {{0.0f, 0.0f, 0.5f}, 0.0f, 1.0f, 1.0f},     // in front, inside minDistance
+        {{5.0f, 0.0f, 0.0f}, 0.0f, 0.15f, 0.6f},    // to the right at 5 m
+        {{-5.0f, 0.0f, 0.0f}, 0.0f, 0.6f, 0.15f},   // to the left
+        {{5.0f, 0.0f, 0.0f}, 180.0f, 0.6f, 0.15f},  // to the right, listener turned round
+        {{0.0f, 0.0f, 11.0f}, 0.0f, 0.0f, 0.0f},    // at maxDistance
+        {{0.0f, 0.0f, 0.0f}, 0.0f, 1.0f, 1.0f},     // on the listener: centred
     };
     const AudioClip clip = Constant(1.0f, 64);
     for (const Case& c : cases) {
@@ -199,8 +206,10 @@ TEST_F(MixerTest, SpatialVoicesAreAttenuatedLinearlyAndPanned) {
         p.maxDistance = 11.0f;
         mixer.Play(clip, p);
         const auto out = device.Render(64);
-        EXPECT_NEAR(Left(out, 0), c.left, 1e-5f) << c.position.x << "," << c.position.z << " yaw " << c.yawDegrees;
-        EXPECT_NEAR(Right(out, 0), c.right, 1e-5f) << c.position.x << "," << c.position.z << " yaw " << c.yawDegrees;
+        EXPECT_NEAR(Left(out, 0), c.left, 1e-5f)
+            << c.position.x << "," << c.position.z << " yaw " << c.yawDegrees;
+        EXPECT_NEAR(Right(out, 0), c.right, 1e-5f)
+            << c.position.x << "," << c.position.z << " yaw " << c.yawDegrees;
     }
 }
 

@@ -223,8 +223,10 @@ TEST_F(AudioSourceTest, TemplatesNameTheirSoundsByContentPath) {
     EXPECT_EQ(db.Load<engine::Template>("templates/broken.json"), nullptr);
     std::string problems;
     for (const auto& p : db.Problems()) problems += p.ToString() + "\n";
-    EXPECT_NE(problems.find("/components/0/clip: missing asset 'sounds/none.json'"), std::string::npos) << problems;
-    EXPECT_NE(problems.find("/components/0/volume: value 3 is outside [0, 1]"), std::string::npos) << problems;
+    EXPECT_NE(problems.find("/components/0/clip: missing asset 'sounds/none.json'"), std::string::npos)
+        << problems;
+    EXPECT_NE(problems.find("/components/0/volume: value 3 is outside [0, 1]"), std::string::npos)
+        << problems;
     EXPECT_NE(problems.find("/components/0/maxDistance: must be greater than minDistance"), std::string::npos)
         << problems;
 }

@@ -67,7 +67,8 @@ TEST(SoundSynthesizerTest, SameDefinitionGivesTheSameSamplesAndTheSeedOnlyChange
     EXPECT_TRUE(std::equal(a.Samples().begin(), a.Samples().end(), b.Samples().begin()));
 
     def.seed = 6;
-    EXPECT_FALSE(std::equal(a.Samples().begin(), a.Samples().end(), SynthesizeSound(def, "c").Samples().begin()));
+    EXPECT_FALSE(
+        std::equal(a.Samples().begin(), a.Samples().end(), SynthesizeSound(def, "c").Samples().begin()));
     def.layers.pop_back();
     const AudioClip toneOnly = SynthesizeSound(def, "d");
     def.seed = 99;
@@ -118,7 +119,8 @@ TEST(SoundSynthesizerTest, ClipLengthFollowsDurationLayersOrSequence) {
     };
     for (const Case& c : cases) {
         EXPECT_NEAR(engine::SoundLength(c.def), c.seconds, 1e-5f) << c.name;
-        EXPECT_EQ(SynthesizeSound(c.def, "x").FrameCount(), static_cast<std::size_t>(std::lround(c.seconds * kRate)))
+        EXPECT_EQ(SynthesizeSound(c.def, "x").FrameCount(),
+                  static_cast<std::size_t>(std::lround(c.seconds * kRate)))
             << c.name;
     }
 }
@@ -164,7 +166,8 @@ TEST(SoundSynthesizerTest, EnvelopeShapesTheLevel) {
     auto level = [&s](float t) {  // peak around t
         float peak = 0.0f;
         const auto at = static_cast<std::size_t>(t * kRate);
-        for (std::size_t i = at - 240; i < at + 240 && i < s.size(); ++i) peak = std::max(peak, std::fabs(s[i]));
+        for (std::size_t i = at - 240; i < at + 240 && i < s.size(); ++i)
+            peak = std::max(peak, std::fabs(s[i]));
         return peak;
     };
     EXPECT_NEAR(level(0.05f), 0.5f, 0.06f);   // halfway up the attack
@@ -184,9 +187,11 @@ TEST(SoundSynthesizerTest, LowPassTakesTheHighsOutOfNoise) {
     dark.layers[0].lowPass = 500.0f;
     SoundDefinition thin = white;
     thin.layers[0].highPass = 8000.0f;
-    const AudioClip w = SynthesizeSound(white, "w"), d = SynthesizeSound(dark, "d"), t = SynthesizeSound(thin, "t");
+    const AudioClip w = SynthesizeSound(white, "w"), d = SynthesizeSound(dark, "d"),
+                    t = SynthesizeSound(thin, "t");
     // Brightness: level of the sample-to-sample change relative to the level.
-    const float wb = Rms(w, true) / Rms(w, false), db = Rms(d, true) / Rms(d, false), tb = Rms(t, true) / Rms(t, false);
+    const float wb = Rms(w, true) / Rms(w, false), db = Rms(d, true) / Rms(d, false),
+                tb = Rms(t, true) / Rms(t, false);
     EXPECT_LT(db, 0.25f * wb);
     EXPECT_GT(tb, wb);
 }
@@ -213,7 +218,7 @@ TEST(NotePatternTest, NoteNamesGiveEqualTemperedFrequencies) {
         const char* name;
         float hz;
     };
-    const Case good[] = {{"A4", 440.0f}, {"A5", 880.0f}, {"C4", 261.626f}, {"C#4", 277.183f},
+    const Case good[] = {{"A4", 440.0f},    {"A5", 880.0f},    {"C4", 261.626f}, {"C#4", 277.183f},
                          {"Db4", 277.183f}, {"Bb3", 233.082f}, {"C-1", 8.1758f}, {"G9", 12543.85f}};
     for (const Case& c : good) {
         float f = 0.0f;
@@ -264,8 +269,9 @@ protected:
 };
 
 TEST_F(SoundAssetTest, ASoundFileLoadsAsTheClipItDescribes) {
-    db.AddMemoryFile("sounds/beep.json",
-                     R"({"duration": 0.25, "layers": [{"wave": "Square", "frequency": 880, "length": 0.2}]})");
+    db.AddMemoryFile(
+        "sounds/beep.json",
+        R"({"duration": 0.25, "layers": [{"wave": "Square", "frequency": 880, "length": 0.2}]})");
     const AudioClip* clip = db.Load<AudioClip>("sounds/beep.json");
     ASSERT_NE(clip, nullptr);
     EXPECT_EQ(clip->Name(), "sounds/beep.json");
@@ -280,12 +286,17 @@ TEST_F(SoundAssetTest, BadDefinitionsArePreciseContentProblems) {
         const char* expected;  // part of the problem line
     };
     const Case cases[] = {
-        {R"({"gain": 0.5})", "sounds/test.json: /layers: a sound needs at least one layer or a sequence track"},
-        {R"({"layers": [{"frequency": 0}]})", "sounds/test.json: /layers/0/frequency: value 0 is outside [1, 20000]"},
+        {R"({"gain": 0.5})",
+         "sounds/test.json: /layers: a sound needs at least one layer or a sequence track"},
+        {R"({"layers": [{"frequency": 0}]})",
+         "sounds/test.json: /layers/0/frequency: value 0 is outside [1, 20000]"},
         {R"({"layers": [{"wave": "Sawtooth"}]})", "/layers/0/wave"},
-        {R"({"layers": [{"envelope": {"sustain": 2}}]})", "/layers/0/envelope/sustain: value 2 is outside [0, 1]"},
-        {R"({"layers": [{"lowPass": 5}]})", "/layers/0/lowPass: value 5 is outside [10, 20000] (0 turns it off)"},
-        {R"({"layers": [{"lowPassEnd": 300}]})", "/layers/0/lowPassEnd: a low-pass sweep needs a start cut-off"},
+        {R"({"layers": [{"envelope": {"sustain": 2}}]})",
+         "/layers/0/envelope/sustain: value 2 is outside [0, 1]"},
+        {R"({"layers": [{"lowPass": 5}]})",
+         "/layers/0/lowPass: value 5 is outside [10, 20000] (0 turns it off)"},
+        {R"({"layers": [{"lowPassEnd": 300}]})",
+         "/layers/0/lowPassEnd: a low-pass sweep needs a start cut-off"},
         {R"({"sequence": {"tracks": [{"pattern": "C4 H4"}]}})",
          "/sequence/tracks/0/pattern: 'H4' at step 1 is not a note"},
         {R"({"sequence": {"tempo": 1000, "tracks": [{"pattern": "C4"}]}})", "/sequence/tempo"},
@@ -300,12 +311,14 @@ TEST_F(SoundAssetTest, BadDefinitionsArePreciseContentProblems) {
 
 TEST_F(SoundAssetTest, EverySoundOfTheGameLoadsCleanly) {
     int count = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(QUILLO_TEST_CONTENT) / "sounds")) {
+    for (const auto& entry :
+         std::filesystem::directory_iterator(std::filesystem::path(QUILLO_TEST_CONTENT) / "sounds")) {
         if (entry.path().extension() != ".json") continue;
         ++count;
         const std::string path = "sounds/" + entry.path().filename().string();
         const AudioClip* clip = db.Load<AudioClip>(path);
-        ASSERT_NE(clip, nullptr) << path << (db.Problems().empty() ? "" : ": " + db.Problems().front().ToString());
+        ASSERT_NE(clip, nullptr) << path
+                                 << (db.Problems().empty() ? "" : ": " + db.Problems().front().ToString());
         EXPECT_GT(clip->Length(), 0.0f) << path;
         EXPECT_LE(clip->Peak(), 1.0f) << path << " clips";
         EXPECT_GT(clip->Peak(), 0.1f) << path << " is nearly silent";

@@ -91,9 +91,14 @@ TEST(WavFileTest, ReadsEverySupportedSampleLayout) {
         {"pcm24", 1, 24, false, {0x00, 0x00, 0xC0, 0xFF, 0xFF, 0x7F}, -0.5f, 8388607.0f / 8388608.0f},
         {"pcm32", 1, 32, false, {0, 0, 0, 0x40, 0, 0, 0, 0}, 0.5f, 0.0f},
         {"float32", 3, 32, false, {fbytes[0], fbytes[1], fbytes[2], fbytes[3], 0, 0, 0, 0}, 0.25f, 0.0f},
-        {"float64", 3, 64, false,
-         {dbytes[0], dbytes[1], dbytes[2], dbytes[3], dbytes[4], dbytes[5], dbytes[6], dbytes[7], 0, 0, 0, 0, 0, 0, 0, 0},
-         -0.75f, 0.0f},
+        {"float64",
+         3,
+         64,
+         false,
+         {dbytes[0], dbytes[1], dbytes[2], dbytes[3], dbytes[4], dbytes[5], dbytes[6], dbytes[7], 0, 0, 0, 0,
+          0, 0, 0, 0},
+         -0.75f,
+         0.0f},
         {"extensible pcm16", 1, 16, true, {0x00, 0x40, 0x00, 0xC0}, 0.5f, -0.5f},
     };
     for (const Case& c : cases) {
@@ -120,7 +125,8 @@ TEST(WavFileTest, EncodedClipsReadBack) {
         EXPECT_EQ(back->Channels(), 2);
         ASSERT_EQ(back->FrameCount(), 3u);
         const float tolerance = format == engine::WavSampleFormat::Pcm16 ? 1.0f / 32767.0f : 0.0f;
-        for (std::size_t i = 0; i < 6; ++i) EXPECT_NEAR(back->Samples()[i], clip.Samples()[i], tolerance) << i;
+        for (std::size_t i = 0; i < 6; ++i)
+            EXPECT_NEAR(back->Samples()[i], clip.Samples()[i], tolerance) << i;
     }
 }
 

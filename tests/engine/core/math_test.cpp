@@ -92,3 +92,12 @@ TEST(MathTest, SlerpTakesShorterArc) {
 }
 
 }  // namespace
+
+namespace {
+TEST(MathAngleTest, SameRotationIsZeroDegreesApart) {
+    const glm::quat q = engine::math::FromEuler({12, 34, 56});
+    EXPECT_NEAR(engine::math::Angle(q, q), 0.0f, 1e-4f);
+    EXPECT_NEAR(engine::math::Angle(q, -q), 0.0f, 1e-4f);
+    EXPECT_NEAR(engine::math::Angle(engine::math::Yaw(0), engine::math::Yaw(90)), 90.0f, 1e-3f);
+}
+}  // namespace

@@ -235,7 +235,9 @@ struct Damage {
     const char* reason;  // part of the reported reason
 };
 
-void PrintTo(const Damage& d, std::ostream* os) { *os << d.name; }
+void PrintTo(const Damage& d, std::ostream* os) {
+    *os << d.name;
+}
 
 class SaveFileDamageTest : public SaveFileTest, public ::testing::WithParamInterface<Damage> {};
 
@@ -286,67 +288,69 @@ TEST_P(SaveFileDamageTest, IsReportedKeptAsideAndRecoveredFrom) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, SaveFileDamageTest,
-    ::testing::Values(
-        Damage{"Empty", [](const Bytes&) { return Bytes{}; }, "empty file"},
-        Damage{"TruncatedBody", [](const Bytes& b) { return Bytes(b.begin(), b.end() - 7); }, "truncated"},
-        Damage{"TruncatedHeader", [](const Bytes& b) { return Bytes(b.begin(), b.begin() + 11); }, "truncated"},
-        Damage{"FlippedBodyByte",
-               [](const Bytes& b) {
-                   Bytes d = b;
-                   d[SaveFormat::kHeaderBytes + 3] ^= 0x20;
-                   return d;
-               },
-               "checksum mismatch"},
-        Damage{"FlippedChecksumByte",
-               [](const Bytes& b) {
-                   Bytes d = b;
-                   d.back() ^= 0x01;
-                   return d;
-               },
-               "checksum mismatch"},
-        Damage{"OtherProgram",
-               [](const Bytes&) {
-                   const std::string text = "{\"gold\": 100}\n";
-                   return Bytes(text.begin(), text.end());
-               },
-               "not a save file"},
-        Damage{"TrailingBytes",
-               [](const Bytes& b) {
-                   Bytes d = b;
-                   d.push_back(0);
-                   return d;
-               },
-               "unexpected bytes after the checksum"},
-        Damage{"NewerVersion",
-               [](const Bytes& b) {
-                   Bytes d = b;
-                   PutU32(d, 8, SaveFormat::kVersion + 1);
-                   return WithFixedChecksum(d);
-               },
-               "newer than this program reads"},
-        Damage{"HugeEntryCount",
-               [](const Bytes& b) {
-                   Bytes d = b;
-                   PutU32(d, 12, 0xFFFFFFFFu);
-                   return WithFixedChecksum(d);
-               },
-               "entries, more than a body"},
-        Damage{"HugeStringLength",
-               [](const Bytes& b) {
-                   // Entries are sorted: "Gold" (int32) comes first, then "Name" (string).
-                   Bytes d = b;
-                   const std::size_t nameLength = SaveFormat::kHeaderBytes + (2 + 4 + 1 + 4) + (2 + 4 + 1);
-                   PutU32(d, nameLength, 0xFFFFFFF0u);
-                   return WithFixedChecksum(d);
-               },
-               "a string needs 4294967280 bytes"},
-        Damage{"UnknownType",
-               [](const Bytes& b) {
-                   Bytes d = b;
-                   d[SaveFormat::kHeaderBytes + 2 + 4] = 0x7F;  // type code of "Gold"
-                   return WithFixedChecksum(d);
-               },
-               "unknown type code 127"}),
+    ::testing::Values(Damage{"Empty", [](const Bytes&) { return Bytes{}; }, "empty file"},
+                      Damage{"TruncatedBody", [](const Bytes& b) { return Bytes(b.begin(), b.end() - 7); },
+                             "truncated"},
+                      Damage{"TruncatedHeader",
+                             [](const Bytes& b) { return Bytes(b.begin(), b.begin() + 11); }, "truncated"},
+                      Damage{"FlippedBodyByte",
+                             [](const Bytes& b) {
+                                 Bytes d = b;
+                                 d[SaveFormat::kHeaderBytes + 3] ^= 0x20;
+                                 return d;
+                             },
+                             "checksum mismatch"},
+                      Damage{"FlippedChecksumByte",
+                             [](const Bytes& b) {
+                                 Bytes d = b;
+                                 d.back() ^= 0x01;
+                                 return d;
+                             },
+                             "checksum mismatch"},
+                      Damage{"OtherProgram",
+                             [](const Bytes&) {
+                                 const std::string text = "{\"gold\": 100}\n";
+                                 return Bytes(text.begin(), text.end());
+                             },
+                             "not a save file"},
+                      Damage{"TrailingBytes",
+                             [](const Bytes& b) {
+                                 Bytes d = b;
+                                 d.push_back(0);
+                                 return d;
+                             },
+                             "unexpected bytes after the checksum"},
+                      Damage{"NewerVersion",
+                             [](const Bytes& b) {
+                                 Bytes d = b;
+                                 PutU32(d, 8, SaveFormat::kVersion + 1);
+                                 return WithFixedChecksum(d);
+                             },
+                             "newer than this program reads"},
+                      Damage{"HugeEntryCount",
+                             [](const Bytes& b) {
+                                 Bytes d = b;
+                                 PutU32(d, 12, 0xFFFFFFFFu);
+                                 return WithFixedChecksum(d);
+                             },
+                             "entries, more than a body"},
+                      Damage{"HugeStringLength",
+                             [](const Bytes& b) {
+                                 // Entries are sorted: "Gold" (int32) comes first, then "Name" (string).
+                                 Bytes d = b;
+                                 const std::size_t nameLength =
+                                     SaveFormat::kHeaderBytes + (2 + 4 + 1 + 4) + (2 + 4 + 1);
+                                 PutU32(d, nameLength, 0xFFFFFFF0u);
+                                 return WithFixedChecksum(d);
+                             },
+                             "a string needs 4294967280 bytes"},
+                      Damage{"UnknownType",
+                             [](const Bytes& b) {
+                                 Bytes d = b;
+                                 d[SaveFormat::kHeaderBytes + 2 + 4] = 0x7F;  // type code of "Gold"
+                                 return WithFixedChecksum(d);
+                             },
+                             "unknown type code 127"}),
     [](const ::testing::TestParamInfo<Damage>& info) { return std::string(info.param.name); });
 
 TEST_F(SaveFileTest, HugeArrayCountIsRefusedBeforeAllocating) {
@@ -385,6 +389,20 @@ TEST_F(SaveFileTest, CrashBeforeTheRenameKeepsTheLastCompletedSave) {
         CommitGold(150);  // and saving works again afterwards
         EXPECT_EQ(LoadedGold(SaveFile::LoadStatus::Loaded), 150);
     }
+}
+
+// A recovery cut short between moving the bad file aside and putting the backup in its place.
+TEST_F(SaveFileTest, BackupWithoutItsFileIsRestored) {
+    CommitGold(100);
+    CommitGold(300);
+    fs::remove(File());
+    LogCapture log;
+    EXPECT_EQ(LoadedGold(SaveFile::LoadStatus::Recovered), 100);
+    EXPECT_TRUE(log.Contains("was missing; restored from the backup"));
+    EXPECT_TRUE(SaveFile::Check(File()).ok);
+    fs::remove(File());
+    fs::remove(SaveFile(File()).BackupPath());
+    EXPECT_EQ(LoadedGold(SaveFile::LoadStatus::Missing), -1);
 }
 
 TEST_F(SaveFileTest, CommitMovesAsideAFileThatWentBadAfterLoading) {

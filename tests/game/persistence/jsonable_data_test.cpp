@@ -65,7 +65,8 @@ TEST(JsonableDataTest, EveryKindRoundTripsThroughTheText) {
     std::vector<float> fa;
     std::vector<std::int64_t> la;
     EXPECT_TRUE(back.TryGet("s", s) && back.TryGet("i", i) && back.TryGet("b", b) && back.TryGet("d", d));
-    EXPECT_TRUE(back.TryGet("sa", sa) && back.TryGet("ia", ia) && back.TryGet("ba", ba) && back.TryGet("da", da));
+    EXPECT_TRUE(back.TryGet("sa", sa) && back.TryGet("ia", ia) && back.TryGet("ba", ba) &&
+                back.TryGet("da", da));
     EXPECT_TRUE(back.TryGet("fa", fa) && back.TryGet("la", la));
     EXPECT_EQ(s, "text \"quoted\"");
     EXPECT_EQ(i, -7);
@@ -80,9 +81,8 @@ TEST(JsonableDataTest, EveryKindRoundTripsThroughTheText) {
 }
 
 TEST(JsonableDataTest, DuplicateKeysTakeTheFirstAndMissingKeysGiveEmptyValues) {
-    const JsonableData doc =
-        Parse(R"({"_ints":[{"Key":"Gold","Value":10},{"Key":"Gold","Value":20}],)"
-              R"("_doubleArrays":[{"Key":"F","Value":[1.5,2.25]}]})");
+    const JsonableData doc = Parse(R"({"_ints":[{"Key":"Gold","Value":10},{"Key":"Gold","Value":20}],)"
+                                   R"("_doubleArrays":[{"Key":"F","Value":[1.5,2.25]}]})");
     std::int32_t gold = 0;
     EXPECT_TRUE(doc.TryGet("Gold", gold));
     EXPECT_EQ(gold, 10);
@@ -101,7 +101,8 @@ TEST(JsonableDataTest, DuplicateKeysTakeTheFirstAndMissingKeysGiveEmptyValues) {
 }
 
 TEST(JsonableDataTest, DocumentMissingListsReadsThemAsEmpty) {
-    for (const char* text : {"{}", R"({"_ints":[{"Key":"Gold","Value":3}]})", R"({"_bools":null,"other":1})"}) {
+    for (const char* text :
+         {"{}", R"({"_ints":[{"Key":"Gold","Value":3}]})", R"({"_bools":null,"other":1})"}) {
         SCOPED_TRACE(text);
         LogCapture log;
         const JsonableData doc = Parse(text);
@@ -113,10 +114,10 @@ TEST(JsonableDataTest, DocumentMissingListsReadsThemAsEmpty) {
 
 TEST(JsonableDataTest, MalformedEntriesAreSkippedAndBadTextRefused) {
     LogCapture log;
-    const JsonableData doc = Parse(
-        R"({"_ints":[{"Key":"A","Value":1},{"Key":"B","Value":4294967296},{"Key":"C","Value":1.5},)"
-        R"({"Value":2},7,{"Key":"D","Value":-2147483648}],)"
-        R"("_boolArrays":[{"Key":"E","Value":[true,1]}],"_doubles":[{"Key":"F","Value":3}]})");
+    const JsonableData doc =
+        Parse(R"({"_ints":[{"Key":"A","Value":1},{"Key":"B","Value":4294967296},{"Key":"C","Value":1.5},)"
+              R"({"Value":2},7,{"Key":"D","Value":-2147483648}],)"
+              R"("_boolArrays":[{"Key":"E","Value":[true,1]}],"_doubles":[{"Key":"F","Value":3}]})");
     ASSERT_EQ(doc.Ints().size(), 2u);
     EXPECT_EQ(doc.Ints()[0].Key, "A");
     EXPECT_EQ(doc.Ints()[1].Value, std::numeric_limits<std::int32_t>::min());

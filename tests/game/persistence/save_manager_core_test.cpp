@@ -45,7 +45,8 @@ protected:
             file.Load();
             std::int64_t date = -1;
             file.Read("UpdateDate", date);
-            _events.push_back(Seconds(_frame) + " write" + (date == kStartTicks + _frame * 1'250'000 ? "" : " undated"));
+            _events.push_back(Seconds(_frame) + " write" +
+                              (date == kStartTicks + _frame * 1'250'000 ? "" : " undated"));
         });
     }
 
@@ -85,7 +86,9 @@ struct Timeline {
     std::vector<std::string> events;
 };
 
-void PrintTo(const Timeline& t, std::ostream* os) { *os << t.name; }
+void PrintTo(const Timeline& t, std::ostream* os) {
+    *os << t.name;
+}
 
 class SaveRateTest : public SaveManagerCoreTest, public ::testing::WithParamInterface<Timeline> {};
 
@@ -96,10 +99,18 @@ TEST_P(SaveRateTest, WritesAtMostOncePerSecond) {
     for (const Request& r : t.requests) {
         RunUntil(r.frame);
         switch (r.ask) {
-        case Ask::Save: _core->Save(false); break;
-        case Ask::ForcedSave: _core->Save(true); break;
-        case Ask::Quit: _core->OnApplicationQuit(); break;
-        case Ask::StartUp: _core->StartUp(); break;
+            case Ask::Save:
+                _core->Save(false);
+                break;
+            case Ask::ForcedSave:
+                _core->Save(true);
+                break;
+            case Ask::Quit:
+                _core->OnApplicationQuit();
+                break;
+            case Ask::StartUp:
+                _core->StartUp();
+                break;
         }
     }
     RunUntil(t.frames);
@@ -133,7 +144,9 @@ INSTANTIATE_TEST_SUITE_P(
                  {{0, Ask::Save}, {2, Ask::Save}, {3, Ask::Quit}},
                  24,
                  {"0 attempt", "0 write", "0.25 attempt", "0.375 attempt", "0.375 write"}},
-        Timeline{"QuitRightAfterAWrite", {{0, Ask::Save}, {0, Ask::Quit}}, 16,
+        Timeline{"QuitRightAfterAWrite",
+                 {{0, Ask::Save}, {0, Ask::Quit}},
+                 16,
                  {"0 attempt", "0 write", "0 attempt", "0 write"}},
         // Start-up asks for an undated save, which the timer turns into a dated write a second later.
         Timeline{"StartUp", {{0, Ask::StartUp}}, 24, {"0 attempt", "1 attempt", "1 write"}}),
@@ -237,6 +250,7 @@ TEST_F(SaveManagerCoreTest, NormalizeSaveableArrayFitsSavedArraysToTheDefaults) 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::filesystem::remove(_folder / "quillo.dat");
+        std::filesystem::remove(_folder / "quillo.dat.bak");
         if (c.saved) {
             levels.Value = c.stored;
             ASSERT_TRUE(_core->Save({&levels}));

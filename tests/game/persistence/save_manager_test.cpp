@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/time.h"
+#include "engine/platform/key_value_store.h"
 #include "engine/platform/paths.h"
 #include "engine/platform/save_file.h"
 #include "tests/game/persistence/temp_folder.h"
@@ -71,4 +72,20 @@ TEST_F(SaveManagerTest, OwedSaveIsWrittenWhenTheApplicationEnds) {
     TearDown();  // the engine and its scene go away, as at the end of the process
     EXPECT_EQ(SaveManager::Instance(), nullptr);
     EXPECT_EQ(SavedGold(), 20);
+}
+
+TEST_F(SaveManagerTest, CustomSettingsJoiningALiveManagerAreReadAndSaved) {
+    {
+        engine::KeyValueStore settings(_folder / "settings.kv");
+        settings.SetString("EventTime", "5");
+    }
+    auto* manager = Create("SaveManager")->AddComponent<SaveManager>();
+    SaveableAssetLong eventTime("EventTime", 0);
+    manager->SetCustomSaveables({&eventTime});
+    EXPECT_EQ(eventTime.Value(), 5);
+    eventTime.Saveable().Value = 6;
+    EXPECT_NE(manager->PlayerSettingsPreferences().GetJson().find(R"({"Key":"EventTime","Value":6.0})"),
+              std::string::npos);
+    manager->OnApplicationQuit();
+    EXPECT_EQ(engine::KeyValueStore(_folder / "settings.kv").GetString("EventTime"), "6");
 }

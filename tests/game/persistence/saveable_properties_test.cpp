@@ -45,7 +45,9 @@ struct RoundTrip {
     std::string emptyJson;    // the value after reading a document without the entry
 };
 
-void PrintTo(const RoundTrip& row, std::ostream* os) { *os << row.name; }
+void PrintTo(const RoundTrip& row, std::ostream* os) {
+    *os << row.name;
+}
 
 template <typename P, typename V>
 RoundTrip Row(std::string name, V value, V other, bool inStore, std::string empty) {
@@ -56,7 +58,7 @@ RoundTrip Row(std::string name, V value, V other, bool inStore, std::string empt
     row.show = [](const SaveablePropertyBase& p) { return Show(static_cast<const P&>(p)); };
     row.inKeyValueStore = inStore;
     row.refusedText = std::is_same_v<P, SaveableStatsProperty> ? "Stats cannot be saved to Keyshelf"
-                                                                 : "Arrays cannot be saved to Keyshelf";
+                                                               : "Arrays cannot be saved to Keyshelf";
     row.emptyJson = std::move(empty);
     return row;
 }
@@ -75,13 +77,14 @@ std::vector<RoundTrip> Rows() {
         Row<SaveableLong>("LongLarge", std::int64_t{1} << 52, std::int64_t{9}, true, "0"),
         Row<SaveableString>("String", std::string("Dungeon 1\ttab"), std::string("x"), true, "\"\""),
         Row<SaveableString>("StringEmpty", std::string(), std::string("x"), true, "\"\""),
-        Row<SaveableBoolArray>("BoolArray", std::vector<bool>{true, false, true}, std::vector<bool>{false}, false,
-                               "[]"),
-        Row<SaveableIntArray>("IntArray", std::vector<std::int32_t>{-1, 0, 3}, std::vector<std::int32_t>{7}, false,
-                              "[]"),
-        Row<SaveableFloatArray>("FloatArray", std::vector<float>{1.5f, 0.1f}, std::vector<float>{}, false, "[]"),
-        Row<SaveableLongArray>("LongArray", std::vector<std::int64_t>{-3, 1LL << 40}, std::vector<std::int64_t>{1},
+        Row<SaveableBoolArray>("BoolArray", std::vector<bool>{true, false, true}, std::vector<bool>{false},
                                false, "[]"),
+        Row<SaveableIntArray>("IntArray", std::vector<std::int32_t>{-1, 0, 3}, std::vector<std::int32_t>{7},
+                              false, "[]"),
+        Row<SaveableFloatArray>("FloatArray", std::vector<float>{1.5f, 0.1f}, std::vector<float>{}, false,
+                                "[]"),
+        Row<SaveableLongArray>("LongArray", std::vector<std::int64_t>{-3, 1LL << 40},
+                               std::vector<std::int64_t>{1}, false, "[]"),
         Row<SaveableStatsProperty>("Stats", Stats(kStats), Stats(), false, kZeroStats),
     };
 }

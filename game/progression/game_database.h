@@ -1,0 +1,137 @@
+#pragma once
+// GameDatabase: the data asset that lists what the player can own (content/database.json).
+//
+// Everything the save keeps refers to its entries by index: the unlocked-heroes array of the player
+// data is indexed like PlayableCharacters(), the upgrade levels like Upgrades(). The order of the
+// lists is therefore part of the save format: new entries go at the end, and entries are never
+// reordered or removed from the middle.
+//
+// Index rules:
+//   GetPlayableCharacter(id)  negative -> null; beyond the last -> the last; otherwise that hero.
+//   GetUpgrade(id)            negative or beyond the last -> null; otherwise that upgrade.
+//   Upgrade::GetStep(id)      null when id < 0 or id >= number of steps.
+//   Upgrade::GetAccumulatedAmount(level)
+//                             the bonus at upgrade level `level` (the index of the highest bought
+//                             step, -1 = none): 0 for level <= -1, the sum of the amounts of steps
+//                             0 .. level otherwise; a level past the last step counts as the last.
+// Saved indices and levels come from outside (a file, a cloud copy), so none of these reads past an
+// array, whatever it is given.
+//
+// Still to come in this asset: the mandatory skill and the skills (`_mandatorySkill`, `_skills`,
+// GetSkill, GetSkillId) and the weapons (`_weapons`, GetWeaponId, GetRandomItemByLevel). They go
+// after `_playableCharacters` and `_upgrades` in Fields, each a list indexed by the save like those.
+//
+// Loading reports a database with no hero unlocked by default (a new player could not play), a
+// negative price or cost, and an empty hero or upgrade name.
+#include <span>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/core/asset_ref.h"
+#include "game/characters/character_stats.h"
+
+namespace engine {
+class Binder;
+}
+class CharacterData;
+
+class GameDatabase {
+public:
+    // A hero the player can select (and buy).
+    class SelectableCharacter {
+    public:
+        SelectableCharacter() = default;
+        SelectableCharacter(std::string name, int price, bool lockedByDefault)
+            : _name(std::move(name)), _price(price), _lockedByDefault(lockedByDefault) {}
+
+        const std::string& Name() const { return _name; }
+        // The hero's character data, whose model the player character wears as its skin.
+        const engine::AssetRef<CharacterData>& Object() const { return _object; }
+        // [Units: gold] [Limit: >= 0]
+        int Price() const { return _price; }
+        // A new player owns every hero whose flag is false.
+        bool LockedByDefault() const { return _lockedByDefault; }
+
+        void Fields(engine::Binder& b);
+
+    private:
+        std::string _name;
+        engine::AssetRef<CharacterData> _object;
+        int _price = 0;
+        bool _lockedByDefault = true;
+    };
+
+    // A permanent stat upgrade bought step by step.
+    class Upgrade {
+    public:
+        enum class type { Health = 0, Damage = 1, Shield = 2 };
+
+        class Step {
+        public:
+            Step() = default;
+            Step(int cost, float amount) : _cost(cost), _amount(amount) {}
+
+            // [Units: gold] [Limit: >= 0]
+            int Cost() const { return _cost; }
+            // Stat bonus of this step (health or shield points, or damage multiplier).
+            float Amount() const { return _amount; }
+
+            void Fields(engine::Binder& b);
+
+        private:
+            int _cost = 0;
+            float _amount = 0.0f;
+        };
+
+        Upgrade() = default;
+        Upgrade(std::string name, type upgradeType, std::vector<Step> steps)
+            : _name(std::move(name)), _upgradeType(upgradeType), _steps(std::move(steps)) {}
+
+        const std::string& Name() const { return _name; }
+        // Sprite name.
+        const std::string& Icon() const { return _icon; }
+        type UpgradeType() const { return _upgradeType; }
+        const std::string& Description() const { return _description; }
+        const std::vector<Step>& Steps() const { return _steps; }
+
+        // The step at `id`, or null when there is none.
+        const Step* GetStep(int id) const;
+        // The bonus at upgrade level `level` (see the index rules above).
+        float GetAccumulatedAmount(int level) const;
+        // A stat block whose only non-zero stat is this upgrade's, holding the bonus at `level`:
+        // what the player character's extra stats receive for this upgrade.
+        CharacterStats GetAccumulatedStats(int level) const;
+
+        void Fields(engine::Binder& b);
+
+    private:
+        std::string _name;
+        std::string _icon;
+        type _upgradeType = type::Health;
+        std::string _description;
+        std::vector<Step> _steps;
+    };
+
+    GameDatabase() = default;
+    GameDatabase(std::vector<SelectableCharacter> playableCharacters, std::vector<Upgrade> upgrades)
+        : _playableCharacters(std::move(playableCharacters)), _upgrades(std::move(upgrades)) {}
+
+    const std::vector<SelectableCharacter>& PlayableCharacters() const { return _playableCharacters; }
+    const std::vector<Upgrade>& Upgrades() const { return _upgrades; }
+
+    const SelectableCharacter* GetPlayableCharacter(int id) const;
+    const Upgrade* GetUpgrade(int id) const;
+
+    void Fields(engine::Binder& b);
+    void Validate(engine::Binder& b) const;
+
+private:
+    std::vector<SelectableCharacter> _playableCharacters;
+    std::vector<Upgrade> _upgrades;
+};
+
+inline std::span<const char* const> EnumNames(GameDatabase::Upgrade::type*) {
+    static constexpr const char* names[] = {"Health", "Damage", "Shield"};
+    return names;
+}

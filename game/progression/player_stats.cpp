@@ -1,0 +1,220 @@
+#include "game/progression/player_stats.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <utility>
+
+#include "game/core/game_setup.h"
+#include "game/persistence/save_manager_core.h"
+#include "game/progression/game_database.h"
+#include "game/progression/level_progress.h"
+
+namespace {
+
+// a + b held inside the 32-bit range (long runs and saved values must not wrap round).
+int SaturatingAdd(int a, int b) {
+    const std::int64_t sum = std::int64_t{a} + b;
+    if (sum > std::numeric_limits<int>::max()) return std::numeric_limits<int>::max();
+    if (sum < std::numeric_limits<int>::min()) return std::numeric_limits<int>::min();
+    return static_cast<int>(sum);
+}
+
+bool InRange(int id, std::size_t size) {
+    return id >= 0 && static_cast<std::size_t>(id) < size;
+}
+
+}  // namespace
+
+PlayerStatsContext PlayerStatsContext::FromSetup(const GameSetup& setup, SaveManagerCore* save) {
+    PlayerStatsContext context;
+    context.levelProgress = setup.PlayerLevelProgress().Get();
+    context.skillPointsByLevelUp = setup.SkillPointsByLevelUp();
+    context.database = setup.Database().Get();
+    context.save = save;
+    return context;
+}
+
+PlayerStats::PlayerStats(int experience, int gold, Context context) : _context(context) {
+    Setup(experience, gold);
+}
+
+std::unique_ptr<PlayerStats> PlayerStats::CreateFromSave(Context context, int startingGold) {
+    SaveManagerCore* save = context.save;
+    const GameDatabase* database = context.database;
+
+    int gold = startingGold;
+    if (save && save->DataExist(save->PlayerSettingsData().Gold()))
+        gold = save->PlayerSettingsData().Gold().Value;
+    auto stats = std::make_unique<PlayerStats>(0, gold, context);
+    // The save's own default gold may differ from the starting gold: keep what the player has, so
+    // the next write (and the next start) holds the same amount.
+    if (save) save->PlayerSettingsData().Gold().Value = gold;
+
+    std::vector<bool> heroDefaults;
+    std::vector<int> upgradeDefaults;
+    if (database) {
+        for (const auto& hero : database->PlayableCharacters())
+            heroDefaults.push_back(!hero.LockedByDefault());
+        upgradeDefaults.assign(database->Upgrades().size(), -1);
+    }
+
+    std::vector<bool> heroes = heroDefaults;
+    std::vector<int> levels = upgradeDefaults;
+    int selected = 0;
+    if (save) {
+        auto& data = save->PlayerSettingsData();
+        heroes = save->NormalizeSaveableArray(data.UnlockedCharacters(), data.UnlockedCharacters().Value,
+                                              heroDefaults);
+        levels =
+            save->NormalizeSaveableArray(data.UpgradeLevels(), data.UpgradeLevels().Value, upgradeDefaults);
+        selected = data.SelectedCharacter().Value;
+    }
+    stats->GenerateUnlockCharacters(std::move(heroes));
+
+    // A saved selection that names no hero the player owns (a shrunken database, a damaged or
+    // edited file) would index past the hero list or hand out a locked hero: fall back to the
+    // first unlocked hero.
+    if (database && !database->PlayableCharacters().empty() &&
+        !(InRange(selected, database->PlayableCharacters().size()) && stats->IsCharacterUnlocked(selected))) {
+        selected = 0;
+        for (std::size_t i = 0; i < stats->_unlockedCharacters.size(); ++i)
+            if (stats->_unlockedCharacters[i]) {
+                selected = static_cast<int>(i);
+                break;
+            }
+    }
+    stats->SelectCharacter(selected);
+    stats->GenerateUpgradeLevels(std::move(levels));
+    return stats;
+}
+
+void PlayerStats::RequestSave() {
+    if (_context.save) _context.save->Save(false);
+}
+
+void PlayerStats::Setup(int experience, int gold) {
+    _gold = gold;
+    _experience = experience;
+    OnAddGold.Raise(gold);
+}
+
+void PlayerStats::GenerateUnlockCharacters(std::vector<bool> characters) {
+    _unlockedCharacters = std::move(characters);
+    if (!_context.save) return;
+    _context.save->PlayerSettingsData().UnlockedCharacters().Value = _unlockedCharacters;
+    RequestSave();
+}
+
+void PlayerStats::GenerateUpgradeLevels(std::vector<int> upgrades) {
+    _upgradeLevels = std::move(upgrades);
+    if (_context.save) _context.save->PlayerSettingsData().UpgradeLevels().Value = _upgradeLevels;
+}
+
+void PlayerStats::SelectCharacter(int id) {
+    _selectedCharacter = id;
+    if (!_context.save) return;
+    _context.save->PlayerSettingsData().SelectedCharacter().Value = id;
+    RequestSave();
+}
+
+void PlayerStats::AddExperience(int amount) {
+    const int previous = _experience;
+    _experience = SaturatingAdd(previous, amount);
+    OnExperience.Raise(_experience, previous);
+    const int levels =
+        _context.levelProgress ? _context.levelProgress->GetLevelIncrease(previous, _experience) : 0;
+    const int granted = levels * _context.skillPointsByLevelUp;
+    _skillPoints = SaturatingAdd(_skillPoints, granted);
+    if (granted != 0) OnSkillPointsChange.Raise();
+    if (levels > 0) OnLevelUp.Raise(levels);
+}
+
+void PlayerStats::SetExperience(int experience) {
+    _experience = experience;
+    OnExperience.Raise(experience, experience);
+}
+
+void PlayerStats::SetSkillPoints(int points) {
+    _skillPoints = points;
+    OnSkillPointsChange.Raise();
+}
+
+void PlayerStats::AddGold(int amount) {
+    if (amount == 0) return;
+    const int previous = _gold;
+    _gold = SaturatingAdd(previous, amount);
+    if (_gold == previous) return;  // held at the end of the range: nothing was added
+    OnAddGold.Raise(_gold - previous);
+    if (!_context.save) return;
+    _context.save->PlayerSettingsData().Gold().Value = _gold;
+    RequestSave();
+}
+
+bool PlayerStats::Buy(int price) {
+    if (_gold < price) return false;
+    AddGold(-price);
+    return true;
+}
+
+bool PlayerStats::BuyCharacter(int id) {
+    const GameDatabase* database = _context.database;
+    if (!database || !InRange(id, database->PlayableCharacters().size()) ||
+        !InRange(id, _unlockedCharacters.size()))
+        return false;
+    if (_unlockedCharacters[static_cast<std::size_t>(id)]) return false;  // never charge twice
+    const int price = database->PlayableCharacters()[static_cast<std::size_t>(id)].Price();
+    if (_gold < price) return false;
+    // The purchase goes into the save before the gold does, so the one write that AddGold asks
+    // for holds both: a hero is never paid for without being kept.
+    _unlockedCharacters[static_cast<std::size_t>(id)] = true;
+    if (_context.save) _context.save->PlayerSettingsData().UnlockedCharacters().Value = _unlockedCharacters;
+    AddGold(-price);
+    if (price == 0) RequestSave();
+    return true;
+}
+
+bool PlayerStats::BuyUpgrade(int id) {
+    const GameDatabase* database = _context.database;
+    const GameDatabase::Upgrade* upgrade = database ? database->GetUpgrade(id) : nullptr;
+    if (!upgrade || !InRange(id, _upgradeLevels.size())) return false;
+    const int next = GetUpgradeLevel(id) + 1;
+    const GameDatabase::Upgrade::Step* step = upgrade->GetStep(next);
+    if (!step) return false;
+    if (_gold < step->Cost()) return false;
+    // As for heroes: the new level is in the save before AddGold asks for the write.
+    _upgradeLevels[static_cast<std::size_t>(id)] = next;
+    if (_context.save) _context.save->PlayerSettingsData().UpgradeLevels().Value = _upgradeLevels;
+    AddGold(-step->Cost());
+    if (step->Cost() == 0) RequestSave();
+    return true;
+}
+
+void PlayerStats::Reset() {
+    _skillPoints = 0;
+    _deaths = 0;
+    _experience = 0;
+}
+
+void PlayerStats::ResetExperience() {
+    _experience = 0;
+}
+
+bool PlayerStats::IsCharacterUnlocked(int id) const {
+    return InRange(id, _unlockedCharacters.size()) && _unlockedCharacters[static_cast<std::size_t>(id)];
+}
+
+int PlayerStats::GetUpgradeLevel(int id) const {
+    const GameDatabase::Upgrade* upgrade = _context.database ? _context.database->GetUpgrade(id) : nullptr;
+    if (!upgrade || !InRange(id, _upgradeLevels.size())) return -1;
+    const int level = _upgradeLevels[static_cast<std::size_t>(id)];
+    const int last = static_cast<int>(upgrade->Steps().size()) - 1;
+    if (level < -1) return -1;
+    return level > last ? last : level;
+}
+
+int PlayerStats::Level() const {
+    if (!_context.levelProgress) return 0;
+    return _context.levelProgress->GetLevelByExperience(_experience, LevelProgress::levelRound::Ceiling,
+                                                        false);
+}

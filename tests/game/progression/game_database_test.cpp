@@ -1,0 +1,161 @@
+// The database's index rules, upgrade accumulation, and what loading its content reports.
+#include "game/progression/game_database.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/assets/asset_database.h"
+#include "game/progression/progression_content.h"
+
+namespace {
+
+using Upgrade = GameDatabase::Upgrade;
+using Step = Upgrade::Step;
+
+GameDatabase FourHeroesTwoUpgrades() {
+    return GameDatabase(
+        {{"First", 0, false}, {"Second", 100, true}, {"Third", 200, true}, {"Fourth", 300, true}},
+        {Upgrade("Health", Upgrade::type::Health, {{10, 10.0f}, {20, 15.0f}, {30, 25.0f}}),
+         Upgrade("Damage", Upgrade::type::Damage, {{50, 0.1f}})});
+}
+
+TEST(GameDatabaseTest, IndexRules) {
+    const GameDatabase db = FourHeroesTwoUpgrades();
+    const GameDatabase empty;
+    struct Case {
+        int id;
+        const char* hero;     // nullptr: no hero
+        const char* upgrade;  // nullptr: no upgrade
+    };
+    // Heroes beyond the last give the last one; upgrades beyond the last give none.
+    const std::vector<Case> cases = {
+        {-2, nullptr, nullptr}, {-1, nullptr, nullptr}, {0, "First", "Health"},  {1, "Second", "Damage"},
+        {2, "Third", nullptr},  {3, "Fourth", nullptr}, {99, "Fourth", nullptr},
+    };
+    for (const auto& c : cases) {
+        const auto* hero = db.GetPlayableCharacter(c.id);
+        const auto* upgrade = db.GetUpgrade(c.id);
+        if (c.hero) {
+            ASSERT_NE(hero, nullptr) << c.id;
+            EXPECT_EQ(hero->Name(), c.hero);
+        } else {
+            EXPECT_EQ(hero, nullptr) << "hero " << c.id;
+        }
+        if (c.upgrade) {
+            ASSERT_NE(upgrade, nullptr) << c.id;
+            EXPECT_EQ(upgrade->Name(), c.upgrade);
+        } else {
+            EXPECT_EQ(upgrade, nullptr) << "upgrade " << c.id;
+        }
+        EXPECT_EQ(empty.GetPlayableCharacter(c.id), nullptr) << c.id;
+        EXPECT_EQ(empty.GetUpgrade(c.id), nullptr) << c.id;
+    }
+}
+
+TEST(GameDatabaseTest, StepsAndAccumulatedAmounts) {
+    const Upgrade health("Health", Upgrade::type::Health, {{10, 10.0f}, {20, 15.0f}, {30, 25.0f}});
+    const Upgrade none("Nothing yet", Upgrade::type::Shield, {});
+    struct Case {
+        int level;
+        int stepCost;  // cost of GetStep(level); -1: no step
+        float accumulated;
+    };
+    // Levels outside the steps come from saved data: they read as the nearest end, never past it.
+    const std::vector<Case> cases = {
+        {-5, -1, 0.0f}, {-1, -1, 0.0f}, {0, 10, 10.0f},    {1, 20, 25.0f},
+        {2, 30, 50.0f}, {3, -1, 50.0f}, {1000, -1, 50.0f},
+    };
+    for (const auto& c : cases) {
+        const Step* step = health.GetStep(c.level);
+        EXPECT_EQ(step ? step->Cost() : -1, c.stepCost) << "level " << c.level;
+        EXPECT_FLOAT_EQ(health.GetAccumulatedAmount(c.level), c.accumulated) << "level " << c.level;
+        EXPECT_EQ(none.GetStep(c.level), nullptr);
+        EXPECT_EQ(none.GetAccumulatedAmount(c.level), 0.0f);
+    }
+}
+
+TEST(GameDatabaseTest, AccumulatedStatsFillOnlyTheUpgradesStat) {
+    const std::vector<Step> steps = {{10, 4.0f}, {20, 6.0f}};
+    struct Case {
+        Upgrade::type type;
+        CharacterStats expected;
+    };
+    const std::vector<Case> cases = {
+        {Upgrade::type::Health, CharacterStats(10, 0, 0, 0, 0, 0, 0, 0, 0)},
+        {Upgrade::type::Shield, CharacterStats(0, 10, 0, 0, 0, 0, 0, 0, 0)},
+        {Upgrade::type::Damage, CharacterStats(0, 0, 0, 0, 0, 0, 0, 0, 10)},
+    };
+    for (const auto& c : cases) {
+        const Upgrade upgrade("u", c.type, steps);
+        EXPECT_EQ(upgrade.GetAccumulatedStats(1), c.expected) << upgrade.GetAccumulatedStats(1).ToString();
+        EXPECT_EQ(upgrade.GetAccumulatedStats(-1), CharacterStats());
+    }
+}
+
+// A database file read through the asset database, with the shipped file shadowed.
+class GameDatabaseContentTest : public ::testing::Test {
+protected:
+    GameDatabaseContentTest() : _db(QUILLO_TEST_CONTENT) { RegisterProgressionContent(_db); }
+
+    const GameDatabase* Load(const std::string& text) {
+        _db.AddMemoryFile("database.json", text);
+        return _db.Load<GameDatabase>("database.json");
+    }
+    std::vector<std::string> Problems() const {
+        std::vector<std::string> lines;
+        for (const auto& p : _db.Problems()) lines.push_back(p.ToString());
+        return lines;
+    }
+
+    engine::AssetDatabase _db;
+};
+
+TEST_F(GameDatabaseContentTest, ReadsHeroesAndUpgradesByFieldName) {
+    const GameDatabase* db = Load(R"({
+        "_playableCharacters": [{"_name": "A", "_price": 0, "_lockedByDefault": false},
+                                {"_name": "B", "_price": 40}],
+        "_upgrades": [{"_name": "Might", "_icon": "might", "_upgradeType": "Damage", "_description": "d",
+                       "_steps": [{"_cost": 5, "_amount": 0.5}, {"_cost": 9, "_amount": 0.25}]}]})");
+    ASSERT_NE(db, nullptr) << ::testing::PrintToString(Problems());
+    ASSERT_EQ(db->PlayableCharacters().size(), 2u);
+    EXPECT_FALSE(db->PlayableCharacters()[0].LockedByDefault());
+    EXPECT_TRUE(db->PlayableCharacters()[1].LockedByDefault());  // heroes are locked unless said otherwise
+    EXPECT_EQ(db->PlayableCharacters()[1].Price(), 40);
+    ASSERT_EQ(db->Upgrades().size(), 1u);
+    EXPECT_EQ(db->Upgrades()[0].UpgradeType(), Upgrade::type::Damage);
+    EXPECT_EQ(db->Upgrades()[0].Icon(), "might");
+    EXPECT_FLOAT_EQ(db->Upgrades()[0].GetAccumulatedAmount(1), 0.75f);
+}
+
+TEST_F(GameDatabaseContentTest, BadContentIsReportedAtItsPointer) {
+    struct Case {
+        const char* json;
+        const char* problem;  // start of the expected problem line
+    };
+    const std::vector<Case> cases = {
+        {R"({"_playableCharacters": [{"_name": "A", "_price": 0}]})",
+         "database.json: /_playableCharacters: "},
+        {R"({"_playableCharacters": [{"_name": "A", "_price": -5, "_lockedByDefault": false}]})",
+         "database.json: /_playableCharacters/0/_price: "},
+        {R"({"_playableCharacters": [{"_name": "", "_lockedByDefault": false}]})",
+         "database.json: /_playableCharacters/0/_name: "},
+        {R"({"_playableCharacters": [{"_name": "A", "_lockedByDefault": false}],
+             "_upgrades": [{"_name": "U", "_upgradeType": "Speed"}]})",
+         "database.json: /_upgrades/0/_upgradeType: "},
+        {R"({"_playableCharacters": [{"_name": "A", "_lockedByDefault": false}],
+             "_upgrades": [{"_name": "U", "_steps": [{"_cost": -1, "_amount": 1}]}]})",
+         "database.json: /_upgrades/0/_steps/0/_cost: "},
+    };
+    for (const auto& c : cases) {
+        _db.Clear();
+        _db.ClearProblems();
+        EXPECT_EQ(Load(c.json), nullptr) << c.json;
+        bool found = false;
+        for (const auto& line : Problems()) found |= line.rfind(c.problem, 0) == 0;
+        EXPECT_TRUE(found) << c.problem << " not among " << ::testing::PrintToString(Problems());
+    }
+}
+
+}  // namespace
