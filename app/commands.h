@@ -6,3 +6,5 @@ int RunContentCheck(int argc, char** argv);
 int RunSim(int argc, char** argv);
 int RunPlay(int argc, char** argv);
 int RunSave(int argc, char** argv);
+int RunLevel(int argc, char** argv);
+int RunShot(int argc, char** argv);

@@ -7,7 +7,7 @@
 #include "engine/assets/asset_database.h"
 #include "engine/assets/content_paths.h"
 #include "engine/core/log.h"
-#include "game/core/game_content.h"
+#include "game/content_registration.h"
 
 int RunContentCheck(int argc, char** argv) {
     CommandLine args(argc, argv, {"--data", "--save-dir", "--seed"}, {});
@@ -31,7 +31,7 @@ int RunContentCheck(int argc, char** argv) {
     }
 
     engine::AssetDatabase db(root.path);
-    RegisterGameContent(db);
+    RegisterAllContent(db);
     const auto problems = db.CheckAll();
     for (const auto& p : problems) std::printf("%s\n", p.ToString().c_str());
     if (!problems.empty()) {

@@ -5,11 +5,11 @@
 #include "engine/assets/scene_asset.h"
 #include "engine/core/scene_manager.h"
 #include "engine/core/time.h"
-#include "game/core/game_content.h"
+#include "game/content_registration.h"
 
 GameRuntime::GameRuntime(const AppContext& app, bool soundDevice) : _content(app.contentRoot) {
     engine::Time::Reset();
-    RegisterGameContent(_content);
+    RegisterAllContent(_content);
     _engine = std::make_unique<engine::Engine>();
     engine::AudioSystem::Options audio;
     audio.device = soundDevice ? engine::AudioSystem::DeviceKind::Sdl : engine::AudioSystem::DeviceKind::Null;
@@ -24,13 +24,16 @@ GameRuntime::~GameRuntime() {
     _content.Clear();
 }
 
-bool GameRuntime::LoadScene(const std::string& name, std::string& error) {
+bool GameRuntime::HasScene(const std::string& name, std::string& error) {
     auto& scenes = _engine->Scenes();
-    if (!scenes.HasScene(name)) {
-        error = "unknown scene '" + name + "' (scenes:";
-        for (const auto& n : scenes.SceneNames()) error += " " + n;
-        error += ")";
-        return false;
-    }
-    return scenes.LoadSceneImmediate(name);
+    if (scenes.HasScene(name)) return true;
+    error = "unknown scene '" + name + "' (scenes:";
+    for (const auto& n : scenes.SceneNames()) error += " " + n;
+    error += ")";
+    return false;
+}
+
+bool GameRuntime::LoadScene(const std::string& name, std::string& error) {
+    if (!HasScene(name, error)) return false;
+    return _engine->Scenes().LoadSceneImmediate(name);
 }

@@ -20,6 +20,8 @@ public:
     engine::AssetDatabase& Content() { return _content; }
     // Loads a content scene by name at once. False (with the reason) for an unknown scene.
     bool LoadScene(const std::string& name, std::string& error);
+    // True when a content scene of that name exists (else false and the list of scenes).
+    bool HasScene(const std::string& name, std::string& error);
 
 private:
     engine::AssetDatabase _content;

@@ -16,6 +16,8 @@ const char* kUsage =
     "                                  run the game headless, as fast as possible\n"
     "  quillo content check [DIR]      load and validate every content file\n"
     "  quillo save show|check FILE     print or verify a save file\n"
+    "  quillo shot --scene NAME [--seed N] [--frames N] --out FILE.png [--size WxH]\n"
+    "                                  render a scene offscreen to a PNG\n"
     "  quillo --help | --version\n"
     "\n"
     "common options:\n"
@@ -38,6 +40,7 @@ int main(int argc, char** argv) {
     if (command == "sim") return RunSim(argc - 1, argv + 1);
     if (command == "content") return RunContentCheck(argc - 1, argv + 1);
     if (command == "save") return RunSave(argc - 1, argv + 1);
+    if (command == "shot") return RunShot(argc - 1, argv + 1);
     if (command == "play" || command.rfind("--", 0) == 0) {
         // `quillo --scene X` means `quillo play --scene X`.
         if (command == "play") return RunPlay(argc - 1, argv + 1);

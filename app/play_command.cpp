@@ -1,13 +1,58 @@
 // quillo play: the game in a window.
 #include <cstdio>
+#include <string>
 
+#include "app/app_context.h"
+#include "app/command_line.h"
 #include "app/commands.h"
+#include "app/game_runtime.h"
+#include "engine/render/gl_renderer.h"
+#include "engine/render/window.h"
+#include "engine/render/windowed_driver.h"
 
 int RunPlay(int argc, char** argv) {
-    (void)argc;
-    (void)argv;
-    std::fprintf(stderr,
-                 "quillo: this build has no window yet (the renderer stage is in progress).\n"
-                 "        Try `quillo sim --scene Sandbox --seconds 10`.\n");
-    return 2;
+    CommandLine args(argc, argv, {"--data", "--save-dir", "--seed", "--scene", "--windowed", "--hero"},
+                     {"--fullscreen", "--autoplay"});
+    AppContext app;
+    std::string error;
+    if (!app.Init(args, error)) {
+        std::fprintf(stderr, "quillo: %s\n", error.c_str());
+        return 2;
+    }
+    engine::Window::Options windowOptions;
+    if (args.Has("--windowed")) args.Size("--windowed", windowOptions.width, windowOptions.height);
+    windowOptions.fullscreen = args.Has("--fullscreen");
+    if (!args.Errors().empty() || !args.Positional().empty()) {
+        for (const auto& e : args.Errors()) std::fprintf(stderr, "quillo: %s\n", e.c_str());
+        std::fprintf(stderr, "usage: quillo play [--scene NAME] [--windowed WxH | --fullscreen]\n");
+        return 2;
+    }
+    if (args.Has("--autoplay") || args.Has("--hero")) {
+        std::fprintf(stderr, "quillo: --autoplay and --hero need the fights, which are not in this build yet\n");
+        return 2;
+    }
+    app.SeedRandom();
+
+    auto window = engine::Window::Create(windowOptions, error);
+    if (!window) {
+        std::fprintf(stderr, "quillo: cannot open a window: %s\n", error.c_str());
+        return 1;
+    }
+    GameRuntime runtime(app, /*soundDevice=*/true);
+    engine::GlRenderer::Options renderOptions;
+    renderOptions.width = window->Width();
+    renderOptions.height = window->Height();
+    renderOptions.contentRoot = app.contentRoot;
+    auto renderer = engine::GlRenderer::Create(renderOptions, error);
+    if (!renderer) {
+        std::fprintf(stderr, "quillo: cannot start the renderer: %s\n", error.c_str());
+        return 1;
+    }
+    if (!runtime.LoadScene(args.ValueOr("--scene", "Sandbox"), error)) {
+        std::fprintf(stderr, "quillo: %s\n", error.c_str());
+        return 1;
+    }
+    engine::WindowedDriver driver(runtime.Engine(), *window, *renderer);
+    driver.Run();
+    return 0;
 }

@@ -16,8 +16,8 @@ namespace {
 // Index of the last key at or before `time` (-1 before the first key).
 template <typename Key>
 std::ptrdiff_t KeyBefore(const std::vector<Key>& keys, float time) {
-    auto it = std::upper_bound(keys.begin(), keys.end(), time,
-                               [](float t, const Key& k) { return t < k.time; });
+    auto it =
+        std::upper_bound(keys.begin(), keys.end(), time, [](float t, const Key& k) { return t < k.time; });
     return (it - keys.begin()) - 1;
 }
 
@@ -136,7 +136,9 @@ void AnimationClip::AddRootMotionKey(float time, const glm::vec3& position) {
     InsertByTime(_rootMotion, PositionKey{time, position});
 }
 
-glm::vec3 AnimationClip::RootPositionAt(float time) const { return PositionOf(_rootMotion, time, glm::vec3(0.0f)); }
+glm::vec3 AnimationClip::RootPositionAt(float time) const {
+    return PositionOf(_rootMotion, time, glm::vec3(0.0f));
+}
 
 glm::vec3 AnimationClip::RootMotionPerCycle() const {
     if (_rootMotion.empty()) return glm::vec3(0.0f);
@@ -172,8 +174,8 @@ void AnimationClip::SampleOnto(Transform& root, float time) const {
     if (HasRootMotion() && !_rootBone.empty())
         if (Transform* bone = root.Find(_rootBone)) {
             const BoneTrack* track = FindTrack(_rootBone);
-            const glm::vec3 base = track && track->HasPosition() ? track->PositionAt(t, glm::vec3(0.0f))
-                                                                 : bone->LocalPosition();
+            const glm::vec3 base =
+                track && track->HasPosition() ? track->PositionAt(t, glm::vec3(0.0f)) : bone->LocalPosition();
             bone->SetLocalPosition(base + RootPositionAt(t) - RootPositionAt(0.0f));
         }
 }

@@ -57,7 +57,7 @@ struct PositionKey {
 };
 
 struct BoneTrack {
-    std::string path;  // bone path below the playing object, "A/B/C"
+    std::string path;                    // bone path below the playing object, "A/B/C"
     std::vector<RotationKey> rotations;  // sorted by time
     std::vector<PositionKey> positions;  // sorted by time
 

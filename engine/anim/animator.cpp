@@ -10,11 +10,15 @@
 
 namespace engine {
 
-Animator::Animator() { SetUpdatePhases(UpdatePhase::Update); }
+Animator::Animator() {
+    SetUpdatePhases(UpdatePhase::Update);
+}
 
 Animator::Animator(const Animator& other) : Component(other), _controller(other._controller) {}
 
-void Animator::Fields(Binder& b) { b("controller", _controller); }
+void Animator::Fields(Binder& b) {
+    b("controller", _controller);
+}
 
 void Animator::SetController(const AnimatorController* controller) {
     _controller.Set(controller, std::string());
@@ -149,8 +153,8 @@ Animator::Parameter* Animator::Find(int id, std::string_view name, AnimatorParam
         _warned.push_back(id);
         const std::string label = name.empty() ? "id " + std::to_string(id) : "\"" + std::string(name) + "\"";
         const char* kind = type == AnimatorParameterType::Bool ? "bool" : "trigger";
-        Log::Warning("Animator on '" + (gameObject() ? gameObject()->Name() : std::string("?")) + "': no " + kind +
-                     " parameter " + label);
+        Log::Warning("Animator on '" + (gameObject() ? gameObject()->Name() : std::string("?")) + "': no " +
+                     kind + " parameter " + label);
     }
     return nullptr;
 }
@@ -175,10 +179,16 @@ void Animator::ResetTrigger(int id) {
 
 // ---- lifecycle ----
 
-void Animator::Awake() { Setup(); }
+void Animator::Awake() {
+    Setup();
+}
 
-void Animator::OnEnable() { Reset(); }
+void Animator::OnEnable() {
+    Reset();
+}
 
-void Animator::Update() { Evaluate(); }
+void Animator::Update() {
+    Evaluate();
+}
 
 }  // namespace engine

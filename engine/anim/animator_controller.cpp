@@ -91,7 +91,8 @@ void AnimatorController::Fields(Binder& b) {
             if (parameters[j].name == p.name) {
                 b.Problem("name", "parameter \"" + p.name + "\" is declared twice");
             } else if (StringToHash(parameters[j].name) == StringToHash(p.name)) {
-                b.Problem("name", "parameter \"" + p.name + "\" has the same id as \"" + parameters[j].name + "\"");
+                b.Problem("name",
+                          "parameter \"" + p.name + "\" has the same id as \"" + parameters[j].name + "\"");
             }
         }
         if (p.type == AnimatorParameterType::Trigger && p.defaultValue)
@@ -117,7 +118,8 @@ void AnimatorController::Fields(Binder& b) {
                 b.Problem("conditions", where + "no parameter \"" + condition.parameter + "\"");
             } else if (parameters[static_cast<std::size_t>(p)].type == AnimatorParameterType::Trigger &&
                        !condition.value) {
-                b.Problem("conditions", where + "a trigger condition holds when the trigger is set (value true)");
+                b.Problem("conditions",
+                          where + "a trigger condition holds when the trigger is set (value true)");
             }
         }
     });

@@ -36,7 +36,8 @@ Transform* FindLiveBone(Transform* root, std::string_view path) {
 }
 
 // Root travel of `clip` between two positions of a state: whole cycles plus the change within.
-glm::vec3 RootTravel(const AnimationClip& clip, bool loop, int cycles0, float time0, int cycles1, float time1) {
+glm::vec3 RootTravel(const AnimationClip& clip, bool loop, int cycles0, float time0, int cycles1,
+                     float time1) {
     glm::vec3 d = clip.RootPositionAt(time1) - clip.RootPositionAt(time0);
     if (loop && cycles1 != cycles0) d += clip.RootMotionPerCycle() * static_cast<float>(cycles1 - cycles0);
     return d;
@@ -53,7 +54,9 @@ void ClipPlayer::ClipEntry::Fields(Binder& b) {
     b("wrapMode", wrapMode);
 }
 
-ClipPlayer::ClipPlayer() { SetUpdatePhases(UpdatePhase::Update | UpdatePhase::LateUpdate); }
+ClipPlayer::ClipPlayer() {
+    SetUpdatePhases(UpdatePhase::Update | UpdatePhase::LateUpdate);
+}
 
 ClipPlayer::ClipPlayer(const ClipPlayer& other)
     : Component(other),
@@ -109,7 +112,8 @@ ClipState* ClipPlayer::AddClip(const AnimationClip* clip, std::string_view name,
         state->SetSpeed(speed);
         state->_wrapMode = wrapMode;
     } else {
-        _states.push_back(std::unique_ptr<ClipState>(new ClipState(std::string(name), clip, speed, wrapMode)));
+        _states.push_back(
+            std::unique_ptr<ClipState>(new ClipState(std::string(name), clip, speed, wrapMode)));
         state = _states.back().get();
         _bindingsDirty = true;
     }
@@ -229,7 +233,9 @@ void ClipPlayer::Stop(std::string_view name) {
     if (_current == index) _current = -1;
 }
 
-void ClipPlayer::SetSpeed(float speed) { _speed = speed > 0.0f ? speed : 0.0f; }
+void ClipPlayer::SetSpeed(float speed) {
+    _speed = speed > 0.0f ? speed : 0.0f;
+}
 
 void ClipPlayer::Update(float dt) {
     if (!(dt > 0.0f)) return;
@@ -243,8 +249,8 @@ void ClipPlayer::Update(float dt) {
             const int cycles0 = s.CycleCount();
             const float time0 = s.Time();
             s.Advance(delta);
-            travel += s._weight * RootTravel(*clip, s._effectiveWrap == engine::WrapMode::Loop, cycles0, time0,
-                                             s.CycleCount(), s.Time());
+            travel += s._weight * RootTravel(*clip, s._effectiveWrap == engine::WrapMode::Loop, cycles0,
+                                             time0, s.CycleCount(), s.Time());
         } else {
             s.Advance(delta);
         }
@@ -265,7 +271,9 @@ glm::vec3 ClipPlayer::ConsumeRootMotion() {
     return out;
 }
 
-void ClipPlayer::SetApplyRootMotion(bool apply) { _applyRootMotion = apply; }
+void ClipPlayer::SetApplyRootMotion(bool apply) {
+    _applyRootMotion = apply;
+}
 
 // ---- bones ----
 
@@ -316,7 +324,8 @@ void ClipPlayer::BindBones() {
         s._trackBones.clear();
         s._rootBone = -1;
         if (!s._clip) continue;
-        for (const BoneTrack& track : s._clip->Tracks()) s._trackBones.push_back(BindPath(track.path, previous));
+        for (const BoneTrack& track : s._clip->Tracks())
+            s._trackBones.push_back(BindPath(track.path, previous));
         if (!s._clip->RootBone().empty()) s._rootBone = BindPath(s._clip->RootBone(), previous);
     }
     _bindingsDirty = false;
@@ -395,7 +404,8 @@ void ClipPlayer::Awake() {
         if (HasClip(entry.name)) continue;
         if (!entry.clip.Get()) {
             Log::Warning("ClipPlayer on '" + gameObject()->Name() + "': clip \"" + entry.name + "\" (" +
-                         (entry.clip.Empty() ? std::string("no path") : entry.clip.Path()) + ") is not loaded");
+                         (entry.clip.Empty() ? std::string("no path") : entry.clip.Path()) +
+                         ") is not loaded");
             continue;
         }
         AddClip(entry.clip.Get(), entry.name, entry.speed, entry.wrapMode);
@@ -407,8 +417,12 @@ void ClipPlayer::OnEnable() {
     if (_playAutomatically && _current < 0 && !_defaultClip.empty()) Play(_defaultClip);
 }
 
-void ClipPlayer::Update() { Update(_unscaledTime ? engine::Time::UnscaledDelta() : engine::Time::Delta()); }
+void ClipPlayer::Update() {
+    Update(_unscaledTime ? engine::Time::UnscaledDelta() : engine::Time::Delta());
+}
 
-void ClipPlayer::LateUpdate() { Sample(); }
+void ClipPlayer::LateUpdate() {
+    Sample();
+}
 
 }  // namespace engine

@@ -9,14 +9,18 @@ namespace engine {
 
 namespace {
 
-float SafeSpeed(float speed) { return speed > 0.0f ? speed : 0.0f; }  // NaN and negatives: 0
+float SafeSpeed(float speed) {
+    return speed > 0.0f ? speed : 0.0f;
+}  // NaN and negatives: 0
 
 }  // namespace
 
 ClipState::ClipState(std::string name, const AnimationClip* clip, float speed, engine::WrapMode wrap)
     : _name(std::move(name)), _clip(clip), _speed(SafeSpeed(speed)), _wrapMode(wrap) {}
 
-void ClipState::SetSpeed(float speed) { _speed = SafeSpeed(speed); }
+void ClipState::SetSpeed(float speed) {
+    _speed = SafeSpeed(speed);
+}
 
 void ClipState::ResolveWrap(engine::WrapMode playerDefault) {
     if (_wrapMode != engine::WrapMode::Default) {
@@ -34,7 +38,9 @@ bool ClipState::Loops() const {
     return _effectiveWrap == engine::WrapMode::Loop || _effectiveWrap == engine::WrapMode::PingPong;
 }
 
-float ClipState::Length() const { return _clip ? std::max(_clip->Length(), 0.0f) : 0.0f; }
+float ClipState::Length() const {
+    return _clip ? std::max(_clip->Length(), 0.0f) : 0.0f;
+}
 
 int ClipState::CycleCount() const {
     const double length = Length();
@@ -62,9 +68,13 @@ float ClipState::NormalizedTime() const {
     return n;
 }
 
-bool ClipState::IsFinished() const { return !Loops() && _time >= Length(); }
+bool ClipState::IsFinished() const {
+    return !Loops() && _time >= Length();
+}
 
-void ClipState::Restart() { _time = 0.0; }
+void ClipState::Restart() {
+    _time = 0.0;
+}
 
 void ClipState::Advance(double delta) {
     if (!(delta > 0.0)) return;
@@ -102,6 +112,8 @@ void ClipState::SetTime(float seconds) {
     if (!Loops() && _time >= length - kEndTolerance) _time = length;
 }
 
-void ClipState::SetNormalizedTime(float normalized) { SetTime(normalized * Length()); }
+void ClipState::SetNormalizedTime(float normalized) {
+    SetTime(normalized * Length());
+}
 
 }  // namespace engine

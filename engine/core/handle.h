@@ -21,14 +21,15 @@
 
 namespace engine {
 
+// T may be only declared where a Handle<T> member is declared; it must be complete (and derive
+// from engine::Object) where a handle is made from a pointer or resolved.
 template <typename T>
 class Handle {
-    static_assert(std::is_base_of_v<Object, T>, "Handle<T> needs T derived from engine::Object");
-
 public:
     Handle() = default;
     Handle(std::nullptr_t) {}
     Handle(T* target) {  // NOLINT: implicit on purpose
+        static_assert(std::is_base_of_v<Object, T>, "Handle<T> needs T derived from engine::Object");
         if (target) {
             _index = target->SlotIndex();
             _generation = target->SlotGeneration();
@@ -40,6 +41,7 @@ public:
 
     // The target, or null once it was destroyed (or for an empty handle).
     T* Get() const {
+        static_assert(std::is_base_of_v<Object, T>, "Handle<T> needs T derived from engine::Object");
         Object* o = Object::Resolve(_index, _generation);
         return o ? static_cast<T*>(o) : nullptr;
     }

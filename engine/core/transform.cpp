@@ -29,7 +29,7 @@ void Transform::Fields(Binder& binder) {
     binder("scale", _localScale);
     if (binder.Reading()) {
         _localRotation = glm::normalize(_localRotation);
-        ++_version;
+        BumpVersion();
         MarkDirty();
     }
 }
@@ -86,7 +86,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
             _localScale = worldScale;
         }
     }
-    ++_version;
+    BumpVersion();
     _dirty = false;  // force the walk: this node may have been clean under its old parent
     MarkDirty();
 
@@ -184,26 +184,26 @@ glm::mat4 Transform::WorldToLocalMatrix() const { return glm::inverse(LocalToWor
 
 void Transform::SetLocalPosition(const glm::vec3& p) {
     _localPosition = p;
-    ++_version;
+    BumpVersion();
     MarkDirty();
 }
 
 void Transform::SetLocalRotation(const glm::quat& q) {
     _localRotation = glm::normalize(q);
-    ++_version;
+    BumpVersion();
     MarkDirty();
 }
 
 void Transform::SetLocalScale(const glm::vec3& s) {
     _localScale = s;
-    ++_version;
+    BumpVersion();
     MarkDirty();
 }
 
 void Transform::SetLocalPositionAndRotation(const glm::vec3& p, const glm::quat& q) {
     _localPosition = p;
     _localRotation = glm::normalize(q);
-    ++_version;
+    BumpVersion();
     MarkDirty();
 }
 

@@ -108,6 +108,9 @@ public:
     // Counts every change of the local pose or the parent of this transform (not of ancestors).
     // Cheap change detection for caches.
     std::uint32_t Version() const { return _version; }
+    // Counts every pose, scale or parent change of any transform in the process: systems that
+    // mirror transforms (physics) skip their per-object check when it has not moved.
+    static std::uint64_t GlobalVersion() { return s_globalVersion; }
 
     Transform(const Transform&) = delete;
     Transform& operator=(const Transform&) = delete;
@@ -130,6 +133,11 @@ private:
     glm::quat _localRotation{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 _localScale{1.0f};
     std::uint32_t _version = 0;
+    static inline std::uint64_t s_globalVersion = 0;
+    void BumpVersion() {
+        ++_version;
+        ++s_globalVersion;
+    }
 
     mutable glm::mat4 _localToWorld{1.0f};
     mutable glm::quat _worldRotation{1.0f, 0.0f, 0.0f, 0.0f};

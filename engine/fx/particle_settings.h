@@ -49,22 +49,22 @@ struct ParticleBurst {
 };
 
 struct ParticleSettings {
-    float duration = 1.0f;        // one emission cycle [Units: s] [Limit: > 0]
-    bool looping = false;         // emit cycle after cycle until stopped
-    bool playOnEnable = true;     // start from the beginning each time the system is enabled
+    float duration = 1.0f;                // one emission cycle [Units: s] [Limit: > 0]
+    bool looping = false;                 // emit cycle after cycle until stopped
+    bool playOnEnable = true;             // start from the beginning each time the system is enabled
     glm::vec2 startLifetime{1.0f, 1.0f};  // [Units: s] [Limit: > 0]
     glm::vec2 startSpeed{1.0f, 1.0f};     // [Units: world units/s] [Limit: >= 0]
     glm::vec2 startSize{0.1f, 0.1f};      // [Units: world units] [Limit: >= 0]
     glm::vec4 startColor{1.0f};
-    glm::vec4 endColor{1.0f};             // colour at the end of a particle's life (linear blend)
-    AnimationCurve sizeOverLifetime;      // factor over age 0..1; no keys = 1
-    glm::vec3 gravity{0.0f};              // world acceleration [Units: world units/s²]
-    float rateOverTime = 0.0f;            // particles per second while emitting [Limit: >= 0]
-    std::vector<ParticleBurst> bursts;    // once per cycle each
-    int maxParticles = 100;               // live particles at most; more are not born [Limit: 1..10000]
+    glm::vec4 endColor{1.0f};           // colour at the end of a particle's life (linear blend)
+    AnimationCurve sizeOverLifetime;    // factor over age 0..1; no keys = 1
+    glm::vec3 gravity{0.0f};            // world acceleration [Units: world units/s²]
+    float rateOverTime = 0.0f;          // particles per second while emitting [Limit: >= 0]
+    std::vector<ParticleBurst> bursts;  // once per cycle each
+    int maxParticles = 100;             // live particles at most; more are not born [Limit: 1..10000]
     ParticleShape shape = ParticleShape::Point;
-    float radius = 0.0f;                  // [Units: world units] [Limit: >= 0]
-    float angle = 25.0f;                  // cone half-angle [Units: degrees] [Limit: 0..90]
+    float radius = 0.0f;  // [Units: world units] [Limit: >= 0]
+    float angle = 25.0f;  // cone half-angle [Units: degrees] [Limit: 0..90]
     SimulationSpace simulationSpace = SimulationSpace::Local;
 
     void Fields(Binder& b);

@@ -39,7 +39,8 @@ void ParticleSettings::Fields(Binder& b) {
         b.Problem("startLifetime", "lifetimes must be > 0 seconds");
     b("startSpeed", startSpeed);
     b("startSize", startSize);
-    if (b.Reading() && !(std::min(startSize.x, startSize.y) >= 0.0f)) b.Problem("startSize", "sizes must be >= 0");
+    if (b.Reading() && !(std::min(startSize.x, startSize.y) >= 0.0f))
+        b.Problem("startSize", "sizes must be >= 0");
     b("startColor", startColor);
     b("endColor", endColor);
     b("sizeOverLifetime", sizeOverLifetime);
@@ -49,7 +50,8 @@ void ParticleSettings::Fields(Binder& b) {
     b("bursts", bursts);
     if (b.Reading())
         for (std::size_t i = 0; i < bursts.size(); ++i)
-            if (!(bursts[i].time >= 0.0f && (looping ? bursts[i].time < duration : bursts[i].time <= duration))) {
+            if (!(bursts[i].time >= 0.0f &&
+                  (looping ? bursts[i].time < duration : bursts[i].time <= duration))) {
                 std::ostringstream s;
                 s << "burst " << i << ": time " << bursts[i].time << " is outside the cycle [0, " << duration
                   << (looping ? ")" : "]");
@@ -65,16 +67,17 @@ void ParticleSettings::Fields(Binder& b) {
     b("simulationSpace", simulationSpace);
 }
 
+// The particle array is made when the system awakes (or is first used unattached), so that the
+// prototypes of templates, which never awake, hold none.
 ParticleSystem::ParticleSystem() {
     SetUpdatePhases(UpdatePhase::Update);
-    Allocate();
 }
 
-ParticleSystem::ParticleSystem(const ParticleSystem& other) : Component(other), _settings(other._settings) {
-    Allocate();
-}
+ParticleSystem::ParticleSystem(const ParticleSystem& other) : Component(other), _settings(other._settings) {}
 
-void ParticleSystem::Fields(Binder& b) { _settings.Fields(b); }
+void ParticleSystem::Fields(Binder& b) {
+    _settings.Fields(b);
+}
 
 void ParticleSystem::SetSettings(const ParticleSettings& settings) {
     _settings = settings;
@@ -89,17 +92,23 @@ void ParticleSystem::Allocate() {
 
 void ParticleSystem::Play() {
     if (_emitting) return;
+    if (_particles.empty()) Allocate();
     _emitting = true;
     _armed = true;
     _time = 0.0f;
     _emitDebt = 0.0f;
 }
 
-void ParticleSystem::Stop() { _emitting = false; }
+void ParticleSystem::Stop() {
+    _emitting = false;
+}
 
-void ParticleSystem::Clear() { _count = 0; }
+void ParticleSystem::Clear() {
+    _count = 0;
+}
 
 void ParticleSystem::Emit(int count) {
+    if (_particles.empty()) Allocate();
     for (int i = 0; i < count && _count < _particles.size(); ++i) Spawn();
 }
 
@@ -211,7 +220,9 @@ void ParticleSystem::Spawn() {
     p.color = s.startColor;
 }
 
-void ParticleSystem::Awake() { Allocate(); }
+void ParticleSystem::Awake() {
+    Allocate();
+}
 
 void ParticleSystem::OnEnable() {
     if (_settings.playOnEnable) Play();
@@ -223,6 +234,8 @@ void ParticleSystem::OnDisable() {
     _count = 0;
 }
 
-void ParticleSystem::Update() { Simulate(engine::Time::Delta()); }
+void ParticleSystem::Update() {
+    Simulate(engine::Time::Delta());
+}
 
 }  // namespace engine

@@ -20,6 +20,8 @@
 // The engine calls it every frame in Update with the scaled frame time (Time::Delta()), so a time
 // scale of 0 freezes effects. Particles live in a fixed array of "maxParticles" (allocated when the
 // system awakes or its settings change); a step allocates nothing.
+//
+// Authored fields: those of ParticleSettings (engine/fx/particle_settings.h).
 #include <cstddef>
 #include <span>
 #include <vector>

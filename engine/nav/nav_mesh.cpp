@@ -25,8 +25,14 @@ bool NavMesh::FindClosestEdge(const glm::vec3& point, NavMeshHit* hit, int areaM
     return World().FindClosestEdge(point, hit, areaMask);
 }
 
-void NavMesh::SetAreaCost(int area, float cost) { World().SetAreaCost(area, cost); }
-float NavMesh::GetAreaCost(int area) { return World().AreaCost(area); }
-void NavMesh::RemoveAllNavMeshData() { World().Clear(); }
+void NavMesh::SetAreaCost(int area, float cost) {
+    World().SetAreaCost(area, cost);
+}
+float NavMesh::GetAreaCost(int area) {
+    return World().AreaCost(area);
+}
+void NavMesh::RemoveAllNavMeshData() {
+    World().Clear();
+}
 
 }  // namespace engine

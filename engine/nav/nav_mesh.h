@@ -32,7 +32,8 @@ public:
     static bool CalculatePath(const glm::vec3& from, const glm::vec3& to, NavMeshPath& path,
                               int areaMask = kAllAreas);
     // True when the mesh's edges stop the walk from `from` to `to` (hit = where).
-    static bool Raycast(const glm::vec3& from, const glm::vec3& to, NavMeshHit* hit, int areaMask = kAllAreas);
+    static bool Raycast(const glm::vec3& from, const glm::vec3& to, NavMeshHit* hit,
+                        int areaMask = kAllAreas);
     // Nearest boundary edge around `point`.
     static bool FindClosestEdge(const glm::vec3& point, NavMeshHit* hit, int areaMask = kAllAreas);
     // Travel cost multiplier of an area (default 1). [Limit: cost >= 1]

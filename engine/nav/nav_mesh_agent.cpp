@@ -21,7 +21,11 @@ namespace {
 
 // Corners closer than this to the agent count as reached. [Units: m]
 constexpr float kReachedCorner = 0.01f;
-// A link's start closer than this starts the traversal. [Units: m]
+// Steps after which the corners of a path are looked for again however straight the walk.
+constexpr int kCornerRefreshSteps = 8;
+// Within this of its next corner (or two steps), the agent looks past the corner. [Units: m]
+constexpr float kLookPastCorner = 0.5f;
+// A link's start closer than this (or than one step) starts the traversal. [Units: m]
 constexpr float kLinkReach = 0.05f;
 
 // Plans share one buffer: the engine is single-threaded and a plan copies it into the corridor.
@@ -32,9 +36,15 @@ void ToFloats(const glm::vec3& v, float* out) {
     out[1] = v.y;
     out[2] = v.z;
 }
-glm::vec3 ToVec(const float* f) { return {f[0], f[1], f[2]}; }
-float Dist2D(const glm::vec3& a, const glm::vec3& b) { return std::hypot(a.x - b.x, a.z - b.z); }
-float NonNegative(float v) { return std::isfinite(v) ? std::max(v, 0.0f) : 0.0f; }
+glm::vec3 ToVec(const float* f) {
+    return {f[0], f[1], f[2]};
+}
+float Dist2D(const glm::vec3& a, const glm::vec3& b) {
+    return std::hypot(a.x - b.x, a.z - b.z);
+}
+float NonNegative(float v) {
+    return std::isfinite(v) ? std::max(v, 0.0f) : 0.0f;
+}
 
 }  // namespace
 
@@ -55,8 +65,11 @@ struct NavMeshAgent::Runtime {
     dtPolyRef cornerRefs[kSteerCorners] = {};
     int cornerCount = 0;
     float remaining = 0.0f;
+    float tail = 0.0f;  // from the first corner to the end of the path
+    int cornerAge = 0;  // steps since the corners were computed
 
     bool onLink = false;
+    bool linkStarted = false;  // reached the link's start, heading for its end
     glm::vec3 linkStart{0.0f}, linkEnd{0.0f};
     std::uint32_t linkId = 0;
 
@@ -65,7 +78,9 @@ struct NavMeshAgent::Runtime {
     Runtime() { corridor.init(NavMeshWorld::kMaxPathPolys); }
 };
 
-NavMeshAgent::NavMeshAgent() : _rt(std::make_unique<Runtime>()) { SetUpdatePhases(UpdatePhase::FixedUpdate); }
+NavMeshAgent::NavMeshAgent() : _rt(std::make_unique<Runtime>()) {
+    SetUpdatePhases(UpdatePhase::FixedUpdate);
+}
 
 NavMeshAgent::NavMeshAgent(const NavMeshAgent& other)
     : Component(other),
@@ -107,11 +122,21 @@ void NavMeshAgent::Fields(Binder& b) {
     b.RequireRange("stoppingDistance", _stoppingDistance, 0.0f, 1e4f);
 }
 
-void NavMeshAgent::SetSpeed(float v) { _speed = NonNegative(v); }
-void NavMeshAgent::SetAcceleration(float v) { _acceleration = NonNegative(v); }
-void NavMeshAgent::SetAngularSpeed(float v) { _angularSpeed = NonNegative(v); }
-void NavMeshAgent::SetRadius(float v) { _radius = std::max(NonNegative(v), 0.001f); }
-void NavMeshAgent::SetHeight(float v) { _height = std::max(NonNegative(v), 0.001f); }
+void NavMeshAgent::SetSpeed(float v) {
+    _speed = NonNegative(v);
+}
+void NavMeshAgent::SetAcceleration(float v) {
+    _acceleration = NonNegative(v);
+}
+void NavMeshAgent::SetAngularSpeed(float v) {
+    _angularSpeed = NonNegative(v);
+}
+void NavMeshAgent::SetRadius(float v) {
+    _radius = std::max(NonNegative(v), 0.001f);
+}
+void NavMeshAgent::SetHeight(float v) {
+    _height = std::max(NonNegative(v), 0.001f);
+}
 void NavMeshAgent::SetStoppingDistance(float v) {
     _stoppingDistance = NonNegative(v);
     ComputeCorners();
@@ -121,8 +146,12 @@ void NavMeshAgent::SetUpdatePosition(bool on) {
     _updatePosition = on;
 }
 
-NavMeshWorld& NavMeshAgent::World() const { return NavMesh::World(); }
-NavMeshAgent::Runtime& NavMeshAgent::Rt() { return *_rt; }
+NavMeshWorld& NavMeshAgent::World() const {
+    return NavMesh::World();
+}
+NavMeshAgent::Runtime& NavMeshAgent::Rt() {
+    return *_rt;
+}
 
 glm::vec3 NavMeshAgent::Extents() const {
     const float h = std::max(_radius * 2.0f, 0.5f);
@@ -188,7 +217,8 @@ bool NavMeshAgent::Plan(const glm::vec3& target) {
     const bool partial = (st & DT_PARTIAL_RESULT) != 0 || gPlanPolys[count - 1] != endRef;
     if (partial) {
         float onLast[3];
-        if (dtStatusSucceed(q->closestPointOnPoly(gPlanPolys[count - 1], e, onLast, nullptr))) dtVcopy(e, onLast);
+        if (dtStatusSucceed(q->closestPointOnPoly(gPlanPolys[count - 1], e, onLast, nullptr)))
+            dtVcopy(e, onLast);
     }
     r.corridor.setCorridor(e, gPlanPolys, count);
     r.hasPath = true;
@@ -216,7 +246,8 @@ void NavMeshAgent::Refresh() {
     bool pathValid = r.placed && w.IsValidPolyRef(r.corridor.getFirstPoly());
     if (pathValid && hadPath) {
         const dtPolyRef* path = r.corridor.getPath();
-        for (int i = 0; i < r.corridor.getPathCount() && pathValid; ++i) pathValid = w.IsValidPolyRef(path[i]);
+        for (int i = 0; i < r.corridor.getPathCount() && pathValid; ++i)
+            pathValid = w.IsValidPolyRef(path[i]);
         if (pathValid) return;
     } else if (pathValid) {
         return;
@@ -239,13 +270,15 @@ void NavMeshAgent::ComputeCorners() {
     dtNavMeshQuery* q = w.DetourQuery();
     if (!q) return;
     int n = 0;
-    q->findStraightPath(r.corridor.getPos(), r.corridor.getTarget(), r.corridor.getPath(), r.corridor.getPathCount(),
-                        r.corners, r.cornerFlags, r.cornerRefs, &n, kSteerCorners, 0);
+    q->findStraightPath(r.corridor.getPos(), r.corridor.getTarget(), r.corridor.getPath(),
+                        r.corridor.getPathCount(), r.corners, r.cornerFlags, r.cornerRefs, &n, kSteerCorners,
+                        0);
     // Drop corners already reached (the first is the start itself), but never a link's start or
     // the end.
     int first = 0;
     const glm::vec3 from = r.onLink ? r.linkEnd : r.position;
-    while (first < n && !(r.cornerFlags[first] & (DT_STRAIGHTPATH_END | DT_STRAIGHTPATH_OFFMESH_CONNECTION)) &&
+    while (first < n &&
+           !(r.cornerFlags[first] & (DT_STRAIGHTPATH_END | DT_STRAIGHTPATH_OFFMESH_CONNECTION)) &&
            Dist2D(ToVec(&r.corners[first * 3]), from) < kReachedCorner)
         ++first;
     if (first > 0) {
@@ -257,15 +290,22 @@ void NavMeshAgent::ComputeCorners() {
         n -= first;
     }
     r.cornerCount = n;
-    float remaining = r.onLink ? glm::distance(r.position, r.linkEnd) : 0.0f;
+    float remaining = 0.0f;
+    if (r.onLink)
+        remaining = r.linkStarted
+                        ? glm::distance(r.position, r.linkEnd)
+                        : glm::distance(r.position, r.linkStart) + glm::distance(r.linkStart, r.linkEnd);
     glm::vec3 prev = from;
     for (int i = 0; i < n; ++i) {
         const glm::vec3 c = ToVec(&r.corners[i * 3]);
         remaining += glm::distance(prev, c);
         prev = c;
     }
-    if (n == 0 || !(r.cornerFlags[n - 1] & DT_STRAIGHTPATH_END)) remaining += glm::distance(prev, ToVec(r.corridor.getTarget()));
+    if (n == 0 || !(r.cornerFlags[n - 1] & DT_STRAIGHTPATH_END))
+        remaining += glm::distance(prev, ToVec(r.corridor.getTarget()));
     r.remaining = remaining;
+    r.tail = n > 0 && !r.onLink ? remaining - glm::distance(from, ToVec(r.corners)) : 0.0f;
+    r.cornerAge = 0;
 }
 
 void NavMeshAgent::WriteTransform() {
@@ -317,13 +357,19 @@ bool NavMeshAgent::SetDestination(const glm::vec3& target) {
 glm::vec3 NavMeshAgent::Destination() const {
     return _rt->hasPath ? ToVec(_rt->corridor.getTarget()) : _rt->position;
 }
-bool NavMeshAgent::HasPath() const { return _rt->hasPath; }
-NavMeshPathStatus NavMeshAgent::PathStatus() const { return _rt->status; }
+bool NavMeshAgent::HasPath() const {
+    return _rt->hasPath;
+}
+NavMeshPathStatus NavMeshAgent::PathStatus() const {
+    return _rt->status;
+}
 void NavMeshAgent::ResetPath() {
     ClearPath();
     _rt->desired = glm::vec3(0.0f);
 }
-float NavMeshAgent::RemainingDistance() const { return _rt->hasPath ? _rt->remaining : 0.0f; }
+float NavMeshAgent::RemainingDistance() const {
+    return _rt->hasPath ? _rt->remaining : 0.0f;
+}
 
 glm::vec3 NavMeshAgent::SteeringTarget() const {
     const Runtime& r = *_rt;
@@ -342,7 +388,9 @@ bool NavMeshAgent::CalculatePath(const glm::vec3& target, NavMeshPath& path) {
 
 // ---- state ----
 
-glm::vec3 NavMeshAgent::NextPosition() const { return _rt->position; }
+glm::vec3 NavMeshAgent::NextPosition() const {
+    return _rt->position;
+}
 
 void NavMeshAgent::SetNextPosition(const glm::vec3& position) {
     Refresh();
@@ -352,12 +400,17 @@ void NavMeshAgent::SetNextPosition(const glm::vec3& position) {
     dtNavMeshQuery* q = w.DetourQuery();
     float p[3];
     ToFloats(position, p);
-    if (q && r.corridor.movePosition(p, q, w.DetourFilter(_areaMask))) r.position = ToVec(r.corridor.getPos());
+    if (q && r.corridor.movePosition(p, q, w.DetourFilter(_areaMask)))
+        r.position = ToVec(r.corridor.getPos());
     ComputeCorners();
 }
 
-glm::vec3 NavMeshAgent::Velocity() const { return _rt->velocity; }
-glm::vec3 NavMeshAgent::DesiredVelocity() const { return _rt->desired; }
+glm::vec3 NavMeshAgent::Velocity() const {
+    return _rt->velocity;
+}
+glm::vec3 NavMeshAgent::DesiredVelocity() const {
+    return _rt->desired;
+}
 
 bool NavMeshAgent::IsOnNavMesh() {
     if (!IsActiveAndEnabled()) return false;
@@ -380,9 +433,7 @@ bool NavMeshAgent::Warp(const glm::vec3& position) {
     const bool hadPath = r.hasPath;
     Attach(position);
     r.velocity = r.desired = glm::vec3(0.0f);
-    if (!r.placed) {
-        ClearPath();
-    } else if (hadPath) {
+    if (r.placed && hadPath) {
         Plan(r.destination);
     } else {
         ClearPath();
@@ -393,7 +444,9 @@ bool NavMeshAgent::Warp(const glm::vec3& position) {
 
 // ---- links ----
 
-bool NavMeshAgent::IsOnOffMeshLink() const { return _rt->onLink; }
+bool NavMeshAgent::IsOnOffMeshLink() const {
+    return _rt->onLink;
+}
 
 OffMeshLinkData NavMeshAgent::CurrentOffMeshLinkData() const {
     OffMeshLinkData d;
@@ -415,6 +468,30 @@ void NavMeshAgent::CompleteOffMeshLink() {
     WriteTransform();
 }
 
+// The off-mesh link among the next polygons of the path whose start is within `reach`, or 0.
+std::uint32_t NavMeshAgent::LinkWithin(float reach) {
+    Runtime& r = *_rt;
+    if (r.cornerCount > 0 && (r.cornerFlags[0] & DT_STRAIGHTPATH_OFFMESH_CONNECTION) &&
+        Dist2D(r.position, ToVec(r.corners)) <= reach)
+        return r.cornerRefs[0];
+    // Standing on the start itself, the corner list merges the link into its first point: look
+    // at the path instead.
+    const dtNavMesh* mesh = World().DetourMesh();
+    const dtPolyRef* path = r.corridor.getPath();
+    const int n = std::min(r.corridor.getPathCount(), 4);
+    for (int i = 1; i < n; ++i) {
+        const dtMeshTile* tile = nullptr;
+        const dtPoly* poly = nullptr;
+        if (dtStatusFailed(mesh->getTileAndPolyByRef(path[i], &tile, &poly))) return 0;
+        if (poly->getType() != DT_POLYTYPE_OFFMESH_CONNECTION) continue;
+        float start[3], end[3];
+        if (dtStatusFailed(mesh->getOffMeshConnectionPolyEndPoints(path[i - 1], path[i], start, end)))
+            return 0;
+        return Dist2D(r.position, ToVec(start)) <= reach ? path[i] : 0;
+    }
+    return 0;
+}
+
 void NavMeshAgent::StartLink(std::uint32_t offMeshRef) {
     Runtime& r = *_rt;
     NavMeshWorld& w = World();
@@ -426,6 +503,7 @@ void NavMeshAgent::StartLink(std::uint32_t offMeshRef) {
         return;
     }
     r.onLink = true;
+    r.linkStarted = false;
     r.linkStart = ToVec(start);
     r.linkEnd = ToVec(end);
     const dtOffMeshConnection* con = w.DetourMesh()->getOffMeshConnectionByRef(offMeshRef);
@@ -461,13 +539,31 @@ void NavMeshAgent::Step(float dt) {
     dtNavMeshQuery* q = w.DetourQuery();
     const dtQueryFilter* filter = w.DetourFilter(_areaMask);
 
+    // A link that starts within this step's reach is entered now.
+    if (!r.onLink && r.hasPath && !_isStopped && w.LinkCount() > 0) {
+        if (const std::uint32_t link = LinkWithin(std::max(kLinkReach, _speed * dt))) StartLink(link);
+    }
+
     if (r.onLink) {
         if (_autoTraverseOffMeshLink) {
+            // Straight to the link's start (when not quite there), then on to its end.
             const glm::vec3 before = r.position;
-            r.position = math::MoveTowards(r.position, r.linkEnd, _speed * dt);
-            r.desired = math::SafeNormalize(r.linkEnd - before) * _speed;
+            float budget = _speed * dt;
+            const float toStart = glm::distance(r.position, r.linkStart);
+            if (!r.linkStarted) {
+                if (toStart <= budget) {
+                    budget -= toStart;
+                    r.position = r.linkStart;
+                    r.linkStarted = true;
+                } else {
+                    r.position = math::MoveTowards(r.position, r.linkStart, budget);
+                    budget = 0.0f;
+                }
+            }
+            if (r.linkStarted) r.position = math::MoveTowards(r.position, r.linkEnd, budget);
+            r.desired = math::SafeNormalize((r.linkStarted ? r.linkEnd : r.linkStart) - before) * _speed;
             r.velocity = (r.position - before) / dt;
-            if (glm::distance(r.position, r.linkEnd) < 1e-4f) {
+            if (r.linkStarted && glm::distance(r.position, r.linkEnd) < 1e-4f) {
                 r.position = r.linkEnd;
                 r.onLink = false;
             }
@@ -477,6 +573,16 @@ void NavMeshAgent::Step(float dt) {
         ComputeCorners();
         WriteTransform();
         return;
+    }
+
+    // Near a corner, look past it: the corridor is shortened to whatever is in straight sight of
+    // the corner after it. This also frees the corridor where it passes through a point shared by
+    // several polygons (a tile corner), which it cannot advance over by moving alone.
+    if (r.hasPath && r.cornerCount >= 2 && q &&
+        !(r.cornerFlags[0] & (DT_STRAIGHTPATH_END | DT_STRAIGHTPATH_OFFMESH_CONNECTION)) &&
+        Dist2D(r.position, ToVec(r.corners)) < std::max(kLookPastCorner, 2.0f * _speed * dt)) {
+        r.corridor.optimizePathVisibility(&r.corners[3], std::max(_radius * 30.0f, 5.0f), q, filter);
+        ComputeCorners();
     }
 
     // Steering toward the next corner.
@@ -503,19 +609,31 @@ void NavMeshAgent::Step(float dt) {
     glm::vec3 move = r.velocity * dt;
     const float len = glm::length(move);
     if (maxMove >= 0.0f && len > maxMove) move *= maxMove / len;
+    bool straight = true;  // the agent went where it aimed, along its corridor
     if (glm::length(move) > 1e-6f && q) {
         const glm::vec3 before = r.position;
         float target[3];
         ToFloats(r.position + move, target);
+        const int polysBefore = r.corridor.getPathCount();
         if (r.corridor.movePosition(target, q, filter)) r.position = ToVec(r.corridor.getPos());
+        // Walking on along a path only ever drops polygons from its front; a path that grew went
+        // around something (say, through a point where tiles meet): search it again locally.
+        if (r.corridor.getPathCount() > polysBefore) {
+            r.corridor.optimizePathTopology(q, filter);
+            straight = false;
+        }
+        straight = straight && Dist2D(r.position, ToVec(target)) < 1e-3f;
         r.velocity = (r.position - before) / dt;
     } else if (maxMove == 0.0f) {
         r.velocity = glm::vec3(0.0f);
     }
-    ComputeCorners();
-    if (r.hasPath && r.cornerCount > 0 && (r.cornerFlags[0] & DT_STRAIGHTPATH_OFFMESH_CONNECTION) &&
-        Dist2D(r.position, ToVec(r.corners)) < kLinkReach) {
-        StartLink(r.cornerRefs[0]);
+    // Walking straight at the first corner leaves the corners ahead as they were: only the
+    // distance to it changes. They are looked for again near a corner, after a move that was
+    // deflected, and every kCornerRefreshSteps steps.
+    if (straight && r.hasPath && r.cornerCount > 0 && ++r.cornerAge < kCornerRefreshSteps &&
+        Dist2D(r.position, ToVec(r.corners)) >= std::max(kLookPastCorner, 2.0f * _speed * dt)) {
+        r.remaining = glm::distance(r.position, ToVec(r.corners)) + r.tail;
+    } else {
         ComputeCorners();
     }
 

@@ -67,18 +67,18 @@ public:
     void Fields(Binder& b) override;
 
     // ---- settings ----
-    float Speed() const { return _speed; }                   // [Units: m/s] default 3.5
-    void SetSpeed(float v);                                   // [Limit: >= 0]
-    float Acceleration() const { return _acceleration; }     // [Units: m/s^2] default 8
-    void SetAcceleration(float v);                            // [Limit: >= 0]
-    float AngularSpeed() const { return _angularSpeed; }     // [Units: degrees/s] default 120
-    void SetAngularSpeed(float v);                            // [Limit: >= 0]
-    float Radius() const { return _radius; }                 // [Units: m] default 0.5
-    void SetRadius(float v);                                  // [Limit: > 0]
-    float Height() const { return _height; }                 // [Units: m] default 2
-    void SetHeight(float v);                                  // [Limit: > 0]
+    float Speed() const { return _speed; }                        // [Units: m/s] default 3.5
+    void SetSpeed(float v);                                       // [Limit: >= 0]
+    float Acceleration() const { return _acceleration; }          // [Units: m/s^2] default 8
+    void SetAcceleration(float v);                                // [Limit: >= 0]
+    float AngularSpeed() const { return _angularSpeed; }          // [Units: degrees/s] default 120
+    void SetAngularSpeed(float v);                                // [Limit: >= 0]
+    float Radius() const { return _radius; }                      // [Units: m] default 0.5
+    void SetRadius(float v);                                      // [Limit: > 0]
+    float Height() const { return _height; }                      // [Units: m] default 2
+    void SetHeight(float v);                                      // [Limit: > 0]
     float StoppingDistance() const { return _stoppingDistance; }  // [Units: m] default 0
-    void SetStoppingDistance(float v);                       // [Limit: >= 0]
+    void SetStoppingDistance(float v);                            // [Limit: >= 0]
     bool AutoBraking() const { return _autoBraking; }
     void SetAutoBraking(bool on) { _autoBraking = on; }
     bool AutoTraverseOffMeshLink() const { return _autoTraverseOffMeshLink; }
@@ -150,6 +150,7 @@ private:
     void ComputeCorners();
     void WriteTransform();
     void StartLink(std::uint32_t offMeshRef);
+    std::uint32_t LinkWithin(float reach);
     glm::vec3 Extents() const;
 
     float _speed = 3.5f;

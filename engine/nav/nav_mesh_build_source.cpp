@@ -27,7 +27,9 @@ NavMeshBuildSource NavMeshBuildSource::Mesh(std::vector<glm::vec3> vertices, std
 
 namespace {
 
-glm::vec3 ToWorld(const glm::mat4& m, const glm::vec3& p) { return glm::vec3(m * glm::vec4(p, 1.0f)); }
+glm::vec3 ToWorld(const glm::mat4& m, const glm::vec3& p) {
+    return glm::vec3(m * glm::vec4(p, 1.0f));
+}
 
 void PushTriangle(std::vector<glm::vec3>& out, const glm::vec3& a, const glm::vec3& b, const glm::vec3& c,
                   bool flip) {

@@ -2,9 +2,10 @@
 // NavMeshBuildSource: one piece of geometry the navigation mesh is built from.
 //
 // A source is a box or a triangle mesh, placed in the world by `transform` (local → world, scale
-// included), with the area its walkable faces get. Triangles are one-sided: a triangle is ground
-// when (v1 − v0) × (v2 − v0) points up, within the agent's slope; its other side and steep faces
-// only block. A box's faces all point outward (a mirroring transform is handled).
+// included), with the area its walkable faces get. Triangles are one-sided unless `twoSided`: a
+// triangle is ground when (v1 − v0) × (v2 − v0) points up, within the agent's slope; its other side
+// and steep faces only block. A box's faces all point outward (a mirroring transform is handled),
+// and an upright box (one axis vertical) is solid: its inside is never ground.
 //
 //     std::vector<engine::NavMeshBuildSource> sources;
 //     sources.push_back(NavMeshBuildSource::Box(floorMatrix, {20, 0.5f, 20}));
@@ -32,6 +33,9 @@ struct NavMeshBuildSource {
     std::vector<int> indices;
     // Area of the walkable faces (NavArea). [Limit: 0..NavArea::kCount-1]
     int area = NavArea::kWalkable;
+    // Mesh: both sides of every triangle may be ground (meshes without a winding convention, such
+    // as collider meshes, whose triangles count from both sides).
+    bool twoSided = false;
 
     static NavMeshBuildSource Box(const glm::mat4& transform, const glm::vec3& size,
                                   int area = NavArea::kWalkable);

@@ -27,9 +27,15 @@ namespace engine {
 namespace {
 
 using TileKey = std::int64_t;
-TileKey MakeKey(int x, int y) { return static_cast<TileKey>((std::uint64_t(std::uint32_t(x)) << 32) | std::uint32_t(y)); }
-int KeyX(TileKey k) { return static_cast<int>(static_cast<std::int32_t>(std::uint64_t(k) >> 32)); }
-int KeyY(TileKey k) { return static_cast<int>(static_cast<std::int32_t>(std::uint64_t(k) & 0xffffffffu)); }
+TileKey MakeKey(int x, int y) {
+    return static_cast<TileKey>((std::uint64_t(std::uint32_t(x)) << 32) | std::uint32_t(y));
+}
+int KeyX(TileKey k) {
+    return static_cast<int>(static_cast<std::int32_t>(std::uint64_t(k) >> 32));
+}
+int KeyY(TileKey k) {
+    return static_cast<int>(static_cast<std::int32_t>(std::uint64_t(k) & 0xffffffffu));
+}
 
 // Queries may be asked for huge distances; the tile walk of Detour is bounded by this. [Units: m]
 constexpr float kMaxQueryExtent = 1000.0f;
@@ -87,8 +93,12 @@ void ToFloats(const glm::vec3& v, float* out) {
     out[1] = v.y;
     out[2] = v.z;
 }
-glm::vec3 ToVec(const float* f) { return {f[0], f[1], f[2]}; }
-bool Finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+glm::vec3 ToVec(const float* f) {
+    return {f[0], f[1], f[2]};
+}
+bool Finite(const glm::vec3& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
 
 // The solid fill of a box source that stands upright (one axis vertical, the others level).
 bool UprightBox(const NavMeshBuildSource& src, NavSolidBox& out) {
@@ -229,7 +239,16 @@ struct NavMeshWorld::State {
                 badArea = true;
                 area = NavArea::kWalkable;
             }
+            const unsigned char groundArea =
+                area == NavArea::kNotWalkable ? RC_NULL_AREA : static_cast<unsigned char>(area + 1);
             NavTriangleChunk chunk;
+            // An upright box is a solid column fill topped with its area, plus its side faces.
+            NavSolidBox box;
+            const bool solid = src.shape == NavMeshBuildSource::Shape::Box && UprightBox(src, box);
+            if (solid) {
+                box.area = groundArea;
+                chunk.solids.push_back(box);
+            }
             chunk.vertices.reserve(triangles.size() * 3);
             chunk.areas.reserve(triangles.size() / 3);
             chunk.min = chunk.max = triangles[0];
@@ -238,20 +257,21 @@ struct NavMeshWorld::State {
                 const glm::vec3& b = triangles[i + 1];
                 const glm::vec3& c = triangles[i + 2];
                 if (!Finite(a) || !Finite(b) || !Finite(c)) continue;
-                const glm::vec3 n = glm::cross(b - a, c - a);
-                const float len = glm::length(n);
-                if (!(len > 1e-12f)) continue;
-                const bool walkable = n.y / len > walkableCos && area != NavArea::kNotWalkable;
-                chunk.areas.push_back(walkable ? static_cast<unsigned char>(area + 1) : RC_NULL_AREA);
                 for (const glm::vec3* v : {&a, &b, &c}) {
-                    chunk.vertices.insert(chunk.vertices.end(), {v->x, v->y, v->z});
                     chunk.min = glm::min(chunk.min, *v);
                     chunk.max = glm::max(chunk.max, *v);
                 }
+                const glm::vec3 n = glm::cross(b - a, c - a);
+                const float len = glm::length(n);
+                if (!(len > 1e-12f)) continue;
+                if (solid && std::fabs(n.y) / len > 0.99f) continue;  // top and bottom: the fill
+                const float up = src.twoSided ? std::fabs(n.y) / len : n.y / len;
+                const bool walkable = up > walkableCos;
+                chunk.areas.push_back(walkable ? groundArea : RC_NULL_AREA);
+                for (const glm::vec3* v : {&a, &b, &c})
+                    chunk.vertices.insert(chunk.vertices.end(), {v->x, v->y, v->z});
             }
-            if (chunk.areas.empty()) continue;
-            NavSolidBox box;
-            if (src.shape == NavMeshBuildSource::Shape::Box && UprightBox(src, box)) chunk.solids.push_back(box);
+            if (chunk.areas.empty() && chunk.solids.empty()) continue;
             if (first) {
                 d.min = chunk.min;
                 d.max = chunk.max;
@@ -263,8 +283,8 @@ struct NavMeshWorld::State {
             d.chunks.push_back(std::move(chunk));
         }
         if (badArea)
-            Log::Error("Navigation: a build source has an area outside 0.." + std::to_string(NavArea::kCount - 1) +
-                       "; it is built as walkable");
+            Log::Error("Navigation: a build source has an area outside 0.." +
+                       std::to_string(NavArea::kCount - 1) + "; it is built as walkable");
         std::vector<TileKey> tilesNow;
         if (!d.chunks.empty()) TilesFor(d.min, d.max, tilesNow);
         d.tiles = std::move(tilesNow);
@@ -279,15 +299,17 @@ struct NavMeshWorld::State {
             return;
         }
         if (!(s == settings))
-            Log::Warning("Navigation: a surface asks for other build settings than the navigation mesh's; "
-                         "it is built with the mesh's settings");
+            Log::Warning(
+                "Navigation: a surface asks for other build settings than the navigation mesh's; "
+                "it is built with the mesh's settings");
     }
 
     void AddTile(TileKey key, NavTilePolys polys) {
         const int x = KeyX(key), y = KeyY(key);
         tileLinks.clear();
         for (const LinkEntry& l : links)
-            tileLinks.push_back({l.data.start, l.data.end, l.data.radius, l.data.area, l.data.bidirectional, l.id});
+            tileLinks.push_back(
+                {l.data.start, l.data.end, l.data.radius, l.data.area, l.data.bidirectional, l.id});
         unsigned char* bytes = nullptr;
         int size = 0;
         if (!builder->CreateTileData(x, y, polys, tileLinks, &bytes, &size)) return;
@@ -333,7 +355,8 @@ struct NavMeshWorld::State {
             const float z0 = static_cast<float>(y) * tw - b, z1 = static_cast<float>(y + 1) * tw + b;
             chunks.clear();
             for (const DataSet& d : data) {
-                if (d.chunks.empty() || d.max.x < x0 || d.min.x > x1 || d.max.z < z0 || d.min.z > z1) continue;
+                if (d.chunks.empty() || d.max.x < x0 || d.min.x > x1 || d.max.z < z0 || d.min.z > z1)
+                    continue;
                 for (const NavTriangleChunk& c : d.chunks)
                     if (!(c.max.x < x0 || c.min.x > x1 || c.max.z < z0 || c.min.z > z1)) chunks.push_back(&c);
             }
@@ -417,13 +440,18 @@ struct NavMeshWorld::State {
                 islandArea[find(islandBase[ti] + p)] += std::fabs(a) * 0.5f;
             }
         }
+        // The largest piece always stays (a small test floor is not an island of anything).
+        int largest = -1;
+        for (int i = 0; i < total; ++i)
+            if (islandParent[i] == i && (largest < 0 || islandArea[i] > islandArea[largest])) largest = i;
         const float minArea = settings.minIslandArea;
         for (int ti = 0; ti < maxTiles; ++ti) {
             const dtMeshTile* t = nav.getTile(ti);
             if (!t || !t->header) continue;
             for (int p = 0; p < t->header->polyCount; ++p) {
                 dtPoly& poly = t->polys[p];
-                const bool keep = minArea <= 0.0f || islandArea[find(islandBase[ti] + p)] >= minArea;
+                const int root = find(islandBase[ti] + p);
+                const bool keep = minArea <= 0.0f || root == largest || islandArea[root] >= minArea;
                 poly.flags = keep ? static_cast<unsigned short>(1u << poly.getArea()) : 0;
             }
         }
@@ -435,8 +463,8 @@ NavMeshWorld::~NavMeshWorld() = default;
 
 // ---- building ----
 
-NavMeshDataId NavMeshWorld::AddData(std::span<const NavMeshBuildSource> sources, const NavMeshBuildSettings& settings,
-                                    Handle<Component> owner) {
+NavMeshDataId NavMeshWorld::AddData(std::span<const NavMeshBuildSource> sources,
+                                    const NavMeshBuildSettings& settings, Handle<Component> owner) {
     _s->CheckSettings(settings);
     DataSet d;
     d.id = _s->nextData++;
@@ -495,9 +523,13 @@ void NavMeshWorld::Clear() {
     ++_s->version;
 }
 
-void NavMeshWorld::Flush() { _s->Flush(); }
+void NavMeshWorld::Flush() {
+    _s->Flush();
+}
 
-bool NavMeshWorld::HasPendingChanges() const { return !_s->dirty.empty() || !_s->linkDirty.empty(); }
+bool NavMeshWorld::HasPendingChanges() const {
+    return !_s->dirty.empty() || !_s->linkDirty.empty();
+}
 
 // ---- links ----
 
@@ -512,8 +544,10 @@ NavMeshLinkId NavMeshWorld::AddLink(const NavMeshLinkData& link) {
     if (!(e.data.radius > 0.0f)) e.data.radius = 0.01f;
     e.data.area = std::clamp(e.data.area, 0, NavArea::kCount - 1);
     const float tw = _s->settings.TileWidth();
-    const int sx = static_cast<int>(std::floor(link.start.x / tw)), sy = static_cast<int>(std::floor(link.start.z / tw));
-    const int ex = static_cast<int>(std::floor(link.end.x / tw)), ey = static_cast<int>(std::floor(link.end.z / tw));
+    const int sx = static_cast<int>(std::floor(link.start.x / tw)),
+              sy = static_cast<int>(std::floor(link.start.z / tw));
+    const int ex = static_cast<int>(std::floor(link.end.x / tw)),
+              ey = static_cast<int>(std::floor(link.end.z / tw));
     if (std::abs(sx - ex) > 1 || std::abs(sy - ey) > 1)
         Log::Warning("Navigation: an off-mesh link is longer than one tile (" + std::to_string(tw) +
                      " m); its far end cannot connect");
@@ -542,10 +576,15 @@ bool NavMeshWorld::GetLink(NavMeshLinkId id, NavMeshLinkData* out) const {
     return false;
 }
 
+int NavMeshWorld::LinkCount() const {
+    return static_cast<int>(_s->links.size());
+}
+
 // ---- queries ----
 
 const dtQueryFilter* NavMeshWorld::DetourFilter(int areaMask) {
-    _s->filter.setIncludeFlags(static_cast<unsigned short>(areaMask == NavArea::kAllAreas ? 0xffff : areaMask & 0xffff));
+    _s->filter.setIncludeFlags(
+        static_cast<unsigned short>(areaMask == NavArea::kAllAreas ? 0xffff : areaMask & 0xffff));
     _s->filter.setExcludeFlags(0);
     return &_s->filter;
 }
@@ -555,7 +594,9 @@ dtNavMeshQuery* NavMeshWorld::DetourQuery() {
     return _s->mesh ? _s->query : nullptr;
 }
 
-const dtNavMesh* NavMeshWorld::DetourMesh() const { return _s->mesh; }
+const dtNavMesh* NavMeshWorld::DetourMesh() const {
+    return _s->mesh;
+}
 
 std::uint32_t NavMeshWorld::FindNearestPoly(const glm::vec3& point, const glm::vec3& extents, int areaMask,
                                             glm::vec3* nearest) {
@@ -593,7 +634,8 @@ bool NavMeshWorld::SamplePosition(const glm::vec3& point, float maxDistance, Nav
     return true;
 }
 
-bool NavMeshWorld::CalculatePath(const glm::vec3& from, const glm::vec3& to, NavMeshPath& path, int areaMask) {
+bool NavMeshWorld::CalculatePath(const glm::vec3& from, const glm::vec3& to, NavMeshPath& path,
+                                 int areaMask) {
     path.ClearCorners();
     glm::vec3 start, end;
     const glm::vec3 ext = AgentExtents();
@@ -605,7 +647,8 @@ bool NavMeshWorld::CalculatePath(const glm::vec3& from, const glm::vec3& to, Nav
     ToFloats(end, e);
     const dtQueryFilter* filter = DetourFilter(areaMask);
     int count = 0;
-    const dtStatus st = _s->query->findPath(startRef, endRef, s, e, filter, _s->pathPolys, &count, kMaxPathPolys);
+    const dtStatus st =
+        _s->query->findPath(startRef, endRef, s, e, filter, _s->pathPolys, &count, kMaxPathPolys);
     if (dtStatusFailed(st) || count == 0) return false;
     bool partial = (st & DT_PARTIAL_RESULT) != 0 || _s->pathPolys[count - 1] != endRef;
     if (partial) {
@@ -614,8 +657,9 @@ bool NavMeshWorld::CalculatePath(const glm::vec3& from, const glm::vec3& to, Nav
             dtVcopy(e, onLast);
     }
     int corners = 0;
-    const dtStatus ss = _s->query->findStraightPath(s, e, _s->pathPolys, count, _s->straight, _s->straightFlags,
-                                                    _s->straightRefs, &corners, NavMeshPath::kMaxCorners, 0);
+    const dtStatus ss =
+        _s->query->findStraightPath(s, e, _s->pathPolys, count, _s->straight, _s->straightFlags,
+                                    _s->straightRefs, &corners, NavMeshPath::kMaxCorners, 0);
     if (dtStatusFailed(ss) || corners == 0) return false;
     if (ss & DT_BUFFER_TOO_SMALL) partial = true;
     for (int i = 0; i < corners; ++i) path._corners.push_back(ToVec(&_s->straight[i * 3]));
@@ -637,7 +681,8 @@ bool NavMeshWorld::Raycast(const glm::vec3& from, const glm::vec3& to, NavMeshHi
     dtRaycastHit rh{};
     rh.path = _s->pathPolys;
     rh.maxPath = kMaxPathPolys;
-    if (dtStatusFailed(_s->query->raycast(startRef, s, e, DetourFilter(areaMask), 0, &rh, 0)) || rh.pathCount == 0) {
+    if (dtStatusFailed(_s->query->raycast(startRef, s, e, DetourFilter(areaMask), 0, &rh, 0)) ||
+        rh.pathCount == 0) {
         if (hit) hit->position = start;
         return true;
     }
@@ -669,8 +714,8 @@ bool NavMeshWorld::FindClosestEdge(const glm::vec3& point, NavMeshHit* hit, int 
     float s[3], hp[3], hn[3];
     ToFloats(start, s);
     float dist = 0.0f;
-    const dtStatus st = _s->query->findDistanceToWall(startRef, s, kEdgeSearchRadius, DetourFilter(areaMask), &dist,
-                                                      hp, hn);
+    const dtStatus st =
+        _s->query->findDistanceToWall(startRef, s, kEdgeSearchRadius, DetourFilter(areaMask), &dist, hp, hn);
     if (dtStatusFailed(st) || !(dist < kEdgeSearchRadius)) return false;
     if (hit) {
         const dtMeshTile* tile = nullptr;
@@ -697,16 +742,24 @@ float NavMeshWorld::AreaCost(int area) const {
 
 // ---- state ----
 
-const NavMeshBuildSettings& NavMeshWorld::Settings() const { return _s->settings; }
+const NavMeshBuildSettings& NavMeshWorld::Settings() const {
+    return _s->settings;
+}
 
 glm::vec3 NavMeshWorld::AgentExtents() const {
     const float h = std::max(_s->settings.agentRadius * 2.0f, 0.5f);
     return {h, _s->settings.agentHeight, h};
 }
 
-std::uint32_t NavMeshWorld::Version() const { return _s->version; }
-int NavMeshWorld::TileCount() const { return static_cast<int>(_s->tiles.size()); }
-int NavMeshWorld::LastBuiltTileCount() const { return _s->lastBuilt; }
+std::uint32_t NavMeshWorld::Version() const {
+    return _s->version;
+}
+int NavMeshWorld::TileCount() const {
+    return static_cast<int>(_s->tiles.size());
+}
+int NavMeshWorld::LastBuiltTileCount() const {
+    return _s->lastBuilt;
+}
 
 std::uint32_t NavMeshWorld::TileRefAt(const glm::vec3& point) {
     _s->Flush();
@@ -722,6 +775,8 @@ std::uint32_t NavMeshWorld::PolyRefAt(const glm::vec3& point, int areaMask) {
     return FindNearestPoly(point, AgentExtents(), areaMask, nullptr);
 }
 
-bool NavMeshWorld::IsValidPolyRef(std::uint32_t ref) const { return _s->mesh && _s->mesh->isValidPolyRef(ref); }
+bool NavMeshWorld::IsValidPolyRef(std::uint32_t ref) const {
+    return _s->mesh && _s->mesh->isValidPolyRef(ref);
+}
 
 }  // namespace engine

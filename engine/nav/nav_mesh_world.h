@@ -93,6 +93,7 @@ public:
     void RemoveLink(NavMeshLinkId id);  // unknown ids are ignored
     // The link a traversal belongs to. False for an unknown id.
     bool GetLink(NavMeshLinkId id, NavMeshLinkData* out) const;
+    int LinkCount() const;
 
     // ---- queries ----
 
@@ -109,7 +110,8 @@ public:
     // stops it before `to` (hit = the stop point and the edge normal); false when it gets through
     // (hit.position = `to` on the mesh). A start off the mesh counts as blocked at once (true,
     // hit.hit false).
-    bool Raycast(const glm::vec3& from, const glm::vec3& to, NavMeshHit* hit, int areaMask = NavArea::kAllAreas);
+    bool Raycast(const glm::vec3& from, const glm::vec3& to, NavMeshHit* hit,
+                 int areaMask = NavArea::kAllAreas);
     // The nearest boundary edge of the mesh around `point` (within kEdgeSearchRadius).
     bool FindClosestEdge(const glm::vec3& point, NavMeshHit* hit, int areaMask = NavArea::kAllAreas);
     static constexpr float kEdgeSearchRadius = 50.0f;

@@ -42,16 +42,32 @@ struct Owned {
 
 constexpr int kVertsPerPoly = 6;
 
-// Fills the columns whose centre lies inside `box` from its bottom to its top. The spans carry no
-// area: where they meet the box's top face, the face's own area wins.
+// More than one walkable area among the spans.
+bool MixesAreas(const rcCompactHeightfield& chf) {
+    unsigned char seen = RC_NULL_AREA;
+    for (int i = 0; i < chf.spanCount; ++i) {
+        const unsigned char a = chf.areas[i];
+        if (a == RC_NULL_AREA) continue;
+        if (seen == RC_NULL_AREA) {
+            seen = a;
+        } else if (a != seen) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Fills the columns whose centre lies inside `box` from its bottom to its top.
 bool FillSolid(rcContext& ctx, rcHeightfield& hf, const NavSolidBox& box, int mergeThreshold) {
     const float ics = 1.0f / hf.cs, ich = 1.0f / hf.ch;
     const float ex = std::fabs(box.ux) * box.halfU + std::fabs(box.vx) * box.halfV;
     const float ez = std::fabs(box.uz) * box.halfU + std::fabs(box.vz) * box.halfV;
     const int x0 = std::max(0, static_cast<int>(std::floor((box.center.x - ex - hf.bmin[0]) * ics)));
-    const int x1 = std::min(hf.width - 1, static_cast<int>(std::floor((box.center.x + ex - hf.bmin[0]) * ics)));
+    const int x1 =
+        std::min(hf.width - 1, static_cast<int>(std::floor((box.center.x + ex - hf.bmin[0]) * ics)));
     const int z0 = std::max(0, static_cast<int>(std::floor((box.center.z - ez - hf.bmin[2]) * ics)));
-    const int z1 = std::min(hf.height - 1, static_cast<int>(std::floor((box.center.z + ez - hf.bmin[2]) * ics)));
+    const int z1 =
+        std::min(hf.height - 1, static_cast<int>(std::floor((box.center.z + ez - hf.bmin[2]) * ics)));
     if (x0 > x1 || z0 > z1) return true;
     const float lo = box.bottom - hf.bmin[1], hi = box.top - hf.bmin[1];
     if (hi < 0.0f || lo > hf.bmax[1] - hf.bmin[1]) return true;
@@ -61,10 +77,11 @@ bool FillSolid(rcContext& ctx, rcHeightfield& hf, const NavSolidBox& box, int me
         for (int x = x0; x <= x1; ++x) {
             const float dx = hf.bmin[0] + (static_cast<float>(x) + 0.5f) * hf.cs - box.center.x;
             const float dz = hf.bmin[2] + (static_cast<float>(z) + 0.5f) * hf.cs - box.center.z;
-            if (std::fabs(dx * box.ux + dz * box.uz) > box.halfU || std::fabs(dx * box.vx + dz * box.vz) > box.halfV)
+            if (std::fabs(dx * box.ux + dz * box.uz) > box.halfU ||
+                std::fabs(dx * box.vx + dz * box.vz) > box.halfV)
                 continue;
-            if (!rcAddSpan(&ctx, hf, x, z, static_cast<unsigned short>(smin), static_cast<unsigned short>(smax),
-                           RC_NULL_AREA, mergeThreshold))
+            if (!rcAddSpan(&ctx, hf, x, z, static_cast<unsigned short>(smin),
+                           static_cast<unsigned short>(smax), box.area, mergeThreshold))
                 return false;
         }
     }
@@ -89,17 +106,24 @@ NavMeshBuildSettings SanitizedNavSettings(const NavMeshBuildSettings& in) {
 
 // ---- NavTilePolys ----
 
-void NavTilePolys::PolyMeshDeleter::operator()(rcPolyMesh* m) const { rcFreePolyMesh(m); }
-void NavTilePolys::DetailDeleter::operator()(rcPolyMeshDetail* m) const { rcFreePolyMeshDetail(m); }
+void NavTilePolys::PolyMeshDeleter::operator()(rcPolyMesh* m) const {
+    rcFreePolyMesh(m);
+}
+void NavTilePolys::DetailDeleter::operator()(rcPolyMeshDetail* m) const {
+    rcFreePolyMeshDetail(m);
+}
 NavTilePolys::NavTilePolys() = default;
 NavTilePolys::~NavTilePolys() = default;
 NavTilePolys::NavTilePolys(NavTilePolys&&) noexcept = default;
 NavTilePolys& NavTilePolys::operator=(NavTilePolys&&) noexcept = default;
-int NavTilePolys::PolyCount() const { return mesh ? mesh->npolys : 0; }
+int NavTilePolys::PolyCount() const {
+    return mesh ? mesh->npolys : 0;
+}
 
 // ---- NavTileBuilder ----
 
-NavTileBuilder::NavTileBuilder(const NavMeshBuildSettings& settings) : _settings(SanitizedNavSettings(settings)) {
+NavTileBuilder::NavTileBuilder(const NavMeshBuildSettings& settings)
+    : _settings(SanitizedNavSettings(settings)) {
     const auto& s = _settings;
     _walkableHeight = static_cast<int>(std::ceil(s.agentHeight / s.cellHeight));
     _walkableClimb = static_cast<int>(std::floor(s.agentClimb / s.cellHeight));
@@ -107,7 +131,9 @@ NavTileBuilder::NavTileBuilder(const NavMeshBuildSettings& settings) : _settings
     _borderSize = _walkableRadius + 3;
 }
 
-float NavTileBuilder::BorderWidth() const { return static_cast<float>(_borderSize) * _settings.cellSize; }
+float NavTileBuilder::BorderWidth() const {
+    return static_cast<float>(_borderSize) * _settings.cellSize;
+}
 
 bool NavTileBuilder::Build(int x, int y, std::span<const NavTriangleChunk* const> chunks, NavTilePolys& out) {
     out.mesh.reset();
@@ -126,7 +152,6 @@ bool NavTileBuilder::Build(int x, int y, std::span<const NavTriangleChunk* const
     cfg.maxEdgeLen = static_cast<int>(12.0f / s.cellSize);
     cfg.maxSimplificationError = 1.3f;
     cfg.minRegionArea = static_cast<int>(s.minIslandArea / (s.cellSize * s.cellSize));
-    cfg.mergeRegionArea = 20 * 20;
     cfg.maxVertsPerPoly = kVertsPerPoly;
     cfg.tileSize = s.tileSize;
     cfg.borderSize = _borderSize;
@@ -141,7 +166,8 @@ bool NavTileBuilder::Build(int x, int y, std::span<const NavTriangleChunk* const
     cfg.bmax[2] = static_cast<float>(y + 1) * tw + border;
     float ymin = 1e30f, ymax = -1e30f;
     for (const NavTriangleChunk* c : chunks) {
-        if (c->max.x < cfg.bmin[0] || c->min.x > cfg.bmax[0] || c->max.z < cfg.bmin[2] || c->min.z > cfg.bmax[2])
+        if (c->max.x < cfg.bmin[0] || c->min.x > cfg.bmax[0] || c->max.z < cfg.bmin[2] ||
+            c->min.z > cfg.bmax[2])
             continue;
         ymin = std::min(ymin, c->min.y);
         ymax = std::max(ymax, c->max.y);
@@ -152,10 +178,12 @@ bool NavTileBuilder::Build(int x, int y, std::span<const NavTriangleChunk* const
 
     NavBuildContext ctx;
     Owned<rcHeightfield, rcFreeHeightField> solid(rcAllocHeightfield());
-    if (!solid.p || !rcCreateHeightfield(&ctx, *solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch))
+    if (!solid.p ||
+        !rcCreateHeightfield(&ctx, *solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax, cfg.cs, cfg.ch))
         return false;
     for (const NavTriangleChunk* c : chunks) {
-        if (c->max.x < cfg.bmin[0] || c->min.x > cfg.bmax[0] || c->max.z < cfg.bmin[2] || c->min.z > cfg.bmax[2])
+        if (c->max.x < cfg.bmin[0] || c->min.x > cfg.bmax[0] || c->max.z < cfg.bmin[2] ||
+            c->min.z > cfg.bmax[2])
             continue;
         for (const NavSolidBox& box : c->solids)
             if (!FillSolid(ctx, *solid, box, cfg.walkableClimb)) return false;
@@ -169,14 +197,22 @@ bool NavTileBuilder::Build(int x, int y, std::span<const NavTriangleChunk* const
     rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *solid);
 
     Owned<rcCompactHeightfield, rcFreeCompactHeightfield> chf(rcAllocCompactHeightfield());
-    if (!chf.p || !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid, *chf)) return false;
+    if (!chf.p || !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid, *chf))
+        return false;
     if (chf->spanCount == 0) return false;
     if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf)) return false;
-    if (!rcBuildDistanceField(&ctx, *chf)) return false;
-    if (!rcBuildRegions(&ctx, *chf, cfg.borderSize, cfg.minRegionArea, cfg.mergeRegionArea)) return false;
+    // Layer partitioning: as fast as monotone partitioning without its long thin polygons, and a
+    // third of the cost of watershed partitioning on rooms and corridors. It merges regions of
+    // different areas, though, so a tile that mixes areas is partitioned monotonously.
+    if (MixesAreas(*chf)) {
+        if (!rcBuildRegionsMonotone(&ctx, *chf, cfg.borderSize, cfg.minRegionArea, 0)) return false;
+    } else if (!rcBuildLayerRegions(&ctx, *chf, cfg.borderSize, cfg.minRegionArea)) {
+        return false;
+    }
 
     Owned<rcContourSet, rcFreeContourSet> cset(rcAllocContourSet());
-    if (!cset.p || !rcBuildContours(&ctx, *chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *cset)) return false;
+    if (!cset.p || !rcBuildContours(&ctx, *chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *cset))
+        return false;
     if (cset->nconts == 0) return false;
 
     NavTilePolys polys;
@@ -206,8 +242,9 @@ bool NavTileBuilder::Build(int x, int y, std::span<const NavTriangleChunk* const
     return true;
 }
 
-bool NavTileBuilder::CreateTileData(int x, int y, const NavTilePolys& polys, std::span<const NavTileLink> links,
-                                    unsigned char** data, int* size) const {
+bool NavTileBuilder::CreateTileData(int x, int y, const NavTilePolys& polys,
+                                    std::span<const NavTileLink> links, unsigned char** data,
+                                    int* size) const {
     *data = nullptr;
     *size = 0;
     if (!polys.mesh || !polys.detail || polys.mesh->npolys == 0) return false;

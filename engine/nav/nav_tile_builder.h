@@ -19,14 +19,17 @@ struct rcPolyMeshDetail;
 
 namespace engine {
 
-// A box standing upright (one of its axes vertical), filled solid when rasterised: triangles alone
-// leave a box hollow, and its inside would become walkable ground.
+// A box standing upright (one of its axes vertical), rasterised as one solid span per column
+// whose centre it covers, topped with its area: triangles alone would leave it hollow (its inside
+// could become ground), and a column span is much cheaper than its top and bottom faces. Its
+// side faces stay triangles, so that thin walls still block every column they cross.
 struct NavSolidBox {
     glm::vec3 center{0.0f};
     // Unit directions of the two horizontal box axes on the ground plane (x, z).
     float ux = 1.0f, uz = 0.0f, vx = 0.0f, vz = 1.0f;
     float halfU = 0.0f, halfV = 0.0f;  // [Units: m]
     float bottom = 0.0f, top = 0.0f;   // [Units: m]
+    unsigned char area = 0;            // Recast area of the top
 };
 
 // World-space triangles ready for rasterising: nine floats per triangle and one Recast area each
@@ -47,8 +50,12 @@ struct NavTilePolys {
     NavTilePolys(NavTilePolys&&) noexcept;
     NavTilePolys& operator=(NavTilePolys&&) noexcept;
 
-    struct PolyMeshDeleter { void operator()(rcPolyMesh* m) const; };
-    struct DetailDeleter { void operator()(rcPolyMeshDetail* m) const; };
+    struct PolyMeshDeleter {
+        void operator()(rcPolyMesh* m) const;
+    };
+    struct DetailDeleter {
+        void operator()(rcPolyMeshDetail* m) const;
+    };
     std::unique_ptr<rcPolyMesh, PolyMeshDeleter> mesh;
     std::unique_ptr<rcPolyMeshDetail, DetailDeleter> detail;
     int PolyCount() const;

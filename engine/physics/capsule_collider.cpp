@@ -20,8 +20,8 @@ void CapsuleCollider::SetDirection(CapsuleDirection direction) {
     ShapeChanged();
 }
 
-void CapsuleCollider::ComputeShape(const glm::vec3& position, const glm::quat& rotation, const glm::vec3& scale,
-                                   WorldShape& out) const {
+void CapsuleCollider::ComputeShape(const glm::vec3& position, const glm::quat& rotation,
+                                   const glm::vec3& scale, WorldShape& out) const {
     out = WorldShape{};
     out.kind = ShapeKind::Capsule;
     out.rotation = rotation;

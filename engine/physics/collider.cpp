@@ -8,14 +8,16 @@
 
 namespace engine {
 
-Collider::Collider(const Collider& other) : Component(other), _center(other._center), _isTrigger(other._isTrigger) {}
+Collider::Collider(const Collider& other)
+    : Component(other), _center(other._center), _isTrigger(other._isTrigger) {}
 
 Collider::~Collider() {
     if (_world) _world->_impl->RemoveCollider(*this, false);
 }
 
 void Collider::OnEnable() {
-    if (engine::Scene* scene = gameObject() ? gameObject()->Scene() : nullptr) PhysicsWorld::Of(*scene)._impl->AddCollider(*this);
+    if (engine::Scene* scene = gameObject() ? gameObject()->Scene() : nullptr)
+        PhysicsWorld::Of(*scene)._impl->AddCollider(*this);
 }
 
 void Collider::OnDisable() {

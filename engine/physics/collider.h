@@ -38,7 +38,7 @@ public:
 
     virtual ShapeKind Kind() const = 0;
 
-    // The body the collider moves with, or null for a static collider.
+    // The body the collider moves with; null for a static collider and while it is not in a world.
     Rigidbody* AttachedRigidbody() const;
     // True while the collider is part of a physics world.
     bool IsRegistered() const { return _world != nullptr; }

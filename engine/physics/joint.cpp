@@ -30,7 +30,8 @@ Joint::~Joint() {
 }
 
 void Joint::OnEnable() {
-    if (engine::Scene* scene = gameObject() ? gameObject()->Scene() : nullptr) PhysicsWorld::Of(*scene)._impl->AddJoint(*this);
+    if (engine::Scene* scene = gameObject() ? gameObject()->Scene() : nullptr)
+        PhysicsWorld::Of(*scene)._impl->AddJoint(*this);
 }
 
 void Joint::OnDisable() {
@@ -47,7 +48,7 @@ void Joint::SetType(JointType type) {
 }
 
 void Joint::SetConnectedBody(Rigidbody* body) {
-    _connectedBody = body;
+    _connectedBody.Set(body);
     Changed(true);
 }
 
@@ -87,6 +88,7 @@ bool Joint::IsBuilt() const {
 
 void Joint::Fields(Binder& binder) {
     binder("type", _type);
+    binder("connectedBody", _connectedBody);
     binder("anchor", _anchor);
     binder("axis", _axis);
     binder("useLimits", _useLimits);

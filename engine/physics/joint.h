@@ -5,16 +5,17 @@
 //  - ConeTwist: swings within a cone around `axis` (`swingLimit1` about the anchor frame's second
 //    axis, `swingLimit2` about its third) and twists about `axis` by up to `twistLimit`.
 //  - Fixed: no relative motion.
-// `anchor` and `axis` are in the local space of the joint's object. The bodies' relative placement
-// is taken when the joint is first built (both bodies in the world, the joint enabled) and kept
-// while the joint lives; changing the type, anchor, axis or connected body rebuilds it from the
-// current poses. The joint acts while both bodies (or its own, for a world joint) are dynamic.
+// `anchor` and `axis` are in the local space of the joint's object. A joint is built at the first
+// physics step after it is enabled with both bodies in the world (so that a template's references
+// are resolved first); the bodies' relative placement at that moment is kept while the joint lives.
+// Changing the type, anchor, axis or connected body rebuilds it at once from the current poses.
+// The joint moves the dynamic ones among its bodies; a kinematic body holds its end in place.
 #include <span>
 
 #include <glm/vec3.hpp>
 
 #include "engine/core/component.h"
-#include "engine/core/handle.h"
+#include "engine/core/object_ref.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
 
@@ -37,7 +38,8 @@ public:
     JointType Type() const { return _type; }
     void SetType(JointType type);
 
-    // The other body; null ties the body to the world.
+    // The other body; none ties the body to the world. A connected body that no longer exists (or
+    // an authored path that found none) leaves the joint unbuilt.
     Rigidbody* ConnectedBody() const { return _connectedBody.Get(); }
     void SetConnectedBody(Rigidbody* body);
 
@@ -67,8 +69,8 @@ public:
     // True while the joint acts in the world.
     bool IsBuilt() const;
 
-    // Binds "type", "anchor", "axis", "useLimits", "lowerLimit", "upperLimit", "swingLimit1",
-    // "swingLimit2", "twistLimit", "enableCollision".
+    // Binds "type", "connectedBody" (a path in the template, "#Hips"), "anchor", "axis", "useLimits",
+    // "lowerLimit", "upperLimit", "swingLimit1", "swingLimit2", "twistLimit", "enableCollision".
     void Fields(Binder& binder) override;
 
 protected:
@@ -81,7 +83,7 @@ private:
     void Changed(bool resetFrames);
 
     JointType _type = JointType::Hinge;
-    Handle<Rigidbody> _connectedBody;
+    ObjectRef<Rigidbody> _connectedBody;
     glm::vec3 _anchor{0.0f};
     glm::vec3 _axis{1.0f, 0.0f, 0.0f};
     bool _useLimits = false;

@@ -13,6 +13,8 @@ void LayerCollisionMatrix::SetCollides(int a, int b, bool collide) {
     }
 }
 
-void LayerCollisionMatrix::SetAll(bool collide) { _rows.fill(collide ? kAllLayers : LayerMask{0}); }
+void LayerCollisionMatrix::SetAll(bool collide) {
+    _rows.fill(collide ? kAllLayers : LayerMask{0});
+}
 
 }  // namespace engine

@@ -14,6 +14,8 @@ constexpr LayerMask LayerBit(int layer) {
     return layer >= 0 && layer < 32 ? (LayerMask{1} << layer) : LayerMask{0};
 }
 
-constexpr bool MaskHasLayer(LayerMask mask, int layer) { return (mask & LayerBit(layer)) != 0; }
+constexpr bool MaskHasLayer(LayerMask mask, int layer) {
+    return (mask & LayerBit(layer)) != 0;
+}
 
 }  // namespace engine

@@ -28,7 +28,8 @@ void MeshCollider::ComputeShape(const glm::vec3& position, const glm::quat& rota
     out.aabbMin = glm::vec3(FLT_MAX);
     out.aabbMax = glm::vec3(-FLT_MAX);
     for (int corner = 0; corner < 8; ++corner) {
-        const glm::vec3 local((corner & 1) ? hi.x : lo.x, (corner & 2) ? hi.y : lo.y, (corner & 4) ? hi.z : lo.z);
+        const glm::vec3 local((corner & 1) ? hi.x : lo.x, (corner & 2) ? hi.y : lo.y,
+                              (corner & 4) ? hi.z : lo.z);
         const glm::vec3 world = position + out.basis * (local * scale);
         out.aabbMin = glm::min(out.aabbMin, world);
         out.aabbMax = glm::max(out.aabbMax, world);

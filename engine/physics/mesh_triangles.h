@@ -63,7 +63,8 @@ void ForEachTriangle(const WorldShape& mesh, const glm::vec3& min, const glm::ve
     const glm::vec3 lc = mesh_detail::ToLocal(mesh, c, inverse);
     const glm::vec3 lo = lc - le, hi = lc + le;
     mesh_detail::Visitor<F> visitor(mesh, f);
-    mesh.mesh->Tree()->processAllTriangles(&visitor, btVector3(lo.x, lo.y, lo.z), btVector3(hi.x, hi.y, hi.z));
+    mesh.mesh->Tree()->processAllTriangles(&visitor, btVector3(lo.x, lo.y, lo.z),
+                                           btVector3(hi.x, hi.y, hi.z));
 }
 
 // The nearest hit of a ray on the mesh (both faces), or false.
@@ -86,7 +87,8 @@ inline bool RaycastMesh(const WorldShape& mesh, const glm::vec3& origin, const g
         return true;
     };
     mesh_detail::Visitor<decltype(test)> visitor(mesh, test);
-    mesh.mesh->Tree()->performRaycast(&visitor, btVector3(from.x, from.y, from.z), btVector3(to.x, to.y, to.z));
+    mesh.mesh->Tree()->performRaycast(&visitor, btVector3(from.x, from.y, from.z),
+                                      btVector3(to.x, to.y, to.z));
     return any;
 }
 

@@ -14,7 +14,9 @@ using glm::vec3;
 
 constexpr float kTiny = 1e-12f;
 
-float Clamp01(float v) { return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v); }
+float Clamp01(float v) {
+    return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v);
+}
 
 vec3 ToLocal(const Obb& box, const vec3& p) {
     const vec3 d = p - box.center;
@@ -23,7 +25,9 @@ vec3 ToLocal(const Obb& box, const vec3& p) {
 vec3 LocalDirection(const Obb& box, const vec3& d) {
     return {glm::dot(d, box.basis[0]), glm::dot(d, box.basis[1]), glm::dot(d, box.basis[2])};
 }
-vec3 ToWorld(const Obb& box, const vec3& p) { return box.center + box.basis * p; }
+vec3 ToWorld(const Obb& box, const vec3& p) {
+    return box.center + box.basis * p;
+}
 
 // Squared distance from a local point to the box [-half, half].
 float OutsideSquared(const vec3& p, const vec3& half) {
@@ -115,15 +119,17 @@ MinimumAxis BoxSat(const Obb& a, const vec3* bFaces, int faceCount, const vec3* 
 }
 
 MinimumAxis ObbObbSat(const Obb& a, const Obb& b, bool stop) {
-    return BoxSat(a, &b.basis[0], 3, &b.basis[0], 3,
-                  [&](const vec3& axis, float& mn, float& mx) { BoxInterval(b, axis, mn, mx); }, stop);
+    return BoxSat(
+        a, &b.basis[0], 3, &b.basis[0], 3,
+        [&](const vec3& axis, float& mn, float& mx) { BoxInterval(b, axis, mn, mx); }, stop);
 }
 
 MinimumAxis ObbTriangleSat(const Obb& box, const Triangle& t, bool stop) {
     const vec3 edges[3] = {t.v1 - t.v0, t.v2 - t.v1, t.v0 - t.v2};
     const vec3 normal = glm::cross(edges[0], edges[1]);
-    return BoxSat(box, &normal, 1, edges, 3,
-                  [&](const vec3& axis, float& mn, float& mx) { TriangleInterval(t, axis, mn, mx); }, stop);
+    return BoxSat(
+        box, &normal, 1, edges, 3,
+        [&](const vec3& axis, float& mn, float& mx) { TriangleInterval(t, axis, mn, mx); }, stop);
 }
 
 // ---- sweeps ----
@@ -131,7 +137,9 @@ MinimumAxis ObbTriangleSat(const Obb& box, const Triangle& t, bool stop) {
 float Closest(const Segment& s, const Segment& t, vec3& onS, vec3& onT) {
     return ClosestSegmentSegment(s, t, onS, onT);
 }
-float Closest(const Segment& s, const Obb& t, vec3& onS, vec3& onT) { return ClosestSegmentObb(s, t, onS, onT); }
+float Closest(const Segment& s, const Obb& t, vec3& onS, vec3& onT) {
+    return ClosestSegmentObb(s, t, onS, onT);
+}
 float Closest(const Segment& s, const Triangle& t, vec3& onS, vec3& onT) {
     return ClosestSegmentTriangle(s, t, onS, onT);
 }
@@ -140,8 +148,8 @@ float Closest(const Segment& s, const Triangle& t, vec3& onS, vec3& onT) {
 // each step lands at or before the first contact; a step that would leave [0, maxDistance], or a
 // gap that does not close, is a miss.
 template <typename Target>
-CastOutcome Sweep(const Segment& s, float rs, const vec3& dir, float maxDistance, const Target& target, float rt,
-                  CastHit& hit) {
+CastOutcome Sweep(const Segment& s, float rs, const vec3& dir, float maxDistance, const Target& target,
+                  float rt, CastHit& hit) {
     const float reach = rs + rt;
     vec3 onS, onT;
     float d2 = Closest(s, target, onS, onT);
@@ -339,9 +347,13 @@ float ClosestSegmentTriangle(const Segment& s, const Triangle& t, vec3& onS, vec
 
 // ---- overlaps ----
 
-bool ObbObbOverlap(const Obb& a, const Obb& b) { return !ObbObbSat(a, b, true).separated; }
+bool ObbObbOverlap(const Obb& a, const Obb& b) {
+    return !ObbObbSat(a, b, true).separated;
+}
 
-bool ObbTriangleOverlap(const Obb& box, const Triangle& tri) { return !ObbTriangleSat(box, tri, true).separated; }
+bool ObbTriangleOverlap(const Obb& box, const Triangle& tri) {
+    return !ObbTriangleSat(box, tri, true).separated;
+}
 
 // ---- penetration ----
 
@@ -402,7 +414,8 @@ bool SegmentObbPenetration(const Segment& s, float rs, const Obb& box, vec3& dir
     return true;
 }
 
-bool SegmentTrianglePenetration(const Segment& s, float rs, const Triangle& tri, vec3& direction, float& depth) {
+bool SegmentTrianglePenetration(const Segment& s, float rs, const Triangle& tri, vec3& direction,
+                                float& depth) {
     vec3 ps, pt;
     const float d2 = ClosestSegmentTriangle(s, tri, ps, pt);
     if (d2 >= rs * rs) return false;
@@ -440,11 +453,13 @@ bool ObbTrianglePenetration(const Obb& box, const Triangle& tri, vec3& direction
 
 // ---- rays and sweeps ----
 
-CastOutcome RayObb(const vec3& origin, const vec3& direction, float maxDistance, const Obb& box, CastHit& hit) {
+CastOutcome RayObb(const vec3& origin, const vec3& direction, float maxDistance, const Obb& box,
+                   CastHit& hit) {
     const vec3 o = ToLocal(box, origin);
     const vec3 d = LocalDirection(box, direction);
     const vec3& h = box.half;
-    if (std::fabs(o.x) <= h.x && std::fabs(o.y) <= h.y && std::fabs(o.z) <= h.z) return CastOutcome::StartOverlap;
+    if (std::fabs(o.x) <= h.x && std::fabs(o.y) <= h.y && std::fabs(o.z) <= h.z)
+        return CastOutcome::StartOverlap;
     float tEnter = -FLT_MAX, tExit = maxDistance;
     int axis = -1;
     for (int i = 0; i < 3; ++i) {
@@ -499,8 +514,8 @@ CastOutcome SweepSegmentSegment(const Segment& s, float rs, const vec3& directio
     return Sweep(s, rs, direction, maxDistance, target, rt, hit);
 }
 
-CastOutcome SweepSegmentObb(const Segment& s, float rs, const vec3& direction, float maxDistance, const Obb& target,
-                            CastHit& hit) {
+CastOutcome SweepSegmentObb(const Segment& s, float rs, const vec3& direction, float maxDistance,
+                            const Obb& target, CastHit& hit) {
     return Sweep(s, rs, direction, maxDistance, target, 0.0f, hit);
 }
 

@@ -55,9 +55,9 @@ bool ObbTrianglePenetration(const Obb& box, const Triangle& tri, glm::vec3& dire
 enum class CastOutcome { Miss, Hit, StartOverlap };
 
 struct CastHit {
-    float distance = 0.0f;      // travel along the direction [Units: world units]
-    glm::vec3 point{0.0f};      // contact point on the struck surface
-    glm::vec3 normal{0.0f};     // unit, from the surface toward the moving shape
+    float distance = 0.0f;   // travel along the direction [Units: world units]
+    glm::vec3 point{0.0f};   // contact point on the struck surface
+    glm::vec3 normal{0.0f};  // unit, from the surface toward the moving shape
 };
 
 // A ray from `origin` along the unit `direction`, up to `maxDistance`. A ray that starts inside

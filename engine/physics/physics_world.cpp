@@ -26,10 +26,16 @@ namespace {
 // The physics step runs among the FixedStep hooks in this order (lower first).
 constexpr int kPhysicsStepOrder = 0;
 
-btVector3 Bt(const glm::vec3& v) { return btVector3(v.x, v.y, v.z); }
-btQuaternion Bt(const glm::quat& q) { return btQuaternion(q.x, q.y, q.z, q.w); }
+btVector3 Bt(const glm::vec3& v) {
+    return btVector3(v.x, v.y, v.z);
+}
+btQuaternion Bt(const glm::quat& q) {
+    return btQuaternion(q.x, q.y, q.z, q.w);
+}
 
-btTransform ShapePose(const WorldShape& s) { return btTransform(Bt(s.rotation), Bt(s.center)); }
+btTransform ShapePose(const WorldShape& s) {
+    return btTransform(Bt(s.rotation), Bt(s.center));
+}
 
 bool SameTransform(const btTransform& a, const btTransform& b) {
     constexpr float kEpsilon = 1e-6f;
@@ -83,8 +89,11 @@ void ReleaseEntry(const Scene& scene, bool fromHook) {
 // Lives inside the step hook: when the engine drops its hooks (it is being destroyed), the world of
 // its scene goes too.
 struct HookGuard {
-    const Scene* scene;
+    explicit HookGuard(const Scene* s) : scene(s) {}
+    HookGuard(const HookGuard&) = delete;
+    HookGuard& operator=(const HookGuard&) = delete;
     ~HookGuard() { ReleaseEntry(*scene, true); }
+    const Scene* scene;
 };
 
 btCollisionShape* MakeBulletShape(const WorldShape& s, glm::vec4& dims) {
@@ -117,17 +126,6 @@ btCollisionShape* MakeBulletShape(const WorldShape& s, glm::vec4& dims) {
 
 }  // namespace
 
-std::uint64_t PoseKey(const Transform* t) {
-    std::uint64_t h = 1469598103934665603ull;
-    for (; t; t = t->Parent()) {
-        h ^= static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(t));
-        h *= 1099511628211ull;
-        h ^= t->Version();
-        h *= 1099511628211ull;
-    }
-    return h;
-}
-
 // ======================================= PhysicsWorld ========================================
 
 PhysicsWorld::PhysicsWorld() : _impl(std::make_unique<Impl>(*this)) {}
@@ -142,7 +140,7 @@ PhysicsWorld& PhysicsWorld::Of(Scene& scene) {
     PhysicsWorld& world = *entry.world;
     Engine* engine = Engine::Current();
     if (engine && scene.Manager() == &engine->Scenes()) {
-        auto guard = std::make_shared<HookGuard>(HookGuard{&scene});
+        auto guard = std::make_shared<HookGuard>(&scene);
         const Scene* key = &scene;
         entry.engine = engine;
         entry.hook = engine->AddHook(
@@ -162,25 +160,49 @@ PhysicsWorld* PhysicsWorld::Find(const Scene& scene) {
     return it != registry.end() ? it->second.world.get() : nullptr;
 }
 
-void PhysicsWorld::Release(const Scene& scene) { ReleaseEntry(scene, false); }
+void PhysicsWorld::Release(const Scene& scene) {
+    ReleaseEntry(scene, false);
+}
 
-glm::vec3 PhysicsWorld::Gravity() const { return _impl->gravity; }
+std::size_t PhysicsWorld::WorldCount() {
+    return Registry().size();
+}
+
+glm::vec3 PhysicsWorld::Gravity() const {
+    return _impl->gravity;
+}
 
 void PhysicsWorld::SetGravity(const glm::vec3& gravity) {
     _impl->gravity = gravity;
     _impl->world.setGravity(Bt(gravity));
 }
 
-LayerCollisionMatrix& PhysicsWorld::Layers() { return _impl->layers; }
-const LayerCollisionMatrix& PhysicsWorld::Layers() const { return _impl->layers; }
-bool PhysicsWorld::AutoSyncTransforms() const { return _impl->autoSync; }
-void PhysicsWorld::SetAutoSyncTransforms(bool autoSync) { _impl->autoSync = autoSync; }
+LayerCollisionMatrix& PhysicsWorld::Layers() {
+    return _impl->layers;
+}
+const LayerCollisionMatrix& PhysicsWorld::Layers() const {
+    return _impl->layers;
+}
+bool PhysicsWorld::AutoSyncTransforms() const {
+    return _impl->autoSync;
+}
+void PhysicsWorld::SetAutoSyncTransforms(bool autoSync) {
+    _impl->autoSync = autoSync;
+}
 
-void PhysicsWorld::Step(float seconds) { _impl->Step(seconds); }
-void PhysicsWorld::SyncTransforms() { _impl->Sync(); }
+void PhysicsWorld::Step(float seconds) {
+    _impl->Step(seconds);
+}
+void PhysicsWorld::SyncTransforms() {
+    _impl->Sync();
+}
 
-std::size_t PhysicsWorld::ColliderCount() const { return _impl->liveProxies; }
-std::size_t PhysicsWorld::BodyCount() const { return _impl->liveBodies; }
+std::size_t PhysicsWorld::ColliderCount() const {
+    return _impl->liveProxies;
+}
+std::size_t PhysicsWorld::BodyCount() const {
+    return _impl->liveBodies;
+}
 std::size_t PhysicsWorld::JointCount() const {
     std::size_t built = 0;
     for (const JointRecord& j : _impl->joints)
@@ -190,7 +212,8 @@ std::size_t PhysicsWorld::JointCount() const {
 
 // ========================================== Impl ============================================
 
-bool PhysicsWorld::Impl::PairFilter::needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const {
+bool PhysicsWorld::Impl::PairFilter::needBroadphaseCollision(btBroadphaseProxy* a,
+                                                             btBroadphaseProxy* b) const {
     const auto* oa = static_cast<const btCollisionObject*>(a->m_clientObject);
     const auto* ob = static_cast<const btCollisionObject*>(b->m_clientObject);
     const int pa = oa->getUserIndex(), pb = ob->getUserIndex();
@@ -204,15 +227,15 @@ bool PhysicsWorld::Impl::PairFilter::needBroadphaseCollision(btBroadphaseProxy* 
     const BodyRecord* B = bb >= 0 ? &impl->bodies[bb] : nullptr;
     if (!(A && A->dynamic) && !(B && B->dynamic)) return false;
     if ((A && !A->rigidbody->DetectCollisions()) || (B && !B->rigidbody->DetectCollisions())) return false;
-    const int la = A ? A->rigidbody->gameObject()->Layer() : impl->proxies[pa].collider->gameObject()->Layer();
-    const int lb = B ? B->rigidbody->gameObject()->Layer() : impl->proxies[pb].collider->gameObject()->Layer();
+    const int la =
+        A ? A->rigidbody->gameObject()->Layer() : impl->proxies[pa].collider->gameObject()->Layer();
+    const int lb =
+        B ? B->rigidbody->gameObject()->Layer() : impl->proxies[pb].collider->gameObject()->Layer();
     return impl->layers.Collides(la, lb);
 }
 
 PhysicsWorld::Impl::Impl(PhysicsWorld& o)
-    : owner(o),
-      dispatcher(&configuration),
-      world(&dispatcher, &broadphase, &solver, &configuration) {
+    : owner(o), dispatcher(&configuration), world(&dispatcher, &broadphase, &solver, &configuration) {
     pairFilter.impl = this;
     world.getPairCache()->setOverlapFilterCallback(&pairFilter);
     world.setGravity(Bt(gravity));
@@ -254,10 +277,10 @@ btTransform PhysicsWorld::Impl::BodyPose(const BodyRecord& b) const {
     return btTransform(Bt(t->Rotation()), Bt(t->Position()));
 }
 
-int PhysicsWorld::Impl::NearestBody(const Collider& c, int excluding) const {
+int PhysicsWorld::Impl::NearestBody(const Collider& c) const {
     for (const Transform* t = c.transform(); t; t = t->Parent()) {
         const Rigidbody* rb = t->gameObject()->GetComponent<Rigidbody>();
-        if (rb && rb->_world == &owner && rb->_body >= 0 && rb->_body != excluding) return rb->_body;
+        if (rb && rb->_world == &owner && rb->_body >= 0) return rb->_body;
     }
     return -1;
 }
@@ -281,7 +304,8 @@ void PhysicsWorld::Impl::AddCollider(Collider& c) {
     c._world = &owner;
     c._proxy = slot;
     ++liveProxies;
-    p.body = NearestBody(c, -1);
+    p.sync = AddSync(colliderSync, c.transform(), slot);
+    p.body = NearestBody(c);
     if (p.body >= 0) bodies[p.body].attached.push_back(slot);
     Refresh(p);
     if (p.body >= 0) RefreshBody(p.body);
@@ -300,6 +324,7 @@ void PhysicsWorld::Impl::RemoveCollider(Collider& c, bool notify) {
         RefreshBody(p.body);
     }
     delete p.bulletShape;
+    RemoveSync(colliderSync, p.sync, false);
     p = ColliderProxy{};
     freeProxies.push_back(slot);
     --liveProxies;
@@ -327,12 +352,19 @@ void PhysicsWorld::Impl::EnsureBulletShape(ColliderProxy& p) {
         // Same sizes: keep the shape.
         glm::vec4 wanted(0.0f);
         switch (p.shape.kind) {
-            case ShapeKind::Box: wanted = glm::vec4(p.shape.halfExtents, 0.0f); break;
-            case ShapeKind::Sphere: wanted = glm::vec4(p.shape.radius, 0.0f, 0.0f, 1.0f); break;
-            case ShapeKind::Capsule:
-                wanted = glm::vec4(p.shape.radius, 0.5f * glm::length(p.shape.p1 - p.shape.p0), float(p.shape.axis), 2.0f);
+            case ShapeKind::Box:
+                wanted = glm::vec4(p.shape.halfExtents, 0.0f);
                 break;
-            case ShapeKind::Mesh: wanted = glm::vec4(p.shape.meshScale, 3.0f); break;
+            case ShapeKind::Sphere:
+                wanted = glm::vec4(p.shape.radius, 0.0f, 0.0f, 1.0f);
+                break;
+            case ShapeKind::Capsule:
+                wanted = glm::vec4(p.shape.radius, 0.5f * glm::length(p.shape.p1 - p.shape.p0),
+                                   float(p.shape.axis), 2.0f);
+                break;
+            case ShapeKind::Mesh:
+                wanted = glm::vec4(p.shape.meshScale, 3.0f);
+                break;
         }
         if (wanted == p.bulletDims && p.bulletMesh == p.shape.mesh) return;
     }
@@ -349,7 +381,7 @@ void PhysicsWorld::Impl::EnsureBulletShape(ColliderProxy& p) {
 void PhysicsWorld::Impl::Refresh(ColliderProxy& p) {
     const Transform* t = p.collider->transform();
     p.collider->ComputeShape(t->Position(), t->Rotation(), t->LossyScale(), p.shape);
-    p.poseKey = PoseKey(t);
+    colliderSync[static_cast<std::size_t>(p.sync)].key = PoseKey(t);
     EnsureBulletShape(p);
     const int slot = static_cast<int>(&p - proxies.data());
     if (!p.placed) {
@@ -559,7 +591,7 @@ void PhysicsWorld::Impl::AddBody(Rigidbody& rb) {
         const btTransform pose = BodyPose(b);
         b.body->setWorldTransform(pose);
         b.body->setInterpolationWorldTransform(pose);
-        b.poseKey = PoseKey(rb.transform());
+        b.sync = AddSync(bodySync, rb.transform(), slot);
         b.depth = Depth(rb.transform());
     }
     rb._world = &owner;
@@ -575,7 +607,7 @@ void PhysicsWorld::Impl::AddBody(Rigidbody& rb) {
         if (c->_world != &owner) continue;
         const int proxy = c->_proxy;
         const int old = proxies[proxy].body;
-        if (old == slot || NearestBody(*c, -1) != slot) continue;
+        if (old == slot || NearestBody(*c) != slot) continue;
         Unplace(proxy);
         if (old >= 0) {
             BodyRecord& ob = bodies[old];
@@ -602,6 +634,7 @@ void PhysicsWorld::Impl::RemoveBody(Rigidbody& rb) {
         delete b.body;
         delete b.compound;
         if (b.dynamic) --dynamicBodies;
+        RemoveSync(bodySync, b.sync, true);
         b = BodyRecord{};
     }
     freeBodies.push_back(slot);
@@ -613,7 +646,7 @@ void PhysicsWorld::Impl::RemoveBody(Rigidbody& rb) {
     // Its colliders go to the next body up, or become static.
     for (int p : attached) {
         ColliderProxy& proxy = proxies[p];
-        proxy.body = NearestBody(*proxy.collider, -1);
+        proxy.body = NearestBody(*proxy.collider);
         if (proxy.body >= 0) bodies[proxy.body].attached.push_back(p);
         Refresh(proxy);
         if (proxy.body >= 0) RefreshBody(proxy.body);
@@ -632,7 +665,7 @@ void PhysicsWorld::Impl::BodyTeleported(Rigidbody& rb) {
     b.body->setWorldTransform(pose);
     b.body->setInterpolationWorldTransform(pose);
     if (b.dynamic) b.body->activate(true);
-    b.poseKey = PoseKey(rb.transform());
+    bodySync[static_cast<std::size_t>(b.sync)].key = PoseKey(rb.transform());
     for (int p : b.attached) Refresh(proxies[p]);
     b.aabbDirty = true;
     RefreshBody(rb._body);
@@ -655,7 +688,9 @@ void PhysicsWorld::Impl::AddJoint(Joint& j) {
     j._world = &owner;
     j._joint = slot;
     ++liveJoints;
-    if (!TryBuildJoint(joints[slot])) jointsDirty = true;
+    // Built at the next step: a joint enabled with its template waits for the template's
+    // references to be resolved.
+    jointsDirty = true;
 }
 
 void PhysicsWorld::Impl::RemoveJoint(Joint& j) {
@@ -702,7 +737,8 @@ bool PhysicsWorld::Impl::TryBuildJoint(JointRecord& r) {
     BodyRecord& a = bodies[own->_body];
     if (!a.inWorld) return false;
     btRigidBody* other = nullptr;
-    if (!j._connectedBody.IsEmpty()) {
+    const ObjectRefBase& ref = j._connectedBody.Base();
+    if (!ref.target.IsEmpty() || !ref.path.empty()) {
         const Rigidbody* connected = j._connectedBody.Get();
         if (!connected || connected == own || connected->_world != &owner) return false;
         BodyRecord& b = bodies[connected->_body];
@@ -724,8 +760,8 @@ bool PhysicsWorld::Impl::TryBuildJoint(JointRecord& r) {
         } else {
             basis = glm::mat3_cast(t->Rotation());
         }
-        const btMatrix3x3 m(basis[0].x, basis[1].x, basis[2].x, basis[0].y, basis[1].y, basis[2].y, basis[0].z,
-                            basis[1].z, basis[2].z);
+        const btMatrix3x3 m(basis[0].x, basis[1].x, basis[2].x, basis[0].y, basis[1].y, basis[2].y,
+                            basis[0].z, basis[1].z, basis[2].z);
         const btTransform frame(m, Bt(anchor));
         r.frameA = a.body->getWorldTransform().inverse() * frame;
         r.frameB = other ? other->getWorldTransform().inverse() * frame : frame;
@@ -766,12 +802,22 @@ void PhysicsWorld::Impl::BuildJoints() {
 // ---- simulation ----
 
 void PhysicsWorld::Impl::Sync() {
-    for (std::size_t i = 0; i < bodies.size(); ++i) {
-        BodyRecord& b = bodies[i];
-        if (!b.rigidbody) continue;
-        const std::uint64_t key = PoseKey(b.rigidbody->transform());
-        if (key == b.poseKey) continue;
-        b.poseKey = key;
+    // Nothing moved anywhere since the last sync: only bodies flagged for refresh need work.
+    const std::uint64_t globalVersion = Transform::GlobalVersion();
+    if (globalVersion == syncedGlobalVersion) {
+        bool pending = false;
+        for (const SyncEntry& e : bodySync) {
+            const BodyRecord& b = bodies[static_cast<std::size_t>(e.slot)];
+            pending = pending || b.aabbDirty || b.compoundDirty;
+        }
+        if (!pending) return;
+    }
+    syncedGlobalVersion = globalVersion;
+    for (SyncEntry& e : bodySync) {
+        const std::uint64_t key = PoseKey(e.transform);
+        if (key == e.key) continue;
+        e.key = key;
+        BodyRecord& b = bodies[static_cast<std::size_t>(e.slot)];
         const btTransform pose = BodyPose(b);
         b.body->setWorldTransform(pose);
         if (b.dynamic) {
@@ -781,15 +827,39 @@ void PhysicsWorld::Impl::Sync() {
         }
         b.aabbDirty = true;
     }
-    for (ColliderProxy& p : proxies) {
-        if (!p.collider) continue;
-        if (PoseKey(p.collider->transform()) != p.poseKey) Refresh(p);
+    bool bodiesDirty = false;
+    for (const SyncEntry& e : colliderSync) {
+        if (PoseKey(e.transform) == e.key) continue;
+        ColliderProxy& p = proxies[static_cast<std::size_t>(e.slot)];
+        Refresh(p);
+        bodiesDirty = bodiesDirty || p.body >= 0;
     }
-    for (std::size_t i = 0; i < bodies.size(); ++i) {
-        BodyRecord& b = bodies[i];
-        if (!b.rigidbody || !(b.aabbDirty || b.compoundDirty)) continue;
-        RefreshBody(static_cast<int>(i));
+    if (!bodiesDirty) {
+        for (const SyncEntry& e : bodySync)
+            bodiesDirty = bodiesDirty || bodies[static_cast<std::size_t>(e.slot)].aabbDirty;
+        if (!bodiesDirty) return;
     }
+    for (const SyncEntry& e : bodySync) {
+        BodyRecord& b = bodies[static_cast<std::size_t>(e.slot)];
+        if (b.aabbDirty || b.compoundDirty) RefreshBody(e.slot);
+    }
+}
+
+int PhysicsWorld::Impl::AddSync(std::vector<SyncEntry>& list, const Transform* t, int slot) {
+    list.push_back({t, PoseKey(t), slot});
+    return static_cast<int>(list.size()) - 1;
+}
+
+void PhysicsWorld::Impl::RemoveSync(std::vector<SyncEntry>& list, int index, bool ofBodies) {
+    if (index < 0) return;
+    const std::size_t i = static_cast<std::size_t>(index);
+    list[i] = list.back();
+    list.pop_back();
+    if (i == list.size()) return;
+    if (ofBodies)
+        bodies[static_cast<std::size_t>(list[i].slot)].sync = index;
+    else
+        proxies[static_cast<std::size_t>(list[i].slot)].sync = index;
 }
 
 void PhysicsWorld::Impl::ApplyTargets() {
@@ -827,7 +897,7 @@ void PhysicsWorld::Impl::WriteBack() {
         const btQuaternion q = pose.getRotation();
         Transform* t = b.rigidbody->transform();
         t->SetPositionAndRotation(glm::vec3(o.x(), o.y(), o.z()), glm::quat(q.w(), q.x(), q.y(), q.z()));
-        b.poseKey = PoseKey(t);
+        bodySync[static_cast<std::size_t>(b.sync)].key = PoseKey(t);
     }
 }
 

@@ -12,7 +12,8 @@
 //
 // Queries (the rules hold for every one of them):
 //  - `layerMask` selects the object layers to test (engine/physics/layer_mask.h);
-//  - results go into the caller's buffer and the count written is returned; results come nearest
+//  - results go into the caller's buffer and the count written is returned; each collider is
+//    reported once (a cast: at its first contact; a mesh: its nearest triangle); results come nearest
 //    first (casts by travel, overlaps by the distance from the query's centre to the collider, ties
 //    by collider id), so a buffer too small keeps the nearest ones;
 //  - casts of zero length or with a zero direction return nothing; a collider the shape already
@@ -93,15 +94,17 @@ public:
                       std::span<RaycastHit> hits, LayerMask layerMask = kAllLayers);
 
     // A capsule whose end spheres are centred on `point1` and `point2`, of `radius` [Limit: > 0].
-    bool CapsuleCast(const glm::vec3& point1, const glm::vec3& point2, float radius, const glm::vec3& direction,
-                     float maxDistance, RaycastHit& hit, LayerMask layerMask = kAllLayers);
+    bool CapsuleCast(const glm::vec3& point1, const glm::vec3& point2, float radius,
+                     const glm::vec3& direction, float maxDistance, RaycastHit& hit,
+                     LayerMask layerMask = kAllLayers);
     int CapsuleCastAll(const glm::vec3& point1, const glm::vec3& point2, float radius,
                        const glm::vec3& direction, float maxDistance, std::span<RaycastHit> hits,
                        LayerMask layerMask = kAllLayers);
 
     // A box of `halfExtents` [Limit: > 0 each] turned by `orientation`, centred on `center`.
     bool BoxCast(const glm::vec3& center, const glm::vec3& halfExtents, const glm::quat& orientation,
-                 const glm::vec3& direction, float maxDistance, RaycastHit& hit, LayerMask layerMask = kAllLayers);
+                 const glm::vec3& direction, float maxDistance, RaycastHit& hit,
+                 LayerMask layerMask = kAllLayers);
     int BoxCastAll(const glm::vec3& center, const glm::vec3& halfExtents, const glm::quat& orientation,
                    const glm::vec3& direction, float maxDistance, std::span<RaycastHit> hits,
                    LayerMask layerMask = kAllLayers);
@@ -128,7 +131,10 @@ public:
     // ---- counts (tools and tests) ----
     std::size_t ColliderCount() const;
     std::size_t BodyCount() const;
+    // Joints built and acting.
     std::size_t JointCount() const;
+    // Worlds that exist (one per scene that has used physics).
+    static std::size_t WorldCount();
 
     struct Impl;
 

@@ -13,6 +13,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include "engine/core/handle.h"
+#include "engine/core/transform.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/mesh_triangles.h"
 #include "engine/physics/narrowphase.h"
@@ -22,20 +23,18 @@
 
 namespace engine {
 
-class Transform;
-
 struct ColliderProxy {
     Collider* collider = nullptr;  // null: a free slot
     WorldShape shape;
     btCollisionShape* bulletShape = nullptr;
-    glm::vec4 bulletDims{-1.0f};           // the scaled sizes `bulletShape` was made for
+    glm::vec4 bulletDims{-1.0f};  // the scaled sizes `bulletShape` was made for
     const TriangleMesh* bulletMesh = nullptr;
-    btCollisionObject* object = nullptr;   // own object; null for a child of a body's compound
-    int body = -1;                         // the body it moves with (-1: static)
-    int child = -1;                        // index in the body's compound
-    std::uint64_t poseKey = 0;             // transform chain it was synced for
+    btCollisionObject* object = nullptr;  // own object; null for a child of a body's compound
+    int body = -1;                        // the body it moves with (-1: static)
+    int child = -1;                       // index in the body's compound
+    int sync = -1;                        // entry in colliderSync
     bool trigger = false;
-    bool placed = false;                   // in the Bullet world (own object or compound child)
+    bool placed = false;  // in the Bullet world (own object or compound child)
     bool warnedMeshOnDynamic = false;
 };
 
@@ -45,7 +44,7 @@ struct BodyRecord {
     btCompoundShape* compound = nullptr;
     std::vector<int> children;  // proxies in compound order
     std::vector<int> attached;  // every proxy that moves with this body
-    std::uint64_t poseKey = 0;
+    int sync = -1;              // entry in bodySync
     int depth = 0;
     bool inWorld = false;
     bool dynamic = false;
@@ -62,6 +61,13 @@ struct JointRecord {
     bool framesValid = false;
     btTransform frameA = btTransform::getIdentity();  // in body A's frame
     btTransform frameB = btTransform::getIdentity();  // in body B's (or the world's) frame
+};
+
+// One per collider or body, packed for the check of moved transforms that runs before each query.
+struct SyncEntry {
+    const Transform* transform = nullptr;
+    std::uint64_t key = 0;  // PoseKey when last synced
+    int slot = -1;          // the proxy or body
 };
 
 struct TriggerPair {
@@ -102,7 +108,8 @@ struct PhysicsWorld::Impl {
     void BuildJoints();
 
     // ---- helpers ----
-    int NearestBody(const Collider& c, int excluding) const;
+    // The nearest body in this world on the collider's object or an ancestor, or -1.
+    int NearestBody(const Collider& c) const;
     void Refresh(ColliderProxy& p);
     void Place(int proxy);
     void Unplace(int proxy);
@@ -110,7 +117,6 @@ struct PhysicsWorld::Impl {
     void UpdateBodyMass(BodyRecord& b);
     void UpdateBodyInWorld(BodyRecord& b);
     void ApplyBodySettings(BodyRecord& b);
-    void ReplaceBodyColliders(BodyRecord& b);
     void DestroyConstraintsOf(const btRigidBody* body);
     void DestroyConstraint(JointRecord& j);
     bool TryBuildJoint(JointRecord& j);
@@ -160,6 +166,11 @@ struct PhysicsWorld::Impl {
     glm::vec3 gravity{0.0f, -9.81f, 0.0f};
     bool autoSync = true;
 
+    std::vector<SyncEntry> colliderSync, bodySync;
+    int AddSync(std::vector<SyncEntry>& list, const Transform* t, int slot);
+    // Swap-removes an entry and tells the moved one's owner its new index.
+    void RemoveSync(std::vector<SyncEntry>& list, int index, bool ofBodies);
+
     std::vector<ColliderProxy> proxies;
     std::vector<int> freeProxies;
     std::size_t liveProxies = 0;
@@ -191,10 +202,18 @@ struct PhysicsWorld::Impl {
     };
     std::vector<TriggerEvent> events;
     std::vector<Collider*> scratchColliders;
+    std::uint64_t syncedGlobalVersion = ~0ull;  // Transform::GlobalVersion() at the last Sync
 };
 
 // Hash of a transform and its ancestors' identities and versions: changes whenever the world pose
 // (or scale) of the transform may have changed.
-std::uint64_t PoseKey(const Transform* t);
+inline std::uint64_t PoseKey(const Transform* t) {
+    std::uint64_t h = 1469598103934665603ull;
+    for (; t; t = t->Parent()) {
+        h = (h ^ static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(t))) * 1099511628211ull;
+        h = (h ^ t->Version()) * 1099511628211ull;
+    }
+    return h;
+}
 
 }  // namespace engine

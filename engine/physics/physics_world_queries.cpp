@@ -14,7 +14,9 @@ namespace {
 
 constexpr float kLongestCast = 1e6f;
 
-btVector3 Bt(const glm::vec3& v) { return btVector3(v.x, v.y, v.z); }
+btVector3 Bt(const glm::vec3& v) {
+    return btVector3(v.x, v.y, v.z);
+}
 
 struct AabbCollector : btBroadphaseAabbCallback {
     std::vector<const btCollisionObject*>* out = nullptr;
@@ -37,7 +39,9 @@ bool BoundsTouch(const glm::vec3& aMin, const glm::vec3& aMax, const glm::vec3& 
            bMin.z <= aMax.z;
 }
 
-bool Finite(const glm::vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+bool Finite(const glm::vec3& v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
 
 // A unit direction and a usable length, or false for a cast that finds nothing.
 bool CastDirection(const glm::vec3& direction, float maxDistance, glm::vec3& unit, float& length) {
@@ -94,14 +98,16 @@ int PhysicsWorld::Impl::Overlap(const QueryShape& q, std::span<Collider*> result
     found.clear();
     ForEachCandidateProxy([&](int index) {
         const ColliderProxy& p = proxies[static_cast<std::size_t>(index)];
-        if (!Queryable(p, mask) || !BoundsTouch(q.aabbMin, q.aabbMax, p.shape.aabbMin, p.shape.aabbMax)) return;
+        if (!Queryable(p, mask) || !BoundsTouch(q.aabbMin, q.aabbMax, p.shape.aabbMin, p.shape.aabbMax))
+            return;
         float distance = 0.0f;
         if (!ShapeOverlaps(q, p.shape, &distance) || p.collider->IsPendingDestroy()) return;
         found.push_back({distance, p.collider->Id(), p.collider, {}});
     });
     std::sort(found.begin(), found.end(), Nearer);
     const int count = static_cast<int>(std::min(found.size(), results.size()));
-    for (int i = 0; i < count; ++i) results[static_cast<std::size_t>(i)] = found[static_cast<std::size_t>(i)].collider;
+    for (int i = 0; i < count; ++i)
+        results[static_cast<std::size_t>(i)] = found[static_cast<std::size_t>(i)].collider;
     return count;
 }
 
@@ -133,8 +139,8 @@ int PhysicsWorld::Impl::Cast(const QueryShape& q, const glm::vec3& direction, fl
 
 // ---- the public queries ----
 
-bool PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance, RaycastHit& hit,
-                           LayerMask layerMask) {
+bool PhysicsWorld::Raycast(const glm::vec3& origin, const glm::vec3& direction, float maxDistance,
+                           RaycastHit& hit, LayerMask layerMask) {
     return RaycastAll(origin, direction, maxDistance, std::span<RaycastHit>(&hit, 1), layerMask) > 0;
 }
 
@@ -144,9 +150,10 @@ int PhysicsWorld::RaycastAll(const glm::vec3& origin, const glm::vec3& direction
     return _impl->Cast(SphereQuery(origin, 0.0f), direction, maxDistance, hits, layerMask);
 }
 
-bool PhysicsWorld::SphereCast(const glm::vec3& origin, float radius, const glm::vec3& direction, float maxDistance,
-                              RaycastHit& hit, LayerMask layerMask) {
-    return SphereCastAll(origin, radius, direction, maxDistance, std::span<RaycastHit>(&hit, 1), layerMask) > 0;
+bool PhysicsWorld::SphereCast(const glm::vec3& origin, float radius, const glm::vec3& direction,
+                              float maxDistance, RaycastHit& hit, LayerMask layerMask) {
+    return SphereCastAll(origin, radius, direction, maxDistance, std::span<RaycastHit>(&hit, 1), layerMask) >
+           0;
 }
 
 int PhysicsWorld::SphereCastAll(const glm::vec3& origin, float radius, const glm::vec3& direction,
@@ -156,7 +163,8 @@ int PhysicsWorld::SphereCastAll(const glm::vec3& origin, float radius, const glm
 }
 
 bool PhysicsWorld::CapsuleCast(const glm::vec3& point1, const glm::vec3& point2, float radius,
-                               const glm::vec3& direction, float maxDistance, RaycastHit& hit, LayerMask layerMask) {
+                               const glm::vec3& direction, float maxDistance, RaycastHit& hit,
+                               LayerMask layerMask) {
     return CapsuleCastAll(point1, point2, radius, direction, maxDistance, std::span<RaycastHit>(&hit, 1),
                           layerMask) > 0;
 }
@@ -168,15 +176,16 @@ int PhysicsWorld::CapsuleCastAll(const glm::vec3& point1, const glm::vec3& point
     return _impl->Cast(CapsuleQuery(point1, point2, radius), direction, maxDistance, hits, layerMask);
 }
 
-bool PhysicsWorld::BoxCast(const glm::vec3& center, const glm::vec3& halfExtents, const glm::quat& orientation,
-                           const glm::vec3& direction, float maxDistance, RaycastHit& hit, LayerMask layerMask) {
-    return BoxCastAll(center, halfExtents, orientation, direction, maxDistance, std::span<RaycastHit>(&hit, 1),
-                      layerMask) > 0;
+bool PhysicsWorld::BoxCast(const glm::vec3& center, const glm::vec3& halfExtents,
+                           const glm::quat& orientation, const glm::vec3& direction, float maxDistance,
+                           RaycastHit& hit, LayerMask layerMask) {
+    return BoxCastAll(center, halfExtents, orientation, direction, maxDistance,
+                      std::span<RaycastHit>(&hit, 1), layerMask) > 0;
 }
 
-int PhysicsWorld::BoxCastAll(const glm::vec3& center, const glm::vec3& halfExtents, const glm::quat& orientation,
-                             const glm::vec3& direction, float maxDistance, std::span<RaycastHit> hits,
-                             LayerMask layerMask) {
+int PhysicsWorld::BoxCastAll(const glm::vec3& center, const glm::vec3& halfExtents,
+                             const glm::quat& orientation, const glm::vec3& direction, float maxDistance,
+                             std::span<RaycastHit> hits, LayerMask layerMask) {
     if (!Finite(center) || !Finite(halfExtents)) return 0;
     return _impl->Cast(BoxQuery(center, halfExtents, orientation), direction, maxDistance, hits, layerMask);
 }
@@ -187,8 +196,9 @@ int PhysicsWorld::OverlapSphere(const glm::vec3& center, float radius, std::span
     return _impl->Overlap(SphereQuery(center, radius), results, layerMask);
 }
 
-int PhysicsWorld::OverlapBox(const glm::vec3& center, const glm::vec3& halfExtents, const glm::quat& orientation,
-                             std::span<Collider*> results, LayerMask layerMask) {
+int PhysicsWorld::OverlapBox(const glm::vec3& center, const glm::vec3& halfExtents,
+                             const glm::quat& orientation, std::span<Collider*> results,
+                             LayerMask layerMask) {
     if (!Finite(center) || !Finite(halfExtents)) return 0;
     return _impl->Overlap(BoxQuery(center, halfExtents, orientation), results, layerMask);
 }
@@ -199,8 +209,9 @@ int PhysicsWorld::OverlapCapsule(const glm::vec3& point1, const glm::vec3& point
     return _impl->Overlap(CapsuleQuery(point1, point2, radius), results, layerMask);
 }
 
-bool PhysicsWorld::ComputePenetration(const Collider& a, const glm::vec3& positionA, const glm::quat& rotationA,
-                                      const Collider& b, const glm::vec3& positionB, const glm::quat& rotationB,
+bool PhysicsWorld::ComputePenetration(const Collider& a, const glm::vec3& positionA,
+                                      const glm::quat& rotationA, const Collider& b,
+                                      const glm::vec3& positionB, const glm::quat& rotationB,
                                       glm::vec3& direction, float& distance) {
     auto scaleOf = [](const Collider& c) {
         const Transform* t = c.transform();

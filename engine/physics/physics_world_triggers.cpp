@@ -12,7 +12,9 @@ namespace engine {
 
 namespace {
 
-bool SameKey(const TriggerPair& a, const TriggerPair& b) { return a.first == b.first && a.second == b.second; }
+bool SameKey(const TriggerPair& a, const TriggerPair& b) {
+    return a.first == b.first && a.second == b.second;
+}
 
 }  // namespace
 
@@ -51,8 +53,9 @@ void PhysicsWorld::Impl::RunTriggers() {
             // Two triggers: the pair is looked at once, from the lower id.
             if (o.trigger && oid < tid) return;
             if (!PairAllowed(t, o)) return;
-            const bool overlap = t.shape.kind == ShapeKind::Mesh ? ShapeOverlaps(QueryOf(o.shape), t.shape, nullptr)
-                                                                 : ShapeOverlaps(QueryOf(t.shape), o.shape, nullptr);
+            const bool overlap = t.shape.kind == ShapeKind::Mesh
+                                     ? ShapeOverlaps(QueryOf(o.shape), t.shape, nullptr)
+                                     : ShapeOverlaps(QueryOf(t.shape), o.shape, nullptr);
             if (!overlap) return;
             nextPairs.push_back({tid, oid, t.collider, o.collider, false});
         });

@@ -12,8 +12,12 @@ namespace engine {
 
 namespace {
 
-btVector3 Bt(const glm::vec3& v) { return btVector3(v.x, v.y, v.z); }
-glm::vec3 Gl(const btVector3& v) { return glm::vec3(v.x(), v.y(), v.z()); }
+btVector3 Bt(const glm::vec3& v) {
+    return btVector3(v.x, v.y, v.z);
+}
+glm::vec3 Gl(const btVector3& v) {
+    return glm::vec3(v.x(), v.y(), v.z());
+}
 
 }  // namespace
 
@@ -34,7 +38,8 @@ Rigidbody::~Rigidbody() {
 }
 
 void Rigidbody::OnEnable() {
-    if (engine::Scene* scene = gameObject() ? gameObject()->Scene() : nullptr) PhysicsWorld::Of(*scene)._impl->AddBody(*this);
+    if (engine::Scene* scene = gameObject() ? gameObject()->Scene() : nullptr)
+        PhysicsWorld::Of(*scene)._impl->AddBody(*this);
 }
 
 void Rigidbody::OnDisable() {
@@ -90,7 +95,8 @@ void Rigidbody::SetConstraints(RigidbodyConstraints constraints) {
 }
 
 glm::vec3 Rigidbody::Velocity() const {
-    if (_world && !_isKinematic) return Gl(_world->_impl->bodies[static_cast<std::size_t>(_body)].body->getLinearVelocity());
+    if (_world && !_isKinematic)
+        return Gl(_world->_impl->bodies[static_cast<std::size_t>(_body)].body->getLinearVelocity());
     return _velocity;
 }
 
@@ -118,7 +124,9 @@ void Rigidbody::SetAngularVelocity(const glm::vec3& velocity) {
     }
 }
 
-glm::vec3 Rigidbody::Position() const { return transform() ? transform()->Position() : glm::vec3(0.0f); }
+glm::vec3 Rigidbody::Position() const {
+    return transform() ? transform()->Position() : glm::vec3(0.0f);
+}
 
 glm::quat Rigidbody::Rotation() const {
     return transform() ? transform()->Rotation() : glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
@@ -154,10 +162,18 @@ void Rigidbody::AddForce(const glm::vec3& force, ForceMode mode) {
     if (!_world || _isKinematic) return;
     btRigidBody* body = _world->_impl->bodies[static_cast<std::size_t>(_body)].body;
     switch (mode) {
-        case ForceMode::Force: body->applyCentralForce(Bt(force)); break;
-        case ForceMode::Acceleration: body->applyCentralForce(Bt(force * _mass)); break;
-        case ForceMode::Impulse: body->applyCentralImpulse(Bt(force)); break;
-        case ForceMode::VelocityChange: body->applyCentralImpulse(Bt(force * _mass)); break;
+        case ForceMode::Force:
+            body->applyCentralForce(Bt(force));
+            break;
+        case ForceMode::Acceleration:
+            body->applyCentralForce(Bt(force * _mass));
+            break;
+        case ForceMode::Impulse:
+            body->applyCentralImpulse(Bt(force));
+            break;
+        case ForceMode::VelocityChange:
+            body->applyCentralImpulse(Bt(force * _mass));
+            break;
     }
     body->activate(true);
 }
@@ -166,8 +182,12 @@ void Rigidbody::AddTorque(const glm::vec3& torque, ForceMode mode) {
     if (!_world || _isKinematic) return;
     btRigidBody* body = _world->_impl->bodies[static_cast<std::size_t>(_body)].body;
     switch (mode) {
-        case ForceMode::Force: body->applyTorque(Bt(torque)); break;
-        case ForceMode::Impulse: body->applyTorqueImpulse(Bt(torque)); break;
+        case ForceMode::Force:
+            body->applyTorque(Bt(torque));
+            break;
+        case ForceMode::Impulse:
+            body->applyTorqueImpulse(Bt(torque));
+            break;
         case ForceMode::Acceleration:
         case ForceMode::VelocityChange: {
             // Whatever the inertia: scale by it through the body's own tensor.
@@ -196,7 +216,8 @@ void Rigidbody::AddExplosionForce(float force, const glm::vec3& center, float ra
 
 bool Rigidbody::IsSleeping() const {
     if (!_world || _isKinematic) return false;
-    return _world->_impl->bodies[static_cast<std::size_t>(_body)].body->getActivationState() == ISLAND_SLEEPING;
+    return _world->_impl->bodies[static_cast<std::size_t>(_body)].body->getActivationState() ==
+           ISLAND_SLEEPING;
 }
 
 void Rigidbody::Sleep() {

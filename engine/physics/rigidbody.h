@@ -10,7 +10,8 @@
 // teleports it. A dynamic body falls asleep when it rests and wakes when touched or pushed.
 //
 // The body's origin is its object's position; colliders on child objects keep their offsets. The
-// body takes its object's rotation but not its scale (colliders apply the scale themselves).
+// body takes its object's rotation but not its scale (colliders apply the scale themselves). Its
+// solid (non-trigger) colliders make its shape: a body without one is not simulated.
 #include <cstdint>
 
 #include <glm/gtc/quaternion.hpp>

@@ -24,10 +24,16 @@ using narrowphase::Obb;
 using narrowphase::Segment;
 using narrowphase::Triangle;
 
-Segment CoreOf(const WorldShape& s) { return {s.p0, s.p1}; }
-Obb BoxOf(const WorldShape& s) { return {s.center, s.basis, s.halfExtents}; }
+Segment CoreOf(const WorldShape& s) {
+    return {s.p0, s.p1};
+}
+Obb BoxOf(const WorldShape& s) {
+    return {s.center, s.basis, s.halfExtents};
+}
 
-bool IsPointCore(const Segment& s) { return s.a == s.b; }
+bool IsPointCore(const Segment& s) {
+    return s.a == s.b;
+}
 
 float PointDistance(const glm::vec3& p, const WorldShape& s) {
     switch (s.kind) {
@@ -62,14 +68,20 @@ QueryShape Translated(const QueryShape& q, const glm::vec3& d) {
     return m;
 }
 
-btVector3 Bt(const glm::vec3& v) { return btVector3(v.x, v.y, v.z); }
-glm::vec3 Gl(const btVector3& v) { return glm::vec3(v.x(), v.y(), v.z()); }
-btQuaternion Bt(const glm::quat& q) { return btQuaternion(q.x, q.y, q.z, q.w); }
+btVector3 Bt(const glm::vec3& v) {
+    return btVector3(v.x, v.y, v.z);
+}
+glm::vec3 Gl(const btVector3& v) {
+    return glm::vec3(v.x(), v.y(), v.z());
+}
+btQuaternion Bt(const glm::quat& q) {
+    return btQuaternion(q.x, q.y, q.z, q.w);
+}
 
 // A box cast against a convex Bullet shape (boxes and triangles), by Bullet's conservative
 // advancement. The box keeps its full extents; its edges are rounded by a small margin.
-bool GjkBoxCast(const QueryShape& q, const glm::vec3& direction, float maxDistance, const btConvexShape& target,
-                const btTransform& targetPose, CastHit& hit) {
+bool GjkBoxCast(const QueryShape& q, const glm::vec3& direction, float maxDistance,
+                const btConvexShape& target, const btTransform& targetPose, CastHit& hit) {
     btBoxShape cast(Bt(q.box.half));
     const float smallest = std::min({q.box.half.x, q.box.half.y, q.box.half.z});
     cast.setMargin(std::min(0.04f, smallest * 0.5f));
@@ -112,7 +124,8 @@ CastOutcome BoxCast(const QueryShape& q, const glm::vec3& direction, float maxDi
             const float smallest = std::min({s.halfExtents.x, s.halfExtents.y, s.halfExtents.z});
             target.setMargin(std::min(0.04f, smallest * 0.5f));
             const btTransform pose(Bt(s.rotation), Bt(s.center));
-            return GjkBoxCast(q, direction, maxDistance, target, pose, hit) ? CastOutcome::Hit : CastOutcome::Miss;
+            return GjkBoxCast(q, direction, maxDistance, target, pose, hit) ? CastOutcome::Hit
+                                                                            : CastOutcome::Miss;
         }
         case ShapeKind::Mesh: {
             const QueryShape end = Translated(q, direction * maxDistance);
@@ -153,7 +166,9 @@ void Translate(WorldShape& s, const glm::vec3& d) {
 
 }  // namespace
 
-QueryShape SphereQuery(const glm::vec3& center, float radius) { return CapsuleQuery(center, center, radius); }
+QueryShape SphereQuery(const glm::vec3& center, float radius) {
+    return CapsuleQuery(center, center, radius);
+}
 
 QueryShape CapsuleQuery(const glm::vec3& a, const glm::vec3& b, float radius) {
     QueryShape q;
@@ -241,20 +256,23 @@ CastOutcome ShapeCast(const QueryShape& q, const glm::vec3& direction, float max
     switch (s.kind) {
         case ShapeKind::Sphere:
         case ShapeKind::Capsule:
-            return narrowphase::SweepSegmentSegment(q.core, q.radius, direction, maxDistance, CoreOf(s), s.radius,
-                                                    hit);
+            return narrowphase::SweepSegmentSegment(q.core, q.radius, direction, maxDistance, CoreOf(s),
+                                                    s.radius, hit);
         case ShapeKind::Box:
             if (ray) return narrowphase::RayObb(q.core.a, direction, maxDistance, BoxOf(s), hit);
             return narrowphase::SweepSegmentObb(q.core, q.radius, direction, maxDistance, BoxOf(s), hit);
         case ShapeKind::Mesh: {
-            if (ray) return RaycastMesh(s, q.core.a, direction, maxDistance, hit) ? CastOutcome::Hit : CastOutcome::Miss;
+            if (ray)
+                return RaycastMesh(s, q.core.a, direction, maxDistance, hit) ? CastOutcome::Hit
+                                                                             : CastOutcome::Miss;
             const QueryShape end = Translated(q, direction * maxDistance);
             const glm::vec3 lo = glm::min(q.aabbMin, end.aabbMin), hi = glm::max(q.aabbMax, end.aabbMax);
             bool any = false;
             float best = maxDistance;
             ForEachTriangle(s, lo, hi, [&](const Triangle& t) {
                 CastHit h;
-                if (narrowphase::SweepSegmentTriangle(q.core, q.radius, direction, best, t, h) == CastOutcome::Hit) {
+                if (narrowphase::SweepSegmentTriangle(q.core, q.radius, direction, best, t, h) ==
+                    CastOutcome::Hit) {
                     best = h.distance;
                     hit = h;
                     any = true;
@@ -304,12 +322,15 @@ bool ShapePenetration(const WorldShape& a, const WorldShape& b, glm::vec3& direc
         return true;
     }
     if (a.kind == ShapeKind::Box) {
-        if (b.kind == ShapeKind::Box) return narrowphase::ObbObbPenetration(BoxOf(a), BoxOf(b), direction, depth);
-        if (!narrowphase::SegmentObbPenetration(CoreOf(b), b.radius, BoxOf(a), direction, depth)) return false;
+        if (b.kind == ShapeKind::Box)
+            return narrowphase::ObbObbPenetration(BoxOf(a), BoxOf(b), direction, depth);
+        if (!narrowphase::SegmentObbPenetration(CoreOf(b), b.radius, BoxOf(a), direction, depth))
+            return false;
         direction = -direction;
         return true;
     }
-    if (b.kind == ShapeKind::Box) return narrowphase::SegmentObbPenetration(CoreOf(a), a.radius, BoxOf(b), direction, depth);
+    if (b.kind == ShapeKind::Box)
+        return narrowphase::SegmentObbPenetration(CoreOf(a), a.radius, BoxOf(b), direction, depth);
     return narrowphase::SegmentSegmentPenetration(CoreOf(a), a.radius, CoreOf(b), b.radius, direction, depth);
 }
 

@@ -16,7 +16,7 @@ struct QueryShape {
     float radius = 0.0f;
     narrowphase::Obb box;
     glm::quat orientation{1.0f, 0.0f, 0.0f, 0.0f};  // of the box
-    glm::vec3 center{0.0f};                          // results are ordered by the distance from here
+    glm::vec3 center{0.0f};                         // results are ordered by the distance from here
     glm::vec3 aabbMin{0.0f}, aabbMax{0.0f};
 };
 

@@ -10,8 +10,8 @@ void SphereCollider::SetRadius(float radius) {
     ShapeChanged();
 }
 
-void SphereCollider::ComputeShape(const glm::vec3& position, const glm::quat& rotation, const glm::vec3& scale,
-                                  WorldShape& out) const {
+void SphereCollider::ComputeShape(const glm::vec3& position, const glm::quat& rotation,
+                                  const glm::vec3& scale, WorldShape& out) const {
     out = WorldShape{};
     out.kind = ShapeKind::Sphere;
     out.rotation = rotation;

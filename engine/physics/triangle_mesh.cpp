@@ -31,8 +31,9 @@ TriangleMesh::TriangleMesh(std::vector<glm::vec3> vertices, std::vector<std::uin
         _indices.insert(_indices.end(), {a, b, c});
     }
     if (badIndices > 0)
-        Log::Error("TriangleMesh: " + std::to_string(badIndices) + " triangle(s) refer to vertices beyond the " +
-                   std::to_string(_vertices.size()) + " given; they were dropped");
+        Log::Error("TriangleMesh: " + std::to_string(badIndices) +
+                   " triangle(s) refer to vertices beyond the " + std::to_string(_vertices.size()) +
+                   " given; they were dropped");
     if (indices.size() % 3 != 0)
         Log::Error("TriangleMesh: " + std::to_string(indices.size()) +
                    " indices is not a whole number of triangles; the last ones were dropped");
@@ -59,6 +60,8 @@ TriangleMesh::TriangleMesh(std::vector<glm::vec3> vertices, std::vector<std::uin
 
 TriangleMesh::~TriangleMesh() = default;
 
-btBvhTriangleMeshShape* TriangleMesh::Tree() const { return _bullet ? _bullet->tree.get() : nullptr; }
+btBvhTriangleMeshShape* TriangleMesh::Tree() const {
+    return _bullet ? _bullet->tree.get() : nullptr;
+}
 
 }  // namespace engine

@@ -21,7 +21,8 @@ void FinishPrimitiveShape(WorldShape& s) {
         case ShapeKind::Box: {
             glm::vec3 e{0.0f};
             for (int i = 0; i < 3; ++i)
-                e[i] = std::fabs(s.basis[0][i]) * s.halfExtents.x + std::fabs(s.basis[1][i]) * s.halfExtents.y +
+                e[i] = std::fabs(s.basis[0][i]) * s.halfExtents.x +
+                       std::fabs(s.basis[1][i]) * s.halfExtents.y +
                        std::fabs(s.basis[2][i]) * s.halfExtents.z;
             s.aabbMin = s.center - e;
             s.aabbMax = s.center + e;

@@ -1,5 +1,6 @@
 #include "engine/render/material.h"
 
+#include "engine/assets/content_paths.h"
 #include "engine/core/binder.h"
 
 namespace engine {
@@ -20,6 +21,8 @@ void Material::Fields(Binder& b) {
             }
         if (emission.x < 0.0f || emission.y < 0.0f || emission.z < 0.0f)
             b.Problem("emission", "emission must not be negative");
+        std::string normalized, problem;
+        if (!texture.empty() && !ContentPaths::Normalize(texture, normalized, problem)) b.Problem("texture", problem);
     }
 }
 

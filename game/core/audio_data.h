@@ -2,21 +2,21 @@
 // AudioData: how one sound is played — clip, volume, pitch range, channel — optionally taken from a
 // shared AudioDataAsset. While a record names an asset, the asset's record is used instead (chains
 // resolve to the last one).
+//
+// Playing goes through the AudioManager (nothing happens without one, or without a clip):
+//  - Play(point): once, at `point`, on the record's channel, at a pitch drawn from its range;
+//  - Play(): the same at the world origin — for sounds that are not placed (interface clicks). A
+//    sound that happens somewhere (an impact) should be played with its point;
+//  - Play(origin) / Stop(origin): a looping background sound that follows `origin`.
 #include "engine/core/asset_ref.h"
 #include "engine/core/binder.h"
+#include "game/core/audio_manager.h"
 #include "game/core/tools/advance_range.h"
 
 namespace engine {
 class AudioClip;
-}
-
-// The channels of the audio manager: ordinary effects, voices, looping sounds on moving objects.
-enum class AudioChannel { Global = 0, Voice = 1, Background = 2 };
-
-inline std::span<const char* const> EnumNames(AudioChannel*) {
-    static constexpr const char* names[] = {"Global", "Voice", "Background"};
-    return names;
-}
+class Transform;
+}  // namespace engine
 
 class AudioDataAsset;
 
@@ -24,14 +24,19 @@ class AudioData {
 public:
     AudioData() = default;
     AudioData(float volume, Tolvern::Tools::AdvanceRange pitch) : _volume(volume), _pitch(pitch) {}
-    AudioData(float volume, Tolvern::Tools::AdvanceRange pitch, AudioChannel channel)
+    AudioData(float volume, Tolvern::Tools::AdvanceRange pitch, AudioManager::channel channel)
         : _volume(volume), _pitch(pitch), _channel(channel) {}
 
     const engine::AssetRef<engine::AudioClip>& Clip() const { return Resolved()._clip; }
     float Volume() const { return Resolved()._volume; }
     const Tolvern::Tools::AdvanceRange& Pitch() const { return Resolved()._pitch; }
-    AudioChannel Channel() const { return Resolved()._channel; }
+    AudioManager::channel Channel() const { return Resolved()._channel; }
     const AudioDataAsset* Asset() const { return _asset.Get(); }
+
+    void Play() const;
+    void Play(const glm::vec3& point) const;
+    void Play(engine::Transform* origin) const;
+    void Stop(engine::Transform* origin) const;
 
     void Fields(engine::Binder& b);
 
@@ -42,7 +47,7 @@ private:
     engine::AssetRef<engine::AudioClip> _clip;
     float _volume = 1.0f;
     Tolvern::Tools::AdvanceRange _pitch{1.0f, 1.0f};
-    AudioChannel _channel = AudioChannel::Global;
+    AudioManager::channel _channel = AudioManager::channel::Global;
     engine::AssetRef<AudioDataAsset> _asset;
 };
 

@@ -2,23 +2,41 @@
 
 #include <algorithm>
 
+#include "engine/assets/template.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/routine.h"
+#include "engine/core/scene.h"
 #include "engine/core/scene_manager.h"
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
-#include "game/core/game_setup.h"
+#include "engine/input/touch_input_rig.h"
+#include "engine/pool/spawn_pools.h"
+#include "engine/render/light.h"
+#include "game/core/audio_manager.h"
 #include "game/core/i_interactable.h"
 #include "game/core/i_updateable.h"
+#include "game/core/utilitites.h"
+#include "game/persistence/save_manager.h"
+#include "game/progression/game_database.h"
+#include "game/progression/player_stats.h"
 
 namespace {
 GameManager* g_instance = nullptr;
 engine::Handle<engine::Component> g_instanceHandle;
+std::unique_ptr<PlayerStats> g_playerData;
+
+// Tag of our subscription to the save manager's save attempts.
+constexpr int kRefreshTag = 0;
 
 engine::Routine LoadSceneAtEndOfFrame(std::string scene) {
     co_await engine::WaitForEndOfFrame();
     if (auto* scenes = engine::SceneManager::Instance()) scenes->LoadScene(scene);
+}
+
+SaveManager* LiveSaveManager() {
+    SaveManager* saves = SaveManager::Instance();
+    return saves && saves->Core() ? saves : nullptr;
 }
 }  // namespace
 
@@ -26,6 +44,8 @@ GameManager::GameManager() {
     SetUpdatePhases(engine::UpdatePhase::Update | engine::UpdatePhase::FixedUpdate |
                     engine::UpdatePhase::LateUpdate);
 }
+
+GameManager::GameManager(const GameManager& other) : engine::Component(other), _setup(other._setup) {}
 
 GameManager::~GameManager() {
     if (g_instance == this) g_instance = nullptr;
@@ -36,6 +56,10 @@ GameManager* GameManager::Instance() {
     return g_instanceHandle ? g_instance : nullptr;
 }
 
+PlayerStats* GameManager::PlayerData() { return g_playerData.get(); }
+
+void GameManager::ClearPlayerData() { g_playerData.reset(); }
+
 const GameSetup& GameManager::Setup() const {
     static const GameSetup empty;
     return _setup ? *_setup.Get() : empty;
@@ -43,16 +67,66 @@ const GameSetup& GameManager::Setup() const {
 
 bool GameManager::HasSetup() const { return static_cast<bool>(_setup); }
 
+const GameDatabase* GameManager::Database() const { return Setup().Database().Get(); }
+
 void GameManager::Fields(engine::Binder& b) { b("_setup", _setup); }
+
+// ---- scene start ----
 
 void GameManager::Awake() {
     g_instance = this;
     g_instanceHandle = engine::Handle<engine::Component>(this);
+    if (auto* rig = gameObject()->Scene()->FindObjectOfType<engine::TouchInputRig>()) SetInputRig(rig->gameObject());
+
+    GeneratePlayerData();
+    if (PlayerData() && PlayerData()->SelectedCharacter() >= 0) SkinPlayer();
+
+    if (SaveManager* saves = LiveSaveManager()) {
+        _saveManager = engine::Handle<engine::Component>(saves);
+        saves->OnSaveAttempt().SubscribeOwned(this, kRefreshTag, [this] { RefreshSettings(); });
+    }
+    RefreshSettings();
+}
+
+void GameManager::GeneratePlayerData() {
+    // Later scenes of the process keep the record and start a new run on it.
+    if (g_playerData) {
+        g_playerData->Reset();
+        return;
+    }
+    SaveManager* saves = LiveSaveManager();
+    PlayerStatsContext context = PlayerStatsContext::FromSetup(Setup(), saves ? saves->Core() : nullptr);
+    // Gold (saved, else the starting gold), the hero flags and upgrade levels fitted to the
+    // database, and the selected hero: see PlayerStats::CreateFromSave.
+    g_playerData = PlayerStats::CreateFromSave(context, Setup().PlayerStartingGold());
 }
 
 void GameManager::Start() { engine::Time::SetTargetFrameRate(60); }
 
-void GameManager::OnDestroy() {}
+void GameManager::OnDestroy() {
+    if (auto* saves = dynamic_cast<SaveManager*>(_saveManager.Get()); saves && saves->Core())
+        saves->OnSaveAttempt().UnsubscribeAll(this);
+    _saveManager.Reset();
+}
+
+engine::Transform* GameManager::PlayerTransform() const {
+    auto* player = dynamic_cast<engine::Component*>(_player.Object());
+    return player ? player->transform() : nullptr;
+}
+
+void GameManager::SkinPlayer() {
+    // The change itself is the character's (its SetSkin); a scene without a player has nothing to
+    // dress, and neither has the game before characters are part of it.
+    if (!Player()) return;
+}
+
+void GameManager::RefreshSettings() {
+    engine::Light* sun = gameObject() ? engine::Light::Sun(*gameObject()->Scene()) : nullptr;
+    SaveManager* saves = LiveSaveManager();
+    if (!sun || !saves) return;
+    const bool shadows = saves->PlayerSettingsPreferences().Shadows().Value;
+    sun->SetShadows(shadows ? engine::LightShadows::Hard : engine::LightShadows::None);
+}
 
 // ---- managed loop ----
 
@@ -101,7 +175,13 @@ void GameManager::RunPass(Pass pass) {
 
 void GameManager::Update() {
     FreezeRoutine();
+    if (_pools) _pools->Tick(engine::Time::FrameDelta());
     RunPass(Pass::Update);
+}
+
+engine::SpawnPools& GameManager::Pools() {
+    if (!_pools) _pools = std::make_unique<engine::SpawnPools>(*gameObject()->Scene());
+    return *_pools;
 }
 
 void GameManager::FixedUpdate() { RunPass(Pass::FixedUpdate); }
@@ -139,6 +219,80 @@ IInteractable* GameManager::GetInteractable(const engine::Transform* transform) 
     return it == _interactablePools.end() ? nullptr : it->second;
 }
 
+// ---- spawning ----
+
+engine::Transform* GameManager::Record(engine::Transform* instance, engine::SpawnPool* pool) {
+    if (instance) _objectPools.try_emplace(instance->Id(), pool);
+    return instance;
+}
+
+engine::SpawnPool* GameManager::PoolOf(const engine::Transform* instance) const {
+    if (!instance) return nullptr;
+    auto it = _objectPools.find(instance->Id());
+    return it == _objectPools.end() ? nullptr : it->second;
+}
+
+engine::Transform* GameManager::Spawn(const engine::Template* tmpl) {
+    if (!tmpl) return nullptr;
+    const engine::Template::Node& pose = engine::Template::PoseSource(tmpl->Root());
+    return Spawn(tmpl, pose.position, pose.rotation, 0.0f);
+}
+
+engine::Transform* GameManager::Spawn(const engine::Template* tmpl, const glm::vec3& position) {
+    if (!tmpl) return nullptr;
+    return Spawn(tmpl, position, engine::Template::PoseSource(tmpl->Root()).rotation, 0.0f);
+}
+
+engine::Transform* GameManager::Spawn(const engine::Template* tmpl, const glm::vec3& position,
+                                      const glm::quat& rotation) {
+    return Spawn(tmpl, position, rotation, 0.0f);
+}
+
+engine::Transform* GameManager::Spawn(const engine::Template* tmpl, const glm::vec3& position,
+                                      const glm::quat& rotation, float lifeTime) {
+    if (!tmpl) return nullptr;
+    engine::SpawnPool& pool = Pools().Create(Utilitites::GetObjectName(*tmpl));
+    engine::Transform* instance = pool.Spawn(*tmpl, position, rotation);
+    if (lifeTime > 0.0f) pool.Despawn(instance, lifeTime);
+    return Record(instance, &pool);
+}
+
+engine::Transform* GameManager::Spawn(const engine::Template* tmpl, engine::Transform* parent) {
+    return Spawn(tmpl, parent, 0.0f);
+}
+
+engine::Transform* GameManager::Spawn(const engine::Template* tmpl, engine::Transform* parent, float lifeTime) {
+    if (!tmpl) return nullptr;
+    engine::SpawnPool& pool = Pools().Create(Utilitites::GetObjectName(*tmpl));
+    engine::Transform* instance = pool.Spawn(*tmpl, parent);
+    if (lifeTime > 0.0f) pool.Despawn(instance, lifeTime);
+    return Record(instance, &pool);
+}
+
+bool GameManager::Despaw(engine::Transform* instance) {
+    engine::SpawnPool* pool = PoolOf(instance);
+    if (!pool || !pool->IsSpawned(instance)) return false;
+    return pool->Despawn(instance);
+}
+
+bool GameManager::Despaw(engine::GameObject* instance) { return instance && Despaw(instance->transform()); }
+
+bool GameManager::IsSpawnInstance(const engine::GameObject* object) const {
+    return object && PoolOf(object->transform()) != nullptr;
+}
+
+bool GameManager::IsSpawned(const engine::Transform* instance) const {
+    engine::SpawnPool* pool = PoolOf(instance);
+    return pool && pool->IsSpawned(instance);
+}
+
+void GameManager::AddSpawnable(engine::GameObject* object) {
+    if (!object || IsSpawnInstance(object)) return;
+    engine::SpawnPool& pool = Pools().Create(Utilitites::GetObjectName(object));
+    pool.Add(object);
+    Record(object->transform(), &pool);
+}
+
 // ---- play control ----
 
 void GameManager::Pause() { Pause(!_gamePaused); }
@@ -158,6 +312,7 @@ void GameManager::FreezeGame(float time) {
 }
 
 void GameManager::GameOver() {
+    if (PlayerStats* data = PlayerData()) data->SetDeaths(data->Deaths() + 1);
     _gameOver = true;
     OnGameOver.Raise();
 }
@@ -176,4 +331,24 @@ void GameManager::GoHome() {
 void GameManager::LoadScene(std::string scene) {
     if (gameObject() && gameObject()->ActiveInHierarchy())
         engine::StartRoutine(this, LoadSceneAtEndOfFrame(std::move(scene)));
+}
+
+// ---- dungeon hooks ----
+
+void GameManager::OnEnterRoom(const std::string& roomName, std::string_view roomType) {
+    engine::Log::Info("Enter room: " + roomName);
+    AudioManager* audio = AudioManager::Instance();
+    if (!audio) return;
+    if (roomType == "normal")
+        audio->PlayMusic(AudioSettings().NormalMusic().Get());
+    else if (roomType == "endroom" || roomType == "boss")
+        audio->PlayMusic(AudioSettings().BossMusic().Get());
+}
+
+void GameManager::OnLevelGenerated() {
+    if (AudioManager* audio = AudioManager::Instance()) audio->PlayMusic(AudioSettings().NormalMusic().Get());
+}
+
+void GameManager::OnKill(Character* character) {
+    if (OnCharacterDie.HasSubscribers() && character != Player()) OnCharacterDie.Raise(character);
 }

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/assets/asset_database.h"
-#include "game/core/game_content.h"
+#include "game/content_registration.h"
 #include "game/core/game_setup.h"
 
 namespace {
@@ -19,7 +19,7 @@ std::string ReadFile(const std::string& path) {
 
 TEST(ContentCheckTest, ShippedContentHasNoProblems) {
     engine::AssetDatabase db(QUILLO_TEST_CONTENT);
-    RegisterGameContent(db);
+    RegisterAllContent(db);
     const auto problems = db.CheckAll();
     for (const auto& p : problems) ADD_FAILURE() << p.ToString();
     EXPECT_NE(db.Load<GameSetup>("setup.json"), nullptr);
@@ -27,7 +27,7 @@ TEST(ContentCheckTest, ShippedContentHasNoProblems) {
 
 TEST(ContentCheckTest, WrongTypeIsNamedByFileAndPointer) {
     engine::AssetDatabase db(QUILLO_TEST_CONTENT);
-    RegisterGameContent(db);
+    RegisterAllContent(db);
     std::string text = ReadFile(std::string(QUILLO_TEST_CONTENT) + "/setup.json");
     const std::string from = "\"_globalDrag\": 1.0";
     const auto at = text.find(from);

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/anim/anim_assets.h"
+#include "engine/anim/anim_registration.h"
 #include "engine/assets/asset_database.h"
 #include "engine/core/math.h"
 #include "engine/core/scene.h"
@@ -16,7 +16,9 @@ namespace {
 using engine::AnimationClip;
 namespace math = engine::math;
 
-float AngleTo(const glm::quat& a, const glm::vec3& eulerDegrees) { return math::Angle(a, math::FromEuler(eulerDegrees)); }
+float AngleTo(const glm::quat& a, const glm::vec3& eulerDegrees) {
+    return math::Angle(a, math::FromEuler(eulerDegrees));
+}
 
 TEST(AnimationClipTest, InterpolatesBetweenKeysAlongTheShorterArcAndHoldsTheEnds) {
     AnimationClip clip(2.0f);
@@ -33,8 +35,8 @@ TEST(AnimationClipTest, InterpolatesBetweenKeysAlongTheShorterArcAndHoldsTheEnds
         float time, yawA, x, yawB;
     };
     const Case cases[] = {
-        {0.0f, 0.0f, 0.0f, 350.0f},  {0.5f, 0.0f, 0.0f, 350.0f}, {1.0f, 45.0f, 1.0f, 0.0f},
-        {1.25f, 67.5f, 1.5f, 5.0f}, {1.5f, 90.0f, 2.0f, 10.0f},  {2.0f, 90.0f, 2.0f, 10.0f},
+        {0.0f, 0.0f, 0.0f, 350.0f}, {0.5f, 0.0f, 0.0f, 350.0f}, {1.0f, 45.0f, 1.0f, 0.0f},
+        {1.25f, 67.5f, 1.5f, 5.0f}, {1.5f, 90.0f, 2.0f, 10.0f}, {2.0f, 90.0f, 2.0f, 10.0f},
     };
     const glm::quat fallback(1.0f, 0.0f, 0.0f, 0.0f);
     for (const Case& c : cases) {
@@ -43,7 +45,8 @@ TEST(AnimationClipTest, InterpolatesBetweenKeysAlongTheShorterArcAndHoldsTheEnds
         EXPECT_NEAR(a.PositionAt(c.time, glm::vec3(9.0f)).x, c.x, 1e-5f);
         EXPECT_LT(AngleTo(b.RotationAt(c.time, fallback), {0.0f, c.yawB, 0.0f}), 0.01f);
     }
-    EXPECT_EQ(b.PositionAt(1.0f, glm::vec3(9.0f)), glm::vec3(9.0f)) << "a channel without keys gives the fallback";
+    EXPECT_EQ(b.PositionAt(1.0f, glm::vec3(9.0f)), glm::vec3(9.0f))
+        << "a channel without keys gives the fallback";
 }
 
 // The humanoid rig documented in content/clips/README.md.
@@ -74,7 +77,8 @@ engine::Transform* BuildHumanoid(engine::Scene& scene) {
         const std::string path = bone.path;
         const auto slash = path.rfind('/');
         engine::Transform* parent = slash == std::string::npos ? model : model->Find(path.substr(0, slash));
-        engine::GameObject* o = scene.CreateObject(path.substr(slash == std::string::npos ? 0 : slash + 1), parent);
+        engine::GameObject* o =
+            scene.CreateObject(path.substr(slash == std::string::npos ? 0 : slash + 1), parent);
         o->transform()->SetLocalPosition(bone.rest);
     }
     return model;
@@ -99,7 +103,8 @@ TEST(AnimationClipTest, TheRigsContentClipsLoadAndAnimateOnlyItsBones) {
     const AnimationClip* walk = db.Load<AnimationClip>("clips/walk.json");
     ASSERT_NE(walk, nullptr);
     walk->SampleOnto(*model, 0.0f);
-    EXPECT_LT(AngleTo(model->Find("Hips/Leg_L")->LocalRotation(), {-25.0f, 0.0f, 0.0f}), 0.01f) << "left leg forward";
+    EXPECT_LT(AngleTo(model->Find("Hips/Leg_L")->LocalRotation(), {-25.0f, 0.0f, 0.0f}), 0.01f)
+        << "left leg forward";
     EXPECT_GT(model->Find("Hips/Leg_L/Foot_L")->Position().z, 0.2f);
     walk->SampleOnto(*model, 1.5f);  // wraps to 0.5
     EXPECT_LT(AngleTo(model->Find("Hips/Leg_L")->LocalRotation(), {25.0f, 0.0f, 0.0f}), 0.01f);
@@ -114,8 +119,8 @@ TEST(AnimationClipTest, BadClipsAreReportedWhereTheFaultIsAuthored) {
     };
     const Case cases[] = {
         {R"({"length": 0})", "/length", "outside"},
-        {R"({"tracks": [{"path": "A", "rotations": [[0.5, 0, 0, 0], [0.2, 0, 0, 0]]}]})", "/tracks/0/rotations",
-         "time order"},
+        {R"({"tracks": [{"path": "A", "rotations": [[0.5, 0, 0, 0], [0.2, 0, 0, 0]]}]})",
+         "/tracks/0/rotations", "time order"},
         {R"({"length": 1, "tracks": [{"path": "A", "positions": [[1.5, 0, 0, 0]]}]})", "/tracks/0/positions",
          "outside the clip"},
         {R"({"tracks": [{"path": "A"}, {"path": "A"}]})", "/tracks/1/path", "already has a track"},
@@ -134,7 +139,8 @@ TEST(AnimationClipTest, BadClipsAreReportedWhereTheFaultIsAuthored) {
         for (const auto& p : db.Problems())
             found = found || (p.file == "clips/bad.json" && p.pointer == c.pointer &&
                               p.message.find(c.message) != std::string::npos);
-        EXPECT_TRUE(found) << (db.Problems().empty() ? std::string("no problem") : db.Problems().front().ToString());
+        EXPECT_TRUE(found) << (db.Problems().empty() ? std::string("no problem")
+                                                     : db.Problems().front().ToString());
     }
 }
 

@@ -6,10 +6,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/anim/anim_assets.h"
+#include "engine/anim/anim_registration.h"
 #include "engine/anim/animation_clip.h"
 #include "engine/anim/clip_player.h"
 #include "engine/assets/asset_database.h"
+#include "engine/assets/instantiate.h"
+#include "engine/assets/template.h"
 #include "engine/core/log.h"
 #include "engine/core/math.h"
 #include "tests/support/scene_fixture.h"
@@ -48,6 +50,8 @@ class AnimatorTest : public SceneFixture {
 protected:
     AnimatorTest() : _db(QUILLO_TEST_CONTENT) {
         engine::RegisterAnimAssets(_db);
+        engine::RegisterTemplateTypes(_db);
+        engine::RegisterAnimComponents();
         _db.AddMemoryFile("clips/lid_opening.json", kLidOpening);
         _db.AddMemoryFile("clips/lid_open.json", kLidOpen);
         _db.AddMemoryFile("clips/chest.json", kChest);
@@ -90,7 +94,8 @@ TEST_F(AnimatorTest, ABoolOpensTheChestAndTheExitTimeSettlesItOpen) {
     EXPECT_TRUE(chest->IsInState("Opening")) << "the exit time waits for the end of the clip";
     RunSeconds(0.1f);
     EXPECT_TRUE(chest->IsInState("Open"));
-    EXPECT_NEAR(engine::math::Angle(_lid->transform()->LocalRotation(), engine::math::FromEuler({-100.0f, 0.0f, 0.0f})),
+    EXPECT_NEAR(engine::math::Angle(_lid->transform()->LocalRotation(),
+                                    engine::math::FromEuler({-100.0f, 0.0f, 0.0f})),
                 0.0f, 0.01f);
 
     chest->SetBool(Animator::StringToHash("Open"), false);  // by id, as game code caches it
@@ -144,11 +149,41 @@ TEST_F(AnimatorTest, UnknownParametersWarnOnceAndChangeNothing) {
     engine::LogCapture log;
     chest->SetBool("open", true);  // wrong case
     chest->SetBool("open", true);
-    chest->SetTrigger("Open");     // a bool, not a trigger
+    chest->SetTrigger("Open");  // a bool, not a trigger
     RunFrames(2);
     EXPECT_TRUE(chest->IsInState("Closed"));
     EXPECT_EQ(log.Count(engine::LogLevel::Warning), 2);
     EXPECT_TRUE(log.Contains("no bool parameter \"open\""));
+}
+
+TEST_F(AnimatorTest, AuthoredTemplatesComeAliveWithTheirClipsAndTheirGraph) {
+    _db.AddMemoryFile("templates/chest.json", R"({"name": "Chest",
+        "components": [{"type": "Animator", "controller": "clips/chest.json"}],
+        "children": [{"name": "Lid"}]})");
+    _db.AddMemoryFile("templates/walker.json", R"({"name": "Walker",
+        "components": [{"type": "ClipPlayer", "defaultClip": "Walk",
+                        "clips": [{"name": "Walk", "clip": "clips/walk.json"}]}],
+        "children": [{"name": "Hips", "children": [{"name": "Leg_L"}]}]})");
+    const engine::Template* chestTemplate = _db.Load<engine::Template>("templates/chest.json");
+    const engine::Template* walkerTemplate = _db.Load<engine::Template>("templates/walker.json");
+    for (const auto& p : _db.Problems()) ADD_FAILURE() << p.ToString();
+    ASSERT_TRUE(chestTemplate && walkerTemplate);
+
+    engine::GameObject* chest = engine::Instantiate(Scene(), *chestTemplate);
+    engine::GameObject* walker = engine::Instantiate(Scene(), *walkerTemplate);
+    Animator* animator = chest->GetComponent<Animator>();
+    ASSERT_NE(animator, nullptr);
+    EXPECT_TRUE(animator->IsInState("Closed"));
+    animator->SetBool("Open", true);
+    RunSeconds(1.0f);
+    EXPECT_TRUE(animator->IsInState("Open"));
+
+    engine::ClipPlayer* player = walker->GetComponent<engine::ClipPlayer>();
+    ASSERT_NE(player, nullptr);
+    EXPECT_TRUE(player->IsPlaying("Walk")) << "the default clip plays when the player comes alive";
+    EXPECT_GT(
+        engine::math::Angle(walker->transform()->Find("Hips/Leg_L")->LocalRotation(), glm::quat(1, 0, 0, 0)),
+        1.0f);
 }
 
 TEST_F(AnimatorTest, BadGraphsAreReportedWhereTheFaultIsAuthored) {
@@ -165,7 +200,8 @@ TEST_F(AnimatorTest, BadGraphsAreReportedWhereTheFaultIsAuthored) {
         {R"({"states": [{"name": "A"}, {"name": "B"}], "transitions": [{"from": "A", "to": "B"}]})",
          "/transitions/0/conditions", "needs an exit time"},
         {R"({"parameters": [{"name": "go", "type": "Trigger"}], "states": [{"name": "A"}],
-             "transitions": [{"from": "*", "to": "A", "conditions": [{"parameter": "go", "value": false}]}]})",
+             "transitions": [{"from": "*", "to": "A",
+                              "conditions": [{"parameter": "go", "value": false}]}]})",
          "/transitions/0/conditions", "trigger"},
         {R"({"parameters": [{"name": "x"}, {"name": "x"}], "states": [{"name": "A"}]})", "/parameters/1/name",
          "declared twice"},
@@ -184,7 +220,8 @@ TEST_F(AnimatorTest, BadGraphsAreReportedWhereTheFaultIsAuthored) {
         bool found = false;
         for (const auto& p : db.Problems())
             found = found || (p.pointer == c.pointer && p.message.find(c.message) != std::string::npos);
-        EXPECT_TRUE(found) << (db.Problems().empty() ? std::string("no problem") : db.Problems().front().ToString());
+        EXPECT_TRUE(found) << (db.Problems().empty() ? std::string("no problem")
+                                                     : db.Problems().front().ToString());
     }
 }
 

@@ -26,8 +26,12 @@ void* operator new(std::size_t size) {
     if (void* p = std::malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
 #pragma GCC diagnostic pop
 
 namespace {
@@ -41,7 +45,9 @@ namespace math = engine::math;
 constexpr float kStep = 0.02f;
 
 // Degrees between two rotations.
-float AngleTo(const glm::quat& a, const glm::vec3& eulerDegrees) { return math::Angle(a, math::FromEuler(eulerDegrees)); }
+float AngleTo(const glm::quat& a, const glm::vec3& eulerDegrees) {
+    return math::Angle(a, math::FromEuler(eulerDegrees));
+}
 
 // A model with the chain Hips/Spine/Chest and a ClipPlayer on the model's object.
 class ClipPlayerTest : public SceneFixture {
@@ -64,7 +70,9 @@ protected:
     void Run(int steps, float dt = kStep) {
         for (int i = 0; i < steps; ++i) _player->Update(dt);
     }
-    float ChestYawError(float yaw) const { return AngleTo(_chest->transform()->LocalRotation(), {0.0f, yaw, 0.0f}); }
+    float ChestYawError(float yaw) const {
+        return AngleTo(_chest->transform()->LocalRotation(), {0.0f, yaw, 0.0f});
+    }
 
     engine::GameObject* _model;
     engine::GameObject* _hips;
@@ -109,6 +117,7 @@ TEST_F(ClipPlayerTest, NonLoopingClipReachesExactlyOneAtItsEndAndHoldsIt) {
         Run(1);
         EXPECT_EQ(s->NormalizedTime(), 1.0f);
         EXPECT_EQ(s->Time(), 1.0f);
+        EXPECT_TRUE(s->IsFinished()) << "fixed steps that fall short of 1 s by rounding still end the clip";
         Run(40);
         EXPECT_EQ(s->NormalizedTime(), 1.0f) << "held at the end";
         EXPECT_TRUE(_player->IsPlaying("Pickingup")) << "a held clip stays current";
@@ -124,13 +133,14 @@ TEST_F(ClipPlayerTest, LoopingClipsWrapAndCountTheirCycles) {
         int cycles;
     };
     const Case cases[] = {
-        {WrapMode::Loop, 5, 0.25f, 0},     {WrapMode::Loop, 20, 0.0f, 1},
-        {WrapMode::Loop, 55, 0.75f, 2},    {WrapMode::PingPong, 25, 0.75f, 1},
+        {WrapMode::Loop, 5, 0.25f, 0},      {WrapMode::Loop, 20, 0.0f, 1},
+        {WrapMode::Loop, 55, 0.75f, 2},     {WrapMode::PingPong, 25, 0.75f, 1},
         {WrapMode::PingPong, 45, 0.25f, 2}, {WrapMode::PingPong, 60, 1.0f, 3},
     };
     AnimationClip clip = Holding(0.0f);
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(static_cast<int>(c.wrap)) + " after " + std::to_string(c.steps) + " steps");
+        SCOPED_TRACE(std::to_string(static_cast<int>(c.wrap)) + " after " + std::to_string(c.steps) +
+                     " steps");
         _player->AddClip(&clip, "Walk", 1.0f, c.wrap);
         _player->Stop();
         _player->Play("Walk");
@@ -182,7 +192,8 @@ TEST_F(ClipPlayerTest, CrossFadeMakesTheTargetCurrentAtOnceAndFadesThePreviousOu
     EXPECT_NEAR(_player->GetState("Idle")->Weight(), 0.5f, 1e-4f);
     _player->Sample();
     EXPECT_LT(ChestYawError(45.0f), 0.05f);
-    EXPECT_LT(AngleTo(_spine->transform()->LocalRotation(), {0.0f, 30.0f, 0.0f}), 0.05f) << "half-way to rest";
+    EXPECT_LT(AngleTo(_spine->transform()->LocalRotation(), {0.0f, 30.0f, 0.0f}), 0.05f)
+        << "half-way to rest";
 
     Run(5);
     EXPECT_FALSE(_player->GetState("Idle")->IsActive());
@@ -269,7 +280,8 @@ TEST_F(ClipPlayerTest, SamplingWritesTheBlendedPoseOntoBonesFoundByPath) {
 
     EXPECT_LT(ChestYawError(45.0f), 0.01f);
     EXPECT_NEAR(_hips->transform()->LocalPosition().y, 1.5f, 1e-5f);
-    EXPECT_EQ(_spine->transform()->LocalRotation(), glm::quat(1.0f, 0.0f, 0.0f, 0.0f)) << "no track, untouched";
+    EXPECT_EQ(_spine->transform()->LocalRotation(), glm::quat(1.0f, 0.0f, 0.0f, 0.0f))
+        << "no track, untouched";
     EXPECT_EQ(stranger->transform()->LocalPosition(), glm::vec3(0.0f));
 }
 

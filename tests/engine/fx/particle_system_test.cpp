@@ -26,8 +26,12 @@ void* operator new(std::size_t size) {
     if (void* p = std::malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
 }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
 #pragma GCC diagnostic pop
 
 namespace {
@@ -122,7 +126,14 @@ TEST_F(ParticleSystemTest, EmitsByRateAndBurstsOncePerCycleUpToTheCap) {
     };
     const Case cases[] = {
         {"rate 10/s over a 1 s cycle", 1.0f, false, 10.0f, {}, 100, 1.5f, 10},
-        {"bursts at 0 and 0.25 of a 0.5 s loop, over 1.6 s", 0.5f, true, 0.0f, {{0.0f, 3}, {0.25f, 2}}, 100, 1.6f, 18},
+        {"bursts at 0 and 0.25 of a 0.5 s loop, over 1.6 s",
+         0.5f,
+         true,
+         0.0f,
+         {{0.0f, 3}, {0.25f, 2}},
+         100,
+         1.6f,
+         18},
         {"a burst at the very end of a once cycle", 1.0f, false, 0.0f, {{1.0f, 4}}, 100, 1.5f, 4},
         {"capped", 1.0f, false, 0.0f, {{0.0f, 20}}, 8, 0.1f, 8},
     };

@@ -15,7 +15,9 @@ using engine::NavMeshPathStatus;
 
 namespace {
 
-float Flat(const glm::vec3& a, const glm::vec3& b) { return std::hypot(a.x - b.x, a.z - b.z); }
+float Flat(const glm::vec3& a, const glm::vec3& b) {
+    return std::hypot(a.x - b.x, a.z - b.z);
+}
 
 class NavMeshAgentTest : public SceneFixture {
 protected:
@@ -70,7 +72,9 @@ TEST_F(NavMeshAgentTest, ReachesADestinationInAnotherRoomThroughTheCorridor) {
         Step();
         const glm::vec3 p = agent->transform()->Position();
         fastest = std::max(fastest, glm::length(agent->Velocity()));
-        if (p.x > 9.0f && p.x < 31.0f) ASSERT_LE(std::fabs(p.z), 1.05f) << "left the corridor at x " << p.x;
+        if (p.x > 9.0f && p.x < 31.0f) {
+            ASSERT_LE(std::fabs(p.z), 1.05f) << "left the corridor at x " << p.x;
+        }
         ASSERT_LE(std::fabs(p.y), 0.3f);
     }
     EXPECT_LT(steps, 2000);
@@ -186,7 +190,9 @@ TEST_F(NavMeshAgentTest, TraversesAnOffMeshLink) {
         EXPECT_TRUE(data.valid);
         EXPECT_EQ(data.linkId, id);
         EXPECT_NEAR(data.endPos.x, 8.5f, 0.6f);
-        if (automatic) EXPECT_NEAR(stepsOnLink * 0.02f * agent->Speed(), data.endPos.x - data.startPos.x, 0.1f);
+        if (automatic) {
+            EXPECT_NEAR(stepsOnLink * 0.02f * agent->Speed(), data.endPos.x - data.startPos.x, 0.1f);
+        }
         EXPECT_LT(Flat(agent->NextPosition(), {13, 0, 0}), 0.02f);
     }
 }

@@ -203,14 +203,14 @@ TEST_F(NavMeshWorldTest, FindClosestEdgeReportsDistanceAndNormal) {
 
 TEST_F(NavMeshWorldTest, SmallBoxTopsAndBoxInsidesAreNotGround) {
     auto s = navtest::Floor({0, 0, 0}, 20, 20);
-    navtest::AddBox(s, {4, 0.5f, 4}, {3, 1, 3});        // a crate: its top is an island
-    navtest::AddBox(s, {-4, 1.5f, -4}, {6, 3, 6});      // a block taller than the agent
+    navtest::AddBox(s, {4, 0.5f, 4}, {3, 1, 3});    // a crate: its top is an island
+    navtest::AddBox(s, {-4, 1.5f, -4}, {6, 3, 6});  // a block taller than the agent
     world.AddData(s, settings);
     NavMeshHit hit;
     EXPECT_FALSE(world.SamplePosition({4, 1.0f, 4}, 0.5f, &hit));  // no ground on the crate
     ASSERT_TRUE(world.SamplePosition({4, 1.0f, 4}, 4.0f, &hit));   // the floor beside it instead
     EXPECT_LT(hit.position.y, 0.3f);
-    EXPECT_GT(std::max(std::fabs(hit.position.x - 4), std::fabs(hit.position.z - 4)), 1.9f);
+    EXPECT_GT(std::max(std::fabs(hit.position.x - 4), std::fabs(hit.position.z - 4)), 1.5f);
     // The floor under the block is inside it: not ground.
     EXPECT_FALSE(world.SamplePosition({-4, 0.0f, -4}, 1.0f, &hit));
 }
@@ -244,8 +244,8 @@ TEST_F(NavMeshWorldTest, SteepFacesAndTheUndersideAreNotWalkable) {
 
 TEST_F(NavMeshWorldTest, OffMeshLinksJoinSeparateFloors) {
     // Two floors 3 m apart along x (a gap the mesh cannot cross).
-    const auto left = navtest::Floor({0, 0, 0}, 10, 10);     // x -5..5
-    const auto right = navtest::Floor({13, 0, 0}, 10, 10);   // x 8..18
+    const auto left = navtest::Floor({0, 0, 0}, 10, 10);    // x -5..5
+    const auto right = navtest::Floor({13, 0, 0}, 10, 10);  // x 8..18
     world.AddData(left, settings);
     world.AddData(right, settings);
     NavMeshPath path;

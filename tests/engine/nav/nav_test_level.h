@@ -18,7 +18,9 @@ namespace navtest {
 
 using Sources = std::vector<engine::NavMeshBuildSource>;
 
-inline glm::mat4 At(const glm::vec3& p) { return glm::translate(glm::mat4(1.0f), p); }
+inline glm::mat4 At(const glm::vec3& p) {
+    return glm::translate(glm::mat4(1.0f), p);
+}
 
 inline void AddBox(Sources& s, const glm::vec3& center, const glm::vec3& size,
                    int area = engine::NavArea::kWalkable) {
@@ -61,9 +63,15 @@ inline Sources Corridor(float x0, float x1, const glm::vec3& c) {
     return s;
 }
 
-inline Sources RoomA() { return Room({0, 0, 0}, true, false); }
-inline Sources RoomB() { return Room({40, 0, 0}, false, true); }
-inline Sources CorridorAB() { return Corridor(8.0f, 32.0f, {0, 0, 0}); }
+inline Sources RoomA() {
+    return Room({0, 0, 0}, true, false);
+}
+inline Sources RoomB() {
+    return Room({40, 0, 0}, false, true);
+}
+inline Sources CorridorAB() {
+    return Corridor(8.0f, 32.0f, {0, 0, 0});
+}
 
 // A bare floor slab (no walls) of `size` x `size` centred at `c`, top at c.y.
 inline Sources Floor(const glm::vec3& c, float sizeX, float sizeZ) {

@@ -1,11 +1,11 @@
 #include <array>
+#include <cmath>
 #include <functional>
 #include <span>
-#include <cmath>
 #include <string>
 
-#include <glm/gtc/quaternion.hpp>
 #include <gtest/gtest.h>
+#include <glm/gtc/quaternion.hpp>
 
 #include "engine/core/math.h"
 #include "engine/core/scene.h"
@@ -113,8 +113,10 @@ TEST_F(Queries, CapsuleCast) {
     for (const CastCase& c : cases) {
         RaycastHit hit;
         const vec3 up(0.0f, 0.3f, 0.0f);
-        ExpectHit(c, World().CapsuleCast(c.origin - up, c.origin + up, 0.3f, c.direction, c.maxDistance, hit, c.mask),
-                  hit);
+        ExpectHit(
+            c,
+            World().CapsuleCast(c.origin - up, c.origin + up, 0.3f, c.direction, c.maxDistance, hit, c.mask),
+            hit);
     }
     // Lying across the direction of travel.
     RaycastHit hit;
@@ -136,7 +138,8 @@ TEST_F(Queries, BoxCast) {
     };
     for (const CastCase& c : cases) {
         RaycastHit hit;
-        ExpectHit(c, World().BoxCast(c.origin, vec3(0.5f), straight, c.direction, c.maxDistance, hit, c.mask), hit);
+        ExpectHit(c, World().BoxCast(c.origin, vec3(0.5f), straight, c.direction, c.maxDistance, hit, c.mask),
+                  hit);
     }
     // Turned 45 degrees about y, a vertical edge leads: it meets the pillar 0.5 x sqrt(2) early.
     RaycastHit hit;
@@ -158,8 +161,11 @@ TEST_F(Queries, AllHitsComeNearestFirstAndTruncationKeepsTheNearest) {
         {"ray", [&](std::span<RaycastHit> h) { return World().RaycastAll(from, kX, 30, h); }},
         {"sphere", [&](std::span<RaycastHit> h) { return World().SphereCastAll(from, 0.25f, kX, 30, h); }},
         {"capsule",
-         [&](std::span<RaycastHit> h) { return World().CapsuleCastAll(from - up, from + up, 0.25f, kX, 30, h); }},
-        {"box", [&](std::span<RaycastHit> h) { return World().BoxCastAll(from, vec3(0.25f), straight, kX, 30, h); }},
+         [&](std::span<RaycastHit> h) {
+             return World().CapsuleCastAll(from - up, from + up, 0.25f, kX, 30, h);
+         }},
+        {"box",
+         [&](std::span<RaycastHit> h) { return World().BoxCastAll(from, vec3(0.25f), straight, kX, 30, h); }},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
@@ -183,27 +189,64 @@ TEST_F(Queries, Overlaps) {
     };
     const Row rows[] = {
         {"sphere: nearest first, trigger, disabled and inactive left out",
-         [&](auto r) { return World().OverlapSphere({1, 0.3f, 0}, 6.0f, r); }, "Floor Wall Panel Post"},
-        {"sphere: mask", [&](auto r) { return World().OverlapSphere({1, 0.3f, 0}, 6.0f, r, kWalls | kProps); },
+         [&](auto r) {
+             return World().OverlapSphere({1, 0.3f, 0}, 6.0f, r);
+         },
+         "Floor Wall Panel Post"},
+        {"sphere: mask",
+         [&](auto r) {
+             return World().OverlapSphere({1, 0.3f, 0}, 6.0f, r, kWalls | kProps);
+         },
          "Wall Post"},
-        {"sphere: inside the trigger only", [&](auto r) { return World().OverlapSphere({0, 1, 5}, 0.5f, r); }, "-"},
-        {"sphere: touching counts", [&](auto r) { return World().OverlapSphere({4, 1, 0}, 0.5f, r); }, "Wall"},
-        {"sphere: crossing the mesh", [&](auto r) { return World().OverlapSphere({0, 1, -5.2f}, 0.3f, r); },
+        {"sphere: inside the trigger only",
+         [&](auto r) {
+             return World().OverlapSphere({0, 1, 5}, 0.5f, r);
+         },
+         "-"},
+        {"sphere: touching counts",
+         [&](auto r) {
+             return World().OverlapSphere({4, 1, 0}, 0.5f, r);
+         },
+         "Wall"},
+        {"sphere: crossing the mesh",
+         [&](auto r) {
+             return World().OverlapSphere({0, 1, -5.2f}, 0.3f, r);
+         },
          "Panel"},
         {"box: centre inside the wall first",
-         [&](auto r) { return World().OverlapBox({5, 1, 0}, {1, 1, 3}, straight, r); }, "Wall Floor"},
+         [&](auto r) {
+             return World().OverlapBox({5, 1, 0}, {1, 1, 3}, straight, r);
+         },
+         "Wall Floor"},
         {"box: straight, short of the wall",
-         [&](auto r) { return World().OverlapBox({4, 1, 0}, vec3(0.36f), straight, r); }, "-"},
+         [&](auto r) {
+             return World().OverlapBox({4, 1, 0}, vec3(0.36f), straight, r);
+         },
+         "-"},
         {"box: tilted, its corner reaches the wall",
-         [&](auto r) { return World().OverlapBox({4, 1, 0}, vec3(0.36f), tilted, r); }, "Wall"},
-        {"box: mask", [&](auto r) { return World().OverlapBox({5, 1, 0}, {1, 1, 3}, straight, r, kGround); },
+         [&](auto r) {
+             return World().OverlapBox({4, 1, 0}, vec3(0.36f), tilted, r);
+         },
+         "Wall"},
+        {"box: mask",
+         [&](auto r) {
+             return World().OverlapBox({5, 1, 0}, {1, 1, 3}, straight, r, kGround);
+         },
          "Floor"},
         {"capsule: lower end in the floor",
-         [&](auto r) { return World().OverlapCapsule({0, 0.2f, 0}, {0, 2, 0}, 0.3f, r); }, "Floor"},
+         [&](auto r) {
+             return World().OverlapCapsule({0, 0.2f, 0}, {0, 2, 0}, 0.3f, r);
+         },
+         "Floor"},
         {"capsule: through the mesh",
-         [&](auto r) { return World().OverlapCapsule({0, 1, -6}, {0, 1, -4}, 0.1f, r); }, "Panel"},
+         [&](auto r) {
+             return World().OverlapCapsule({0, 1, -6}, {0, 1, -4}, 0.1f, r);
+         },
+         "Panel"},
         {"capsule: along the wall and the pillar",
-         [&](auto r) { return World().OverlapCapsule({4.3f, 1, 0}, {9.6f, 1, 0}, 0.25f, r, kWalls | kProps); },
+         [&](auto r) {
+             return World().OverlapCapsule({4.3f, 1, 0}, {9.6f, 1, 0}, 0.25f, r, kWalls | kProps);
+         },
          "Wall Pillar"},
     };
     for (const Row& row : rows) {

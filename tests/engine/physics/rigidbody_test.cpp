@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/physics/joint.h"
 #include "tests/engine/physics/physics_fixture.h"
@@ -110,6 +111,26 @@ TEST_F(Bodies, CollidersOnChildrenMoveWithTheBody) {
     EXPECT_EQ(NameOf(hit.collider), "Foot");
 }
 
+TEST_F(Bodies, AMeshOnADynamicBodyIsLeftOutOfItsSimulationButStillFound) {
+    engine::Rigidbody* body = Ball({0, 3, 0});
+    body->SetIsKinematic(true);
+    engine::GameObject* plate = Place("Plate", {0, 3, 0}, 0, body->gameObject());
+    plate->AddComponent<engine::MeshCollider>()->SetMesh(
+        engine::TriangleMesh::Make({{-1, 0, -1}, {1, 0, -1}, {1, 0, 1}, {-1, 0, 1}}, {0, 1, 2, 0, 2, 3}));
+    engine::LogCapture log;
+    body->SetIsKinematic(false);
+    EXPECT_EQ(log.Count(engine::LogLevel::Warning), 1);
+    Step(150);  // falls on its sphere; the mesh does not hold it up
+    EXPECT_NEAR(body->Position().y, 0.5f, 0.02f);
+    engine::RaycastHit hit;
+    ASSERT_TRUE(World().Raycast({0.8f, 5, 0.8f}, {0, -1, 0}, 10, hit));
+    EXPECT_EQ(NameOf(hit.collider), "Plate");
+    EXPECT_NEAR(hit.point.y, 0.5f, 0.02f);
+    body->SetIsKinematic(true);  // back into the body's shape
+    body->SetIsKinematic(false);
+    EXPECT_EQ(log.Count(engine::LogLevel::Warning), 1);  // said once
+}
+
 TEST_F(Bodies, ForcesAndExplosions) {
     floor->SetEnabled(false);
     engine::Rigidbody* a = Ball({2, 0, 0});
@@ -148,7 +169,7 @@ TEST_F(Bodies, JointsHoldBodies) {
     EXPECT_EQ(World().JointCount(), 2u);
     EXPECT_NEAR(pinned->Position().y, 5.0f, 0.01f);
     const vec3 arm = bob->Position() - vec3(0, 5, 0);
-    EXPECT_LT(bob->Position().y, 4.0f);            // it swung down
+    EXPECT_LT(bob->Position().y, 4.0f);           // it swung down
     EXPECT_NEAR(glm::length(arm), 2.0f, 0.02f);   // on its circle
     EXPECT_NEAR(bob->Position().z, 0.0f, 1e-3f);  // in its plane
     // A joint between two bodies goes when one of them does.

@@ -90,13 +90,21 @@ TEST_F(Triggers, LeavingTheWorldWhileInsideSendsExitAtOnce) {
         std::function<void()> back;
     };
     const Row rows[] = {
-        {"collider disabled: both objects hear it", [&] { sphere->SetEnabled(false); },
-         {"Zone exit Mover", "Mover exit Zone"}, [&] { sphere->SetEnabled(true); }},
-        {"object deactivated: only the active side hears it", [&] { mover->SetActive(false); },
-         {"Zone exit Mover"}, [&] { mover->SetActive(true); }},
-        {"trigger disabled", [&] { zone->SetEnabled(false); }, {"Zone exit Mover", "Mover exit Zone"},
+        {"collider disabled: both objects hear it",
+         [&] { sphere->SetEnabled(false); },
+         {"Zone exit Mover", "Mover exit Zone"},
+         [&] { sphere->SetEnabled(true); }},
+        {"object deactivated: only the active side hears it",
+         [&] { mover->SetActive(false); },
+         {"Zone exit Mover"},
+         [&] { mover->SetActive(true); }},
+        {"trigger disabled",
+         [&] { zone->SetEnabled(false); },
+         {"Zone exit Mover", "Mover exit Zone"},
          [&] { zone->SetEnabled(true); }},
-        {"trigger flag cleared", [&] { zone->SetIsTrigger(false); }, {"Zone exit Mover", "Mover exit Zone"},
+        {"trigger flag cleared",
+         [&] { zone->SetIsTrigger(false); },
+         {"Zone exit Mover", "Mover exit Zone"},
          [&] { zone->SetIsTrigger(true); }},
     };
     for (const Row& row : rows) {
@@ -176,10 +184,9 @@ TEST_F(Triggers, TwoTriggersPairOnceAndTriggersOnTheSameBodyDoNot) {
     const Journal seen = Take();
     // Zone with the sphere and Zone with Extra; never the sphere with Extra.
     EXPECT_EQ(seen.size(), 4u);
-    for (const std::string& line : seen) EXPECT_EQ(line.find("Mover") != std::string::npos &&
-                                                       line.find("Extra") != std::string::npos,
-                                                   false)
-        << line;
+    for (const std::string& line : seen)
+        EXPECT_EQ(line.find("Mover") != std::string::npos && line.find("Extra") != std::string::npos, false)
+            << line;
 }
 
 TEST_F(Triggers, ACallbackThatDisablesTheOtherColliderGetsAMatchingExit) {

@@ -1,13 +1,22 @@
 #include "game/core/game_manager.h"
 
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "engine/audio/audio_source.h"
+#include "engine/core/log.h"
 #include "engine/core/time.h"
+#include "engine/input/touch_input_rig.h"
+#include "engine/platform/save_file.h"
+#include "engine/render/light.h"
+#include "game/core/audio_manager.h"
 #include "game/core/i_updateable.h"
-#include "tests/support/scene_fixture.h"
+#include "game/progression/player_stats.h"
+#include "tests/game/core/game_core_fixture.h"
 
 namespace {
 
@@ -27,10 +36,11 @@ struct Probe : IUpdateable {
     std::function<void()> onUpdate;
 };
 
-class GameManagerTest : public SceneFixture {
+class GameManagerTest : public GameCoreFixture {
 protected:
     void SetUp() override {
-        manager = Create("GameManager")->AddComponent<GameManager>();
+        manager = StartGameManager();
+        ASSERT_NE(manager, nullptr);
         RunFrames(1);  // starts the manager
     }
     GameManager* manager = nullptr;
@@ -68,13 +78,21 @@ TEST_F(GameManagerTest, RemovalDuringAPassDoesNotSkipTheNextObject) {
     EXPECT_EQ(manager->UpdateableCount(), 1u);
 }
 
-TEST_F(GameManagerTest, PauseTogglesTimeScale) {
+TEST_F(GameManagerTest, PauseTwiceReturnsToRunningAndShowsTheRigAgain) {
+    // A scene with a rig: the manager finds it when the scene starts.
+    Scene().DestroyImmediate(manager->gameObject());
+    engine::GameObject* rig = Create("TouchRig");
+    rig->AddComponent<engine::TouchInputRig>();
+    manager = StartGameManager();
+
     manager->Pause();
     EXPECT_TRUE(manager->GamePaused());
     EXPECT_FLOAT_EQ(engine::Time::TimeScale(), 0.0f);
+    EXPECT_FALSE(rig->ActiveSelf());
     manager->Pause();
     EXPECT_FALSE(manager->GamePaused());
     EXPECT_FLOAT_EQ(engine::Time::TimeScale(), 1.0f);
+    EXPECT_TRUE(rig->ActiveSelf());
 }
 
 TEST_F(GameManagerTest, FreezeStopsTimeForRealSeconds) {
@@ -94,13 +112,14 @@ TEST_F(GameManagerTest, FreezeStopsTimeForRealSeconds) {
     EXPECT_FLOAT_EQ(engine::Time::TimeScale(), 1.0f);
 }
 
-TEST_F(GameManagerTest, GameOverAndReviveRaiseTheirEvents) {
+TEST_F(GameManagerTest, GameOverCountsADeathAndReviveRestoresTime) {
     int over = 0, revived = 0;
     manager->OnGameOver.Subscribe([&] { ++over; });
     manager->OnRevive.Subscribe([&] { ++revived; });
     manager->GameOver();
     EXPECT_TRUE(manager->IsGameOver());
     EXPECT_EQ(over, 1);
+    EXPECT_EQ(GameManager::PlayerData()->Deaths(), 1);
     engine::Time::SetTimeScale(0.0f);
     manager->Revive();
     EXPECT_FALSE(manager->IsGameOver());
@@ -117,5 +136,155 @@ TEST_F(GameManagerTest, LoadSceneHappensAtTheEndOfTheFrame) {
     EXPECT_EQ(built, 1);
     EXPECT_EQ(Scenes().ActiveSceneName(), "Next");
 }
+
+TEST_F(GameManagerTest, RoomMusicFollowsTheRoomTypeAndKeepsPlayingTheSameClip) {
+    AudioManager* audio = StartAudioManager();
+    ASSERT_NE(audio, nullptr);
+    const engine::AudioClip* normal = Clip("sounds/normal.json");
+    const engine::AudioClip* boss = Clip("sounds/boss.json");
+    engine::AudioSource* music = audio->MusicSource();
+    ASSERT_NE(music, nullptr);
+
+    engine::LogCapture log;
+    manager->OnLevelGenerated();
+    EXPECT_EQ(music->Clip(), normal);
+    const engine::VoiceId first = music->Voice();
+
+    struct Row {
+        const char* room;
+        const char* type;
+        const engine::AudioClip* music;
+    };
+    const Row rows[] = {
+        {"Hall", "normal", normal}, {"Crypt", "boss", boss}, {"Shop", "shop", boss},
+        {"Gate", "endroom", boss},  {"Hall", "normal", normal},
+    };
+    for (const Row& row : rows) {
+        manager->OnEnterRoom(row.room, row.type);
+        EXPECT_EQ(music->Clip(), row.music) << row.room;
+        EXPECT_TRUE(music->IsPlaying()) << row.room;
+        EXPECT_TRUE(log.Contains(std::string("Enter room: ") + row.room));
+    }
+    // The first normal room did not restart the music the level had started.
+    manager->OnLevelGenerated();
+    EXPECT_EQ(music->Clip(), normal);
+    EXPECT_NE(music->Voice(), first);  // it did change clips in between
+    const engine::VoiceId current = music->Voice();
+    manager->OnEnterRoom("Hall", "normal");
+    EXPECT_EQ(music->Voice(), current);
+}
+
+TEST_F(GameManagerTest, SunShadowsFollowTheSavedSetting) {
+    Scene().DestroyImmediate(manager->gameObject());
+    SaveManager* saves = StartSaveManager();
+    auto* sun = Create("Sun")->AddComponent<engine::Light>();
+    sun->SetShadows(engine::LightShadows::Hard);
+    saves->PlayerSettingsPreferences().Shadows().Value = false;
+    manager = StartGameManager();  // the scene start applies the setting
+    EXPECT_EQ(sun->Shadows(), engine::LightShadows::None);
+
+    saves->PlayerSettingsPreferences().Shadows().Value = true;
+    saves->Save(false);  // every save attempt refreshes the settings
+    EXPECT_EQ(sun->Shadows(), engine::LightShadows::Hard);
+
+    // A destroyed manager no longer follows the saves.
+    Scene().DestroyImmediate(manager->gameObject());
+    saves->PlayerSettingsPreferences().Shadows().Value = false;
+    saves->Save(false);
+    EXPECT_EQ(sun->Shadows(), engine::LightShadows::Hard);
+}
+
+// ---- the player record ----
+
+class PlayerDataTest : public GameCoreFixture {};
+
+TEST_F(PlayerDataTest, FirstStartWithoutASaveGivesTheDefaults) {
+    for (bool withSaveManager : {false, true}) {
+        SCOPED_TRACE(withSaveManager ? "empty save folder" : "no save manager");
+        GameManager::ClearPlayerData();
+        if (withSaveManager) StartSaveManager();
+        GameManager* game = StartGameManager();
+        PlayerStats* data = GameManager::PlayerData();
+        ASSERT_NE(data, nullptr);
+        EXPECT_EQ(data->Gold(), 150);  // the setup's starting gold
+        EXPECT_EQ(data->UnlockedCharacters(), (std::vector<bool>{true, false, true}));
+        EXPECT_EQ(data->UpgradeLevels(), (std::vector<int>{-1, -1}));
+        EXPECT_EQ(data->Experience(), 0);
+        EXPECT_EQ(data->SelectedCharacter(), 0);
+        Scene().DestroyImmediate(game->gameObject());
+    }
+}
+
+TEST_F(PlayerDataTest, ALaterSceneKeepsGoldHeroesAndUpgradesAndResetsTheRun) {
+    Scenes().RegisterScene("Dungeon", [this](engine::Scene& scene) {
+        engine::Instantiate(scene, *LoadTemplate("templates/game_manager.json"));
+    });
+    StartSaveManager();
+    GameManager* home = StartGameManager();
+    const engine::Handle<GameManager> homeHandle = home;
+    PlayerStats* data = GameManager::PlayerData();
+    data->AddGold(300);
+    data->GenerateUnlockCharacters({true, true, true});
+    ASSERT_TRUE(data->BuyUpgrade(0));  // 100 gold
+    data->AddExperience(250);
+    data->SetSkillPoints(3);
+    home->GameOver();
+
+    home->LoadScene("Dungeon");
+    RunFrames(2);
+    GameManager* dungeon = GameManager::Instance();
+    ASSERT_NE(dungeon, nullptr);
+    EXPECT_FALSE(homeHandle);  // the home scene's manager went with its scene
+    ASSERT_EQ(GameManager::PlayerData(), data);  // the same record, not a new one
+    EXPECT_EQ(data->Gold(), 350);
+    EXPECT_EQ(data->UnlockedCharacters(), (std::vector<bool>{true, true, true}));
+    EXPECT_EQ(data->UpgradeLevels(), (std::vector<int>{0, -1}));
+    EXPECT_EQ(data->Experience(), 0);
+    EXPECT_EQ(data->SkillPoints(), 0);
+    EXPECT_EQ(data->Deaths(), 0);
+}
+
+struct SavedArraysRow {
+    const char* name;
+    bool writeArrays;
+    std::vector<bool> savedHeroes;
+    std::vector<std::int32_t> savedLevels;
+    std::vector<bool> heroes;
+    std::vector<int> levels;
+};
+
+void PrintTo(const SavedArraysRow& row, std::ostream* os) { *os << row.name; }
+
+class SavedArraysTest : public GameCoreFixture, public ::testing::WithParamInterface<SavedArraysRow> {};
+
+TEST_P(SavedArraysTest, AreFittedToTheDatabase) {
+    const SavedArraysRow& row = GetParam();
+    {
+        engine::SaveFile file(folder / "quillo.dat");
+        file.Write("Gold", std::int32_t{999});
+        if (row.writeArrays) {
+            file.Write("UnlockedCharacters", row.savedHeroes);
+            file.Write("UpgradeLevels", row.savedLevels);
+        }
+        ASSERT_TRUE(file.Commit());
+    }
+    StartSaveManager();
+    StartGameManager();
+    PlayerStats* data = GameManager::PlayerData();
+    EXPECT_EQ(data->Gold(), 999);
+    EXPECT_EQ(data->UnlockedCharacters(), row.heroes);
+    EXPECT_EQ(data->UpgradeLevels(), row.levels);
+}
+
+// The database has three heroes (locked by default: no, yes, no) and two upgrades.
+INSTANTIATE_TEST_SUITE_P(
+    Rows, SavedArraysTest,
+    ::testing::Values(
+        SavedArraysRow{"Missing", false, {}, {}, {true, false, true}, {-1, -1}},
+        SavedArraysRow{"Shorter", true, {false, true}, {1}, {false, true, true}, {1, -1}},
+        SavedArraysRow{"Equal", true, {true, true, false}, {0, 0}, {true, true, false}, {0, 0}},
+        SavedArraysRow{"Longer", true, {true, false, false, true}, {1, 0, 3}, {true, false, false}, {1, 0}},
+        SavedArraysRow{"Empty", true, {}, {}, {true, false, true}, {-1, -1}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -1,0 +1,65 @@
+#pragma once
+// InputBindings: which keys, gamepad buttons and gamepad axes drive the virtual axes and buttons.
+//
+// Bindings are data (content/input/bindings.json); a default-constructed InputBindings holds the
+// shipped defaults, so the game works without the file:
+//   axes    "Horizontal"  A/D, Left/Right, left stick x, d-pad left/right
+//           "Vertical"    S/W, Down/Up, left stick y (pushed up = +1), d-pad down/up
+//   buttons "Fire1".."Fire6"  J K L U I O; gamepad a, x, y, b, rightshoulder, leftshoulder
+//           "Submit"      Return, Keypad Enter, Space; gamepad a
+//           "Back"        Escape, AC Back (the device back button); gamepad back, start, and b
+//                         while a menu has the focus (b is an attack in play)
+//
+// Names: keys are SDL scancode names ("W", "Left", "Return", "Keypad Enter", "AC Back": physical
+// positions, so the layout of the keyboard does not move WASD); gamepad buttons and axes are SDL
+// game-controller names ("a", "leftshoulder", "dpup"; "leftx", "lefty", "righttrigger").
+// Unknown names are reported when the file loads.
+#include <string>
+#include <vector>
+
+#include "engine/core/binder.h"
+
+namespace engine {
+
+struct AxisBinding {
+    std::string name;                       // "Horizontal"
+    std::vector<std::string> negativeKeys;  // held: -1
+    std::vector<std::string> positiveKeys;  // held: +1
+    std::string padAxis;                    // "leftx"; empty: none
+    bool invertPadAxis = false;             // SDL's stick y grows downward
+    std::vector<std::string> negativePadButtons;
+    std::vector<std::string> positivePadButtons;
+
+    void Fields(Binder& b);
+};
+
+struct ButtonBinding {
+    std::string name;                     // "Fire1"
+    std::vector<std::string> keys;
+    std::vector<std::string> padButtons;
+    // Gamepad buttons that count only while a menu has the focus (see Input::SetMenuFocus).
+    std::vector<std::string> menuPadButtons;
+
+    void Fields(Binder& b);
+};
+
+struct InputBindings {
+    InputBindings();  // the defaults above
+
+    std::vector<AxisBinding> axes;
+    std::vector<ButtonBinding> buttons;
+    // Radial dead zone of each gamepad stick, as a fraction of full tilt; the rest of the range is
+    // rescaled to 0..1. [Limit: 0..0.95]
+    float stickDeadZone = 0.2f;
+    // Tilt of an axis (stick, keys, d-pad) that counts as a menu navigation step. [Limit: 0.1..1]
+    float navigationThreshold = 0.5f;
+    // Held navigation repeats after this delay, then every interval. [Units: s] [Limit: > 0]
+    float navigationRepeatDelay = 0.4f;
+    float navigationRepeatInterval = 0.12f;
+
+    void Fields(Binder& b);
+    // Reports unknown key, button and axis names and duplicate axis or button names.
+    void Validate(Binder& b);
+};
+
+}  // namespace engine

@@ -1,0 +1,241 @@
+#include <epoxy/gl.h>
+
+#include "engine/render/gl_shaders.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace engine::gl {
+
+const char* const kLitVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+uniform mat4 uModel;
+uniform mat3 uNormalMatrix;
+uniform mat4 uViewProjection;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec2 vUv;
+void main() {
+    vec4 world = uModel * vec4(aPosition, 1.0);
+    vWorld = world.xyz;
+    vNormal = uNormalMatrix * aNormal;
+    vUv = aUv;
+    gl_Position = uViewProjection * world;
+}
+)";
+
+const char* const kLitFragment = R"(#version 330 core
+in vec3 vWorld;
+in vec3 vNormal;
+in vec2 vUv;
+out vec4 fragColor;
+
+const int kUnlit = 1;
+const int kReceiveShadows = 2;
+const int kProbes = 4;
+
+uniform vec4 uColor;
+uniform vec3 uEmission;
+uniform int uFlags;
+uniform sampler2D uTexture;
+
+uniform vec3 uCameraPosition;
+uniform vec3 uAmbientSky;
+uniform vec3 uAmbientGround;
+uniform vec3 uSH[9];
+uniform float uRimStrength;
+
+uniform vec3 uSunDirection;
+uniform vec3 uSunColor;
+uniform int uShadowOn;
+uniform sampler2DShadow uShadowMap;
+uniform mat4 uLightViewProjection;
+uniform float uShadowStrength;
+uniform float uShadowNormalOffset;
+uniform float uShadowBias;
+
+uniform int uDirectionalCount;
+uniform vec3 uDirectionalDirection[2];
+uniform vec3 uDirectionalColor[2];
+
+uniform int uPointCount;
+uniform vec4 uPointPositionRange[8];
+uniform vec3 uPointColor[8];
+
+uniform int uFogMode;
+uniform vec3 uFogParams;  // start, end, density
+uniform vec3 uFogColor;
+
+vec3 EvaluateProbes(vec3 n) {
+    vec3 r = uSH[0] * 0.282094792;
+    r += uSH[1] * (0.488602512 * n.y);
+    r += uSH[2] * (0.488602512 * n.z);
+    r += uSH[3] * (0.488602512 * n.x);
+    r += uSH[4] * (1.092548431 * n.x * n.y);
+    r += uSH[5] * (1.092548431 * n.y * n.z);
+    r += uSH[6] * (0.315391565 * (3.0 * n.z * n.z - 1.0));
+    r += uSH[7] * (1.092548431 * n.x * n.z);
+    r += uSH[8] * (0.546274215 * (n.x * n.x - n.y * n.y));
+    return max(r, vec3(0.0));
+}
+
+float FogAmount(float d) {
+    if (uFogMode == 1) return clamp((d - uFogParams.x) / max(uFogParams.y - uFogParams.x, 1e-4), 0.0, 1.0);
+    if (uFogMode == 2) return 1.0 - exp(-uFogParams.z * d);
+    if (uFogMode == 3) { float x = uFogParams.z * d; return 1.0 - exp(-x * x); }
+    return 0.0;
+}
+
+float SunShadow(vec3 n, float facing) {
+    if (uShadowOn == 0 || (uFlags & kReceiveShadows) == 0) return 1.0;
+    // Faces turned away from the sun are dark anyway; push the lookup off the surface.
+    vec4 p = uLightViewProjection * vec4(vWorld + n * uShadowNormalOffset, 1.0);
+    vec3 c = p.xyz / p.w * 0.5 + 0.5;
+    if (c.x <= 0.0 || c.x >= 1.0 || c.y <= 0.0 || c.y >= 1.0 || c.z >= 1.0) return 1.0;
+    float lit = texture(uShadowMap, vec3(c.xy, c.z - uShadowBias * (2.0 - facing)));
+    return mix(1.0 - uShadowStrength, 1.0, lit);
+}
+
+void main() {
+    vec4 base = uColor * texture(uTexture, vUv);
+    vec3 color = base.rgb;
+    if ((uFlags & kUnlit) == 0) {
+        vec3 n = normalize(vNormal);
+        if (!gl_FrontFacing) n = -n;
+        vec3 ambient = (uFlags & kProbes) != 0 ? EvaluateProbes(n)
+                                               : mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
+        float facing = max(dot(n, uSunDirection), 0.0);
+        vec3 direct = uSunColor * facing * (facing > 0.0 ? SunShadow(n, facing) : 1.0);
+        for (int i = 0; i < uDirectionalCount; ++i)
+            direct += uDirectionalColor[i] * max(dot(n, uDirectionalDirection[i]), 0.0);
+        for (int i = 0; i < uPointCount; ++i) {
+            vec3 toLight = uPointPositionRange[i].xyz - vWorld;
+            float range = uPointPositionRange[i].w;
+            float d2 = dot(toLight, toLight);
+            float r2 = d2 / (range * range);
+            if (r2 >= 1.0) continue;
+            float attenuation = 1.0 / (1.0 + 25.0 * r2);
+            float edge = clamp((1.0 - sqrt(r2)) * 5.0, 0.0, 1.0);
+            direct += uPointColor[i] * max(dot(n, toLight * inversesqrt(max(d2, 1e-8))), 0.0) * attenuation * edge;
+        }
+        vec3 toEye = normalize(uCameraPosition - vWorld);
+        float rim = pow(1.0 - max(dot(n, toEye), 0.0), 3.0) * uRimStrength;
+        color = base.rgb * (ambient + direct) + rim * uAmbientSky;
+    }
+    color += uEmission;
+    color = mix(color, uFogColor, FogAmount(length(vWorld - uCameraPosition)));
+    fragColor = vec4(color, base.a);
+}
+)";
+
+const char* const kSpriteVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProjection;
+out vec2 vUv;
+out vec4 vColor;
+out vec3 vWorld;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    vWorld = aPosition;
+    gl_Position = uViewProjection * vec4(aPosition, 1.0);
+}
+)";
+
+const char* const kSpriteFragment = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+in vec3 vWorld;
+out vec4 fragColor;
+uniform sampler2D uTexture;
+uniform int uCoverageTexture;
+uniform int uAdditive;
+uniform vec3 uCameraPosition;
+uniform int uFogMode;
+uniform vec3 uFogParams;
+uniform vec3 uFogColor;
+
+float FogAmount(float d) {
+    if (uFogMode == 1) return clamp((d - uFogParams.x) / max(uFogParams.y - uFogParams.x, 1e-4), 0.0, 1.0);
+    if (uFogMode == 2) return 1.0 - exp(-uFogParams.z * d);
+    if (uFogMode == 3) { float x = uFogParams.z * d; return 1.0 - exp(-x * x); }
+    return 0.0;
+}
+
+void main() {
+    vec4 t = texture(uTexture, vUv);
+    vec4 c = vColor;
+    if (uCoverageTexture == 1) c.a *= t.r; else c *= t;
+    float fog = FogAmount(length(vWorld - uCameraPosition));
+    // Blended sprites take the fog colour like the world; added light just fades.
+    if (uAdditive == 1) c.rgb *= 1.0 - fog; else c.rgb = mix(c.rgb, uFogColor, fog);
+    fragColor = c;
+}
+)";
+
+const char* const kDepthVertex = R"(#version 330 core
+layout(location = 0) in vec3 aPosition;
+uniform mat4 uModelViewProjection;
+void main() { gl_Position = uModelViewProjection * vec4(aPosition, 1.0); }
+)";
+
+const char* const kDepthFragment = R"(#version 330 core
+void main() {}
+)";
+
+namespace {
+
+GLuint Compile(GLenum stage, const char* source, const char* name, std::string& error) {
+    GLuint s = glCreateShader(stage);
+    glShaderSource(s, 1, &source, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        GLint len = 0;
+        glGetShaderiv(s, GL_INFO_LOG_LENGTH, &len);
+        std::vector<char> log(static_cast<std::size_t>(std::max(len, 1)));
+        glGetShaderInfoLog(s, len, nullptr, log.data());
+        error = std::string(name) + (stage == GL_VERTEX_SHADER ? " vertex" : " fragment") +
+                " shader does not compile: " + log.data();
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+}  // namespace
+
+unsigned int BuildProgram(const char* name, const char* vertex, const char* fragment, std::string& error) {
+    const GLuint vs = Compile(GL_VERTEX_SHADER, vertex, name, error);
+    if (!vs) return 0;
+    const GLuint fs = Compile(GL_FRAGMENT_SHADER, fragment, name, error);
+    if (!fs) {
+        glDeleteShader(vs);
+        return 0;
+    }
+    const GLuint p = glCreateProgram();
+    glAttachShader(p, vs);
+    glAttachShader(p, fs);
+    glLinkProgram(p);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        GLint len = 0;
+        glGetProgramiv(p, GL_INFO_LOG_LENGTH, &len);
+        std::vector<char> log(static_cast<std::size_t>(std::max(len, 1)));
+        glGetProgramInfoLog(p, len, nullptr, log.data());
+        error = std::string(name) + " program does not link: " + log.data();
+        glDeleteProgram(p);
+        return 0;
+    }
+    return p;
+}
+
+}  // namespace engine::gl

@@ -1,0 +1,46 @@
+#pragma once
+// MeshRenderer: draws the mesh of the MeshFilter on the same object with a Material.
+//
+//     {"type": "MeshRenderer", "color": [0.2, 0.5, 1.0], "emission": [0, 0, 0], "unlit": false,
+//      "castShadows": true, "receiveShadows": true, "useProbes": false, "texture": ""}
+// The fields are those of Material (engine/render/material.h). Drawn while active and enabled;
+// objects with a negative scale (mirror copies) are drawn with their faces the right way out.
+#include "engine/core/component.h"
+#include "engine/core/handle.h"
+#include "engine/render/active_set.h"
+#include "engine/render/material.h"
+#include "engine/render/mesh_filter.h"
+
+namespace engine {
+
+class MeshRenderer final : public Component {
+    QUILLO_COMPONENT(MeshRenderer)
+
+public:
+    MeshRenderer() = default;
+    MeshRenderer(const MeshRenderer& other) = default;
+    void Fields(Binder& b) override { _material.Fields(b); }
+
+    const Material& GetMaterial() const { return _material; }
+    Material& EditMaterial() { return _material; }
+    void SetMaterial(const Material& material) { _material = material; }
+
+    // The filter on the same object (looked up once and remembered), or null.
+    MeshFilter* Filter() const;
+    // Its mesh, or null.
+    const Mesh* GetMesh() const;
+
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    friend class ActiveSet<MeshRenderer>;
+    ActiveSlot& RenderSlot() { return _slot; }
+
+    Material _material;
+    mutable Handle<MeshFilter> _filter;
+    ActiveSlot _slot;
+};
+
+}  // namespace engine

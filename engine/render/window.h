@@ -1,0 +1,99 @@
+#pragma once
+// Window: the game's SDL2 window with an OpenGL 3.3 core context (loaded through libepoxy).
+//
+//  - Windowed at a size, or fullscreen at the desktop's resolution; resizable; vsync when the
+//    driver offers it (VsyncActive() tells — Xvfb, for one, has none, so the driver caps the
+//    frame rate itself).
+//  - Offscreen: a hidden window on SDL's "offscreen" video driver (unless SDL_VIDEODRIVER names
+//    another), which needs no display at all; the renderer then draws into its own framebuffer
+//    (`quillo shot`, tests).
+//  - PollEvents() handles the window's events: resizes and focus changes are raised as events,
+//    a close request sets CloseRequested(). Every SDL event is also handed to the event
+//    listeners, so the input layer can read keys, pads and touches from the same queue.
+// One window at a time is the intended use; the GL context is current on the creating thread.
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/core/event.h"
+
+union SDL_Event;
+struct SDL_Window;
+
+namespace engine {
+
+class Window {
+public:
+    struct Options {
+        int width = 1280;   // [Units: pixels] [Limit: >= 1]
+        int height = 720;   // [Units: pixels] [Limit: >= 1]
+        bool fullscreen = false;
+        bool offscreen = false;
+        bool vsync = true;
+        std::string title = "Quillo";
+    };
+
+    // Null (and `error`) when SDL video or the GL 3.3 context cannot be had.
+    static std::unique_ptr<Window> Create(const Options& options, std::string& error);
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    // Drawable size. [Units: pixels]
+    int Width() const { return _width; }
+    int Height() const { return _height; }
+    bool Offscreen() const { return _offscreen; }
+    bool Fullscreen() const { return _fullscreen; }
+    // Switches between fullscreen (desktop resolution) and windowed; false when refused.
+    bool SetFullscreen(bool fullscreen);
+    // Windowed size. [Units: pixels]
+    void SetSize(int width, int height);
+    bool HasFocus() const { return _focused; }
+    bool VsyncActive() const { return _vsync; }
+    // "3.3 (Core Profile) Mesa ..." and the renderer's name, for logs.
+    const std::string& GlVersion() const { return _glVersion; }
+    const std::string& GlRenderer() const { return _glRenderer; }
+
+    // Handles every pending event (see above).
+    void PollEvents();
+    bool CloseRequested() const { return _closeRequested; }
+    void ClearCloseRequest() { _closeRequested = false; }
+    // Shows the frame drawn into the window's framebuffer.
+    void Swap();
+
+    // New drawable size (width, height) after a resize.
+    Event<int, int>& OnResized() { return _onResized; }
+    // true when the window gained the input focus, false when it lost it.
+    Event<bool>& OnFocusChanged() { return _onFocusChanged; }
+    // Every SDL event PollEvents takes, in order (allocation-free, unlike Event). Returns an id.
+    using EventListener = std::function<void(const SDL_Event&)>;
+    int AddEventListener(EventListener listener);
+    // Unknown ids are ignored. Do not call it from inside a listener.
+    void RemoveEventListener(int id);
+
+    SDL_Window* Handle() const { return _window; }
+
+private:
+    Window() = default;
+    void RefreshSize();
+
+    SDL_Window* _window = nullptr;
+    void* _context = nullptr;
+    int _width = 0;
+    int _height = 0;
+    bool _offscreen = false;
+    bool _fullscreen = false;
+    bool _focused = true;
+    bool _vsync = false;
+    bool _closeRequested = false;
+    std::string _glVersion;
+    std::string _glRenderer;
+    Event<int, int> _onResized;
+    Event<bool> _onFocusChanged;
+    std::vector<std::pair<int, EventListener>> _listeners;
+    int _nextListener = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,15 @@
+#pragma once
+// Registration of the interface types with the content layer, called once at start-up:
+//  - RegisterUiAssets: files under ui/ are templates (interface layouts: "ui/pause_menu.json");
+//  - RegisterUiComponents: every canvas component for templates and scene files.
+namespace engine {
+
+class AssetDatabase;
+
+// Folder of the interface layouts in the content folder.
+inline constexpr const char* kUiFolder = "ui";
+
+void RegisterUiAssets(AssetDatabase& database);
+void RegisterUiComponents();
+
+}  // namespace engine

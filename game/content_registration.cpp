@@ -1,0 +1,34 @@
+#include "game/content_registration.h"
+
+#include "engine/anim/anim_registration.h"
+#include "engine/assets/asset_database.h"
+#include "engine/audio/audio_registration.h"
+#include "engine/fx/fx_registration.h"
+#include "engine/input/input_registration.h"
+#include "engine/nav/nav_registration.h"
+#include "engine/physics/physics_registration.h"
+#include "engine/render/render_registration.h"
+#include "game/characters/character_content.h"
+#include "game/core/game_content.h"
+#include "game/dungeon/dungeon_content.h"
+#include "game/progression/progression_content.h"
+
+void RegisterAllContent(engine::AssetDatabase& db) {
+    // The engine's own types.
+    engine::RegisterAudioComponents();
+    engine::RegisterAnimComponents();
+    engine::RegisterFxComponents();
+    engine::RegisterRenderComponents();
+    engine::RegisterPhysicsComponents();
+    engine::RegisterNavComponents();
+    engine::RegisterInputComponents();
+    engine::RegisterAnimAssets(db);
+    engine::RegisterRenderAssets(db);
+    engine::RegisterInputAssets(db);
+
+    // The game's subsystems (game core also registers templates, scenes and sounds).
+    RegisterGameContent(db);
+    RegisterCharacterContent(db);
+    RegisterProgressionContent(db);
+    RegisterDungeonContent(db);
+}

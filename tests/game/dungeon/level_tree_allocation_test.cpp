@@ -1,0 +1,48 @@
+// A warm generator grows trees without touching the heap: every list it fills is kept and reused.
+#define ALLOC_COUNTER_DEFINE_OPERATORS
+#include "bench/alloc_counter.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/assets/asset_database.h"
+#include "engine/core/log.h"
+#include "engine/core/random.h"
+#include "game/dungeon/dungeon_content.h"
+#include "game/dungeon/level_tree_generator.h"
+
+namespace {
+
+using namespace LevelGeneration;
+
+TEST(LevelTreeAllocationTest, WarmRetryLoopsAllocateNothing) {
+    if (!AllocCounter::kCounting) GTEST_SKIP() << "allocations are not counted under a sanitizer";
+    engine::AssetDatabase db(QUILLO_TEST_CONTENT);
+    RegisterDungeonContent(db);
+    const LevelGeneratorSettings* loaded = db.Load<LevelGeneratorSettings>(kLevelGeneratorSettingsPath);
+    ASSERT_NE(loaded, nullptr);
+    // Trees that are only too large are kept as copies for the fallback; that path is left out here.
+    LevelGeneratorSettings settings = *loaded;
+    settings.maxDimensions = {1e6f, 1e6f};
+    LevelTreeGenerator g(settings);
+    engine::Log::SetMinimumLevel(engine::LogLevel::Warning);
+
+    for (int seed = 1; seed <= 300; ++seed) {
+        engine::Random::Seed(static_cast<std::uint64_t>(seed));
+        g.dungeonLevel = 1 + seed % 6;
+        ASSERT_EQ(g.LevelGenWithIteration(LevelTreeGenerator::kLevelIterations), LevelGenerationOutcome::Generated);
+    }
+    long long allocations = 0;
+    int attempts = 0;
+    for (int seed = 301; seed <= 500; ++seed) {
+        engine::Random::Seed(static_cast<std::uint64_t>(seed));
+        g.dungeonLevel = 1 + seed % 6;
+        AllocCounter::Scope scope;
+        g.LevelGenWithIteration(LevelTreeGenerator::kLevelIterations);
+        allocations += scope.Count();
+        attempts += static_cast<int>(g.AttemptResults().size());
+    }
+    engine::Log::SetMinimumLevel(engine::LogLevel::Info);
+    EXPECT_EQ(allocations, 0) << "over " << attempts << " attempts";
+}
+
+}  // namespace
