@@ -32,7 +32,13 @@ int RunShot(int argc, char** argv) {
         std::fprintf(stderr, "quillo: %s\n", error.c_str());
         return 1;
     }
-    if (!engine::RenderShot(runtime.Engine(), scene, static_cast<int>(frames), width, height, *out, error)) {
+    engine::ShotOptions shot;
+    shot.scene = scene;
+    shot.frames = static_cast<int>(frames);
+    shot.width = width;
+    shot.height = height;
+    shot.contentRoot = app.contentRoot;
+    if (!engine::RenderShot(runtime.Engine(), shot, *out, error)) {
         std::fprintf(stderr, "quillo: %s\n", error.c_str());
         return 1;
     }

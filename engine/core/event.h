@@ -29,8 +29,15 @@ public:
         if (this != &other) Clear();
         return *this;
     }
-    Event(Event&&) noexcept = default;
-    Event& operator=(Event&&) noexcept = default;
+    Event(Event&& other) noexcept : _slots(std::move(other._slots)), _next(other._next) {}
+    Event& operator=(Event&& other) noexcept {
+        if (this != &other) {
+            Clear();
+            _slots = std::move(other._slots);
+            _next = other._next;
+        }
+        return *this;
+    }
 
     EventToken Subscribe(Handler handler) { return Add(nullptr, 0, std::move(handler)); }
 
@@ -87,9 +94,23 @@ public:
     void Raise(Args... args) const {
         if (_slots.empty()) return;
         // Snapshot by shared ownership: a handler removed mid-raise is skipped, never dangling.
-        std::vector<std::shared_ptr<Slot>> snapshot(_slots.begin(), _slots.end());
-        for (const auto& s : snapshot)
-            if (s->alive) s->handler(args...);
+        // The outermost raise reuses one buffer, so raising allocates nothing once warm; a raise
+        // of the same event from inside a handler takes a buffer of its own.
+        if (_raiseDepth > 0) {
+            std::vector<std::shared_ptr<Slot>> nested(_slots.begin(), _slots.end());
+            Call(nested, args...);
+            return;
+        }
+        _snapshot.assign(_slots.begin(), _slots.end());
+        ++_raiseDepth;
+        struct Leave {
+            const Event* e;
+            ~Leave() {
+                --e->_raiseDepth;
+                e->_snapshot.clear();
+            }
+        } leave{this};
+        Call(_snapshot, args...);
     }
     void operator()(Args... args) const { Raise(args...); }
 
@@ -112,7 +133,15 @@ private:
         return _next;
     }
 
+    template <typename... A>
+    static void Call(const std::vector<std::shared_ptr<Slot>>& slots, A&... args) {
+        for (std::size_t i = 0; i < slots.size(); ++i)
+            if (slots[i]->alive) slots[i]->handler(args...);
+    }
+
     std::vector<std::shared_ptr<Slot>> _slots;
+    mutable std::vector<std::shared_ptr<Slot>> _snapshot;
+    mutable int _raiseDepth = 0;
     EventToken _next = 0;
 };
 

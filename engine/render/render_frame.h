@@ -1,7 +1,8 @@
 #pragma once
 // RenderFrame: everything one frame draws, collected from the scene by FrameBuilder
 // (engine/render/frame_builder.h) and then consumed by a renderer back end (OpenGL, or the null
-// renderer, which stops here). Every vector is kept from frame to frame.
+// renderer, which stops here). Every vector is kept from frame to frame. The mesh and material
+// pointers point into the scene's components: they are good until the scene next changes.
 #include <cstdint>
 #include <vector>
 

@@ -54,6 +54,16 @@ void Slider::Set(float v, bool notify) {
     if (notify) _onValueChanged.Raise(_value);
 }
 
+void Slider::SetFillRect(RectTransform* fill) {
+    _fillRect.Set(fill);
+    UpdateVisuals();
+}
+
+void Slider::SetHandleRect(RectTransform* handle) {
+    _handleRect.Set(handle);
+    UpdateVisuals();
+}
+
 void Slider::SetValue(float v) { Set(v, true); }
 void Slider::SetValueWithoutNotify(float v) { Set(v, false); }
 

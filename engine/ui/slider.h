@@ -43,6 +43,10 @@ public:
     void SetWholeNumbers(bool on);
     SliderDirection Direction() const { return _direction; }
     void SetDirection(SliderDirection direction) { _direction = direction; }
+    RectTransform* FillRect() const { return _fillRect.Get(); }
+    RectTransform* HandleRect() const { return _handleRect.Get(); }
+    void SetFillRect(RectTransform* fill);
+    void SetHandleRect(RectTransform* handle);
 
     float Value() const { return _value; }
     void SetValue(float v);

@@ -118,13 +118,13 @@ void CharacterData::Fields(engine::Binder& b) {
     b("_overrideStances", _overrideStances);
     b.RequireRange("_invincibilityTime", _invincibilityTime, 0.0f, 1000.0f);
     b.RequireRange("_experience", _experience, 0, 1000000000);
+    if (_healthType == healthType::Units && _stats.Health() > 0.0f && _stats.Health() < 1.0f)
+        b.Problem("_healthType", "Units health needs a _stats/_health of at least 1 (whole units)");
 }
 
 void CharacterData::CheckBaseStats(engine::Binder& b) const {
     const CharacterStats& s = _stats;
     if (!(s.Health() > 0.0f)) b.Problem("_health", "must be > 0 (the health fraction divides by it)");
-    if (_healthType == healthType::Units && s.Health() > 0.0f && s.Health() < 1.0f)
-        b.Problem("_health", "must be at least 1 for Units health");
     if (!(s.Damage() > 0.0f)) b.Problem("_damage", "must be > 0 (1 deals plain damage)");
     const struct {
         const char* name;

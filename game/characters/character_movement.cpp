@@ -21,6 +21,8 @@ namespace {
 const glm::vec3 kUp{0.0f, 1.0f, 0.0f};
 const glm::vec3 kDown{0.0f, -1.0f, 0.0f};
 const glm::quat kNoRotation{1.0f, 0.0f, 0.0f, 0.0f};
+// A body rests 0.001 inside its floor; a step of exactly the step height still counts as ground.
+constexpr float kGroundTolerance = 0.002f;
 
 // A direct child named `name`, made when the object has none (a copy of a live character already
 // carries the points its original made).
@@ -181,9 +183,16 @@ bool VerticalMovement(const glm::vec3& position, glm::vec3& v, glm::vec3& p,
     }
     bool chosen = false;
     float best = down ? -10000.0f : 10000.0f;
+    // Ground is what lies within the step height above the feet. The probing sphere also touches the
+    // edges of higher ledges with its side (a sphere cast from the step height reaches up to a radius
+    // higher); taking those as ground would lift the body onto any ledge lower than its lower sphere's
+    // centre, a little more every step.
+    const float highestGround =
+        settings.BottomOffsetToPosition(position).y - radius + settings.StepHeight() + kGroundTolerance;
     for (int i = 0; i < count; ++i) {
         const engine::RaycastHit& hit = world.hits[static_cast<std::size_t>(i)];
         if (hit.collider == world.ownCollider) continue;
+        if (down && hit.point.y > highestGround) continue;
         const bool better = down ? hit.point.y > best : hit.point.y < best;
         if (!better) continue;
         best = hit.point.y;

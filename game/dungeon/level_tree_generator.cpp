@@ -337,7 +337,7 @@ int LevelTreeGenerator::GenerateLevelTree() {
                     const float v = sum * unit;
                     for (int i : _eligible) {
                         const SpecialRoom& special = settings.specialRooms[static_cast<std::size_t>(i)];
-                        if (special.chance > 0.0f && special.chanceSum <= v && v <= special.chanceSum + special.chance)
+                        if (special.chanceSum <= v && v <= special.chanceSum + special.chance)
                             kind = i;
                     }
                     if (kind >= 0) {

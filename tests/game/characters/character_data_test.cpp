@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/anim/anim_registration.h"
 #include "engine/anim/animation_clip.h"
 #include "engine/assets/asset_database.h"
 #include "engine/assets/component_registry.h"
@@ -26,6 +27,7 @@ class CharacterDataTest : public ::testing::Test {
 protected:
     CharacterDataTest() : _db(QUILLO_TEST_CONTENT) {
         RegisterGameContent(_db);
+        engine::RegisterAnimAssets(_db);
         RegisterCharacterContent(_db);
         engine::Random::Seed(12345);
     }
@@ -125,7 +127,7 @@ TEST_F(CharacterDataTest, BadContentIsReportedAtItsField) {
         {R"({})", "characters/test.json: /_stats: missing"},
         {R"({"_stats": {"_damage": 1}})", "characters/test.json: /_stats/_health: must be > 0"},
         {R"({"_stats": {"_health": 0.5, "_damage": 1}, "_healthType": "Units"})",
-         "characters/test.json: /_stats/_health: must be at least 1"},
+         "characters/test.json: /_healthType: Units health needs"},
         {R"({"_stats": {"_health": 10}})", "characters/test.json: /_stats/_damage: must be > 0"},
         {R"({"_stats": {"_health": 10, "_damage": 1, "_shield": -2}})", "characters/test.json: /_stats/_shield: "},
         {R"({"_stats": {"_health": 10, "_damage": 1}, "_healthType": "Unit"})",

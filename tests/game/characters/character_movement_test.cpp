@@ -1,7 +1,9 @@
 // The movement step against one small fixed world, without a Character: the step is a function of
 // the movement state and the world's queries.
 //
-// World (ground on layer 3, walls on layer 4; the floor's top is y = 0, x and z in [-20, 20]):
+// World (ground on layer 3, walls on layer 4; the floor's top is y = 0, x and z in [-20, 20]). Both
+// layers block horizontal movement: the lifted lower sphere passes over floors and low steps, so
+// only steps higher than the step height and walls stop it.
 //   Wall      box, x in [-20, 0], z in [4.5, 5.5], y in [0, 2]        (wall lane, z < 4.5)
 //   LowStep   box, x in [4, 6], z in [-6.5, -3.5], top y = 0.25     (below the step height 0.3)
 //   HighStep  box, x in [4, 6], z in [-11.5, -8.5], top y = 0.4     (above it)
@@ -64,7 +66,7 @@ protected:
 
         world.world = &engine::PhysicsWorld::Of(Scene());
         world.groundLayer = 1u << kGround;
-        world.collisionLayer = 1u << kWalls;
+        world.collisionLayer = (1u << kWalls) | (1u << kGround);
         world.ownCollider = own;
         world.physicsCollider = physics;
         world.hits = hits;
@@ -128,9 +130,9 @@ TEST_F(MovementStep, WalkingAgainstTheFixedWorld) {
          true},
         {"at an angle: slides along the wall with the tangential part", {-15, 0, 2}, {0.6f, 0.8f}, 60,
          {-15 + 0.6f * 6, -15 + 0.6f * 6}, {4 - d, 4}, kRest, true},
-        {"step below the step height: climbs onto it", {2, 0, -5}, {1, 0}, 24, {4.4f, 4.4f}, {-5, -5}, 0.249f,
+        {"step below the step height: climbs onto it", {2, 0, -5}, {1, 0}, 24, {4.3f, 4.4f}, {-5, -5}, 0.249f,
          true},
-        {"step above the step height: blocked", {2, 0, -10}, {1, 0}, 40, {3.3f, 3.55f}, {-10, -10}, kRest, true},
+        {"step above the step height: blocked", {2, 0, -10}, {1, 0}, 40, {3.5f, 3.7f}, {-10, -10}, kRest, true},
         {"floor edge with nothing below: stops at the ledge", {18, 0, 15}, {1, 0}, 60, {19.9f, 20}, {15, 15},
          kRest, true},
     };

@@ -161,6 +161,8 @@ TEST_F(SyntheticRoomsTest, EachWayAnAttemptFailsHasItsResultCode) {
         {"room centres spread beyond maxDimensions",
          [](LevelGeneratorSettings& s, SyntheticRoomsTest&) {
              s.maxDimensions = {1, 1};
+             s.mainBranchLengthMinMax = {2, 3};  // too short to run into a dead end
+             s.secondaryBranchesCountMinMax = {0, 0};
              s.specialRooms.clear();
          },
          LevelTreeResult::TooLarge},

@@ -1,0 +1,18 @@
+#pragma once
+// The two player settings that decide how hits and characters look: screen shake and real-time
+// shadows. Both come from the live save manager's settings when there is one. Without a save
+// manager (tools, test scenes) screen shake takes the setting's default (on) and real-time
+// shadows are on exactly when the scene's sun casts shadows — what the renderer really draws, so
+// blob shadows appear whenever nothing else would shadow the characters.
+namespace engine {
+class Scene;
+}
+
+namespace EffectSettings {
+
+// The player wants the camera to shake on heavy hits.
+bool ScreenShakeOn();
+// Real-time shadows replace blob shadows in `scene`.
+bool RealTimeShadowsOn(const engine::Scene& scene);
+
+}  // namespace EffectSettings

@@ -1,0 +1,38 @@
+#include "game/core/camera/screen_shake.h"
+
+#include "engine/core/random.h"
+#include "engine/core/transform.h"
+#include "game/core/camera/effect_settings.h"
+#include "game/core/camera/top_down_camera.h"
+
+ScreenShake::ScreenShake() { SetUpdatePhases(engine::UpdatePhase::Update); }
+
+ScreenShake::ScreenShake(const ScreenShake& other) : engine::Component(other), shakeDecay(other.shakeDecay) {}
+
+void ScreenShake::Fields(engine::Binder& b) { b("shakeDecay", shakeDecay); }
+
+void ScreenShake::Shake() {
+    if (!EffectSettings::ScreenShakeOn()) return;
+    originPosition = transform()->Position();
+    const TopDownCamera* camera = cam.Get();
+    shakeIntensity = camera ? camera->intensity : 0.0f;
+}
+
+void ScreenShake::Shake(float intensity, float decay) {
+    if (!EffectSettings::ScreenShakeOn()) return;
+    shakeDecay = decay;
+    originPosition = transform()->Position();
+    shakeIntensity = intensity;
+}
+
+void ScreenShake::Update() {
+    if (screenShake) {
+        Shake();
+        screenShake = false;
+    }
+    if (shakeIntensity > 0.0f) {
+        const glm::vec3 offset = engine::Random::InsideUnitSphere();
+        transform()->SetPosition(originPosition + offset * shakeIntensity);
+        shakeIntensity -= shakeDecay;
+    }
+}

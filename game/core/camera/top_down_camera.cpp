@@ -1,0 +1,68 @@
+#include "game/core/camera/top_down_camera.h"
+
+#include "engine/core/math.h"
+#include "engine/core/scene.h"
+#include "engine/input/input.h"
+#include "engine/render/camera.h"
+#include "game/core/camera/camera_parent.h"
+#include "game/core/camera/screen_shake.h"
+
+TopDownCamera::TopDownCamera() { SetUpdatePhases(engine::UpdatePhase::LateUpdate); }
+
+TopDownCamera::TopDownCamera(const TopDownCamera& other)
+    : engine::Component(other),
+      target(other.target),
+      height(other.height),
+      depth(other.depth),
+      yTargetOffset(other.yTargetOffset),
+      yRotOffset(other.yRotOffset),
+      intensity(other.intensity) {}
+
+void TopDownCamera::Fields(engine::Binder& b) {
+    b("target", target);
+    b("height", height);
+    b("depth", depth);
+    b("yTargetOffset", yTargetOffset);
+    b("yRotOffset", yRotOffset);
+    b("intensity", intensity);
+}
+
+void TopDownCamera::Awake() {
+    _camera = gameObject()->GetComponent<engine::Camera>();
+    if (engine::Camera* camera = _camera.Get()) _farClip = camera->FarClip();
+}
+
+void TopDownCamera::Start() {
+    engine::GameObject* rig = gameObject()->Scene()->CreateObject("CameraParent");
+    auto* parent = rig->AddComponent<CameraParent>();
+    parent->target = target.Get();
+    parent->cam = this;
+    parent->yTargetOffset = yTargetOffset;
+    controller = parent;
+    transform()->SetParent(rig->transform());
+    rig->transform()->SetRotation(engine::math::FromEuler({0.0f, yRotOffset, 0.0f}));
+}
+
+::ScreenShake* TopDownCamera::ScreenShake() {
+    if (::ScreenShake* stored = _screenShake.Get()) return stored;
+    CameraParent* rig = controller.Get();
+    if (!rig) return nullptr;
+    _screenShake = rig->gameObject()->GetComponent<::ScreenShake>();
+    return _screenShake.Get();
+}
+
+void TopDownCamera::Clip(bool clip) {
+    engine::Camera* camera = _camera.Get();
+    if (!camera) return;
+    camera->SetFarClip(clip ? camera->NearClip() + 0.01f : _farClip);
+}
+
+void TopDownCamera::ShakeScreen() {
+    if (::ScreenShake* shake = ScreenShake()) shake->screenShake = true;
+}
+
+void TopDownCamera::LateUpdate() {
+    if (const engine::Input* input = engine::Input::Current(); input && input->GetKeyDown("P")) ShakeScreen();
+    transform()->SetLocalPosition({0.0f, height, -depth});
+    if (engine::Transform* parent = transform()->Parent()) transform()->LookAt(parent->Position());
+}

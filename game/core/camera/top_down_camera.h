@@ -1,0 +1,62 @@
+#pragma once
+// TopDownCamera: the game camera, looking down at the hero from behind and above.
+//
+// The camera does not follow by itself: before its first frame it makes a rig object (a
+// CameraParent, which follows `target` and carries the ScreenShake), turns the rig by `yRotOffset`
+// about the vertical and puts itself under it. Every late frame it sits at (0, height, -depth) in
+// the rig's axes and looks at the rig, so the view keeps its angle while the rig moves. The debug
+// key P requests a shake.
+//
+// Authored fields: "target" (the transform to follow; empty: the player), "height", "depth",
+// "yTargetOffset", "yRotOffset", "intensity".
+#include "engine/core/component.h"
+#include "engine/core/handle.h"
+#include "engine/core/object_ref.h"
+#include "engine/core/transform.h"
+
+namespace engine {
+class Camera;
+}
+
+class CameraParent;
+class ScreenShake;
+
+class TopDownCamera : public engine::Component {
+    QUILLO_COMPONENT(TopDownCamera)
+
+public:
+    TopDownCamera();
+    // Copies the authored fields; the copy has no rig yet.
+    TopDownCamera(const TopDownCamera& other);
+    void Fields(engine::Binder& b) override;
+
+    // The rig's shake (looked up once on the rig, then kept); null before the rig exists.
+    ::ScreenShake* ScreenShake();
+    // With `clip` nothing of the world is drawn (far clip = near clip + 0.01: full-screen panels
+    // hide the world behind them); without, the far clip the camera had when it was created.
+    void Clip(bool clip);
+    // Asks the rig to shake in the next frame (with `intensity`).
+    void ShakeScreen();
+
+    // The camera on the same object (null without one).
+    engine::Camera* GetCamera() const { return _camera.Get(); }
+    CameraParent* Controller() const { return controller.Get(); }
+
+    engine::ObjectRef<engine::Transform> target;  // followed; empty: the player
+    float height = 12.0f;                         // above the rig [Units: world units]
+    float depth = 9.0f;                           // behind the rig [Units: world units]
+    float yTargetOffset = 1.0f;                   // aim this high above the target [Units: world units]
+    float yRotOffset = 0.0f;                      // the rig's turn about the vertical [Units: degrees]
+    float intensity = 0.2f;                       // default shake strength [Units: world units]
+    engine::Handle<CameraParent> controller;      // the rig it made
+
+protected:
+    void Awake() override;
+    void Start() override;
+    void LateUpdate() override;
+
+private:
+    engine::Handle<::ScreenShake> _screenShake;
+    engine::Handle<engine::Camera> _camera;
+    float _farClip = 1000.0f;
+};
