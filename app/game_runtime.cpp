@@ -5,6 +5,8 @@
 #include "engine/assets/scene_asset.h"
 #include "engine/core/scene_manager.h"
 #include "engine/core/time.h"
+#include "engine/input/input_bindings.h"
+#include "engine/input/input_registration.h"
 #include "game/content_registration.h"
 
 GameRuntime::GameRuntime(const AppContext& app, bool soundDevice) : _content(app.contentRoot) {
@@ -15,11 +17,17 @@ GameRuntime::GameRuntime(const AppContext& app, bool soundDevice) : _content(app
     audio.device = soundDevice ? engine::AudioSystem::DeviceKind::Sdl : engine::AudioSystem::DeviceKind::Null;
     _audio = std::make_unique<engine::AudioSystem>(audio);
     _audio->AttachTo(*_engine);
+    // Bindings are content with defaults: a missing or broken file keeps the defaults.
+    _input = std::make_unique<engine::Input>();
+    if (const auto* bindings = _content.Load<engine::InputBindings>(engine::kInputBindingsPath))
+        _input->SetBindings(*bindings);
+    _input->AttachTo(*_engine);
     engine::RegisterContentScenes(_engine->Scenes(), _content);
 }
 
 GameRuntime::~GameRuntime() {
     _engine.reset();
+    _input.reset();
     _audio.reset();
     _content.Clear();
 }

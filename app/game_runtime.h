@@ -7,6 +7,7 @@
 #include "engine/assets/asset_database.h"
 #include "engine/audio/audio_system.h"
 #include "engine/core/loop.h"
+#include "engine/input/input.h"
 
 struct AppContext;
 
@@ -18,6 +19,7 @@ public:
 
     engine::Engine& Engine() { return *_engine; }
     engine::AssetDatabase& Content() { return _content; }
+    engine::Input& Input() { return *_input; }
     // Loads a content scene by name at once. False (with the reason) for an unknown scene.
     bool LoadScene(const std::string& name, std::string& error);
     // True when a content scene of that name exists (else false and the list of scenes).
@@ -27,4 +29,5 @@ private:
     engine::AssetDatabase _content;
     std::unique_ptr<engine::Engine> _engine;
     std::unique_ptr<engine::AudioSystem> _audio;
+    std::unique_ptr<engine::Input> _input;
 };

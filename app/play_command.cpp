@@ -52,7 +52,10 @@ int RunPlay(int argc, char** argv) {
         std::fprintf(stderr, "quillo: %s\n", error.c_str());
         return 1;
     }
+    runtime.Input().OpenGamepads();
+    const int listener = window->AddEventListener([&runtime](const SDL_Event& e) { runtime.Input().HandleEvent(e); });
     engine::WindowedDriver driver(runtime.Engine(), *window, *renderer);
     driver.Run();
+    window->RemoveEventListener(listener);
     return 0;
 }

@@ -8,6 +8,7 @@
 #include "engine/nav/nav_registration.h"
 #include "engine/physics/physics_registration.h"
 #include "engine/render/render_registration.h"
+#include "engine/ui/ui_registration.h"
 #include "game/characters/character_content.h"
 #include "game/core/game_content.h"
 #include "game/dungeon/dungeon_content.h"
@@ -22,9 +23,11 @@ void RegisterAllContent(engine::AssetDatabase& db) {
     engine::RegisterPhysicsComponents();
     engine::RegisterNavComponents();
     engine::RegisterInputComponents();
+    engine::RegisterUiComponents();
     engine::RegisterAnimAssets(db);
     engine::RegisterRenderAssets(db);
     engine::RegisterInputAssets(db);
+    engine::RegisterUiAssets(db);
 
     // The game's subsystems (game core also registers templates, scenes and sounds).
     RegisterGameContent(db);

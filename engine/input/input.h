@@ -19,9 +19,10 @@
 // runs in the FrameStart hook, so the whole frame sees one consistent state. The newest live Input
 // is Current().
 //
-//     engine::Input input;                  // default bindings
+//     engine::Input input;                  // default bindings (or SetBindings from the file)
 //     input.AttachTo(engine);
-//     window.OnEvent(... input.HandleEvent(e) ...);
+//     input.OpenGamepads();                 // with a window
+//     window.OnSdlEvent().Subscribe([&](const SDL_Event& e) { input.HandleEvent(e); });
 //     if (engine::Input::Current()->GetButtonDown("Fire1")) ...
 #include <array>
 #include <bitset>
@@ -105,6 +106,7 @@ public:
     // Called at each press with its position: true keeps the touch rig from taking the press
     // (the interface installs a test for "a widget is under this point").
     void SetPointerBlocker(std::function<bool(glm::vec2)> blocker) { _blocker = std::move(blocker); }
+    bool HasPointerBlocker() const { return static_cast<bool>(_blocker); }
 
     // ---- devices in use ----
     Device LastDevice() const { return _lastDevice; }

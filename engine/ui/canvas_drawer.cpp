@@ -24,6 +24,8 @@ namespace engine {
 namespace {
 
 constexpr float kPi = std::numbers::pi_v<float>;
+// Curved shapes are drawn as one span per pixel row, up to this many rows.
+constexpr int kMaxRows = 1024;
 
 ScreenRect ToScreen(const UiRect& r) { return {r.min.x, r.min.y, r.size.x, r.size.y}; }
 
@@ -81,8 +83,8 @@ public:
         }
     }
 
-    // Rows of about `rows` per rectangle height (at least one pixel each) over [y0, y1]; `width`
-    // gives the spans of the row centred at y.
+    // Rows of one pixel (at most `rows`) over [y0, y1]; `spans` draws the row from a to b
+    // centred at y.
     template <typename Fn>
     void Rows(float y0, float y1, int rows, Fn&& spans) {
         const float h = y1 - y0;
@@ -111,7 +113,7 @@ void PaintShape(Painter& p, const SpriteInfo& sprite, const UiRect& r, bool radi
         case SpriteShape::Circle:
         case SpriteShape::Ring: {
             const float inner = sprite.shape == SpriteShape::Ring ? 0.72f : 0.0f;
-            p.Rows(y0, y1, 48, [&](float a, float b, float y) {
+            p.Rows(y0, y1, kMaxRows, [&](float a, float b, float y) {
                 const float t = (y - c.y) / half.y;
                 const float outer = half.x * std::sqrt(std::max(0.0f, 1.0f - t * t));
                 const float hole = std::fabs(t) < inner ? half.x * inner * std::sqrt(std::max(0.0f, 1.0f - (t / inner) * (t / inner))) : 0.0f;
@@ -125,8 +127,9 @@ void PaintShape(Painter& p, const SpriteInfo& sprite, const UiRect& r, bool radi
             return;
         }
         case SpriteShape::Rounded: {
-            const float radius = 0.25f * std::min(r.size.x, r.size.y);
-            p.Rows(y0, y1, 64, [&](float a, float b, float y) {
+            // Corners of a fixed share of the screen, so that large panels are not pills.
+            const float radius = std::min(0.25f * std::min(r.size.x, r.size.y), 0.02f * Canvas::ScreenSize().y);
+            p.Rows(y0, y1, kMaxRows, [&](float a, float b, float y) {
                 const float fromEdge = std::min(y - y0, y1 - y);
                 float inset = 0.0f;
                 if (fromEdge < radius) {
@@ -156,7 +159,7 @@ void PaintShape(Painter& p, const SpriteInfo& sprite, const UiRect& r, bool radi
             return;
         }
         default:
-            if (radial) p.Rows(y0, y1, 48, [&](float a, float b, float) { p.Span(a, b, x0, x1); });
+            if (radial) p.Rows(y0, y1, kMaxRows, [&](float a, float b, float) { p.Span(a, b, x0, x1); });
             else p.Span(y0, y1, x0, x1);
             return;
     }

@@ -29,14 +29,19 @@ std::vector<Handle<EventSystem>>& EnabledSystems() {
 
 EventSystem::EventSystem() {
     SetUpdatePhases(UpdatePhase::Update);
-    for (auto& t : _tracks) t.hovered.reserve(32);
-    _chain.reserve(32);
+    Reserve();
 }
 
+// The authored settings only; pointer records and the selection start afresh.
 EventSystem::EventSystem(const EventSystem& other)
-    : EventSystem() {
-    _dragThreshold = other._dragThreshold;
-    _sendNavigationEvents = other._sendNavigationEvents;
+    : Component(other), _dragThreshold(other._dragThreshold), _sendNavigationEvents(other._sendNavigationEvents) {
+    Reserve();
+}
+
+void EventSystem::Reserve() {
+    // Room for deep hierarchies, so that hovering allocates nothing once warm.
+    for (auto& t : _tracks) t.hovered.reserve(32);
+    _chain.reserve(32);
 }
 
 void EventSystem::Fields(Binder& b) {
@@ -174,7 +179,7 @@ void EventSystem::Process() {
     if (!input) return;
     // Pointers are read in the canvases' screen (the renderer's target when there is one).
     input->SetScreenSize(Canvas::ScreenSize());
-    if (input != _blockerOwner) {
+    if (input != _blockerOwner || !input->HasPointerBlocker()) {
         Handle<EventSystem> self(this);
         input->SetPointerBlocker([self](glm::vec2 p) {
             const EventSystem* es = self.Get();

@@ -86,6 +86,7 @@ private:
         std::vector<Handle<GameObject>> hovered;  // the hovered object and its ancestors
     };
 
+    void Reserve();
     void ProcessPointer(Track& track, const PointerState& pointer);
     void UpdateHover(Track& track, GameObject* hit);
     void Press(PointerEventData& data, GameObject* hit);

@@ -198,25 +198,24 @@ void GameManager::FreezeRoutine() {
 
 void GameManager::AddInteractable(IInteractable* interactable) {
     if (!interactable) return;
-    for (const auto& [key, value] : _interactablePools)
-        if (value == interactable) return;
+    for (const auto& [key, entry] : _interactablePools)
+        if (entry.interactable == interactable && entry.Live()) return;
     engine::GameObject* object = interactable->GetSceneObject();
     if (!object) return;
-    _interactablePools[object->transform()->Id()] = interactable;
+    // Every implementer is a component: its handle tells when it is gone.
+    _interactablePools[object->transform()->Id()] =
+        InteractableEntry{interactable, engine::Handle<engine::Object>(dynamic_cast<engine::Object*>(interactable))};
 }
 
 void GameManager::RemoveInteractable(IInteractable* interactable) {
-    for (auto it = _interactablePools.begin(); it != _interactablePools.end(); ++it)
-        if (it->second == interactable) {
-            _interactablePools.erase(it);
-            return;
-        }
+    if (!interactable) return;
+    std::erase_if(_interactablePools, [interactable](const auto& item) { return item.second.interactable == interactable; });
 }
 
 IInteractable* GameManager::GetInteractable(const engine::Transform* transform) const {
     if (!transform) return nullptr;
     auto it = _interactablePools.find(transform->Id());
-    return it == _interactablePools.end() ? nullptr : it->second;
+    return it == _interactablePools.end() || !it->second.Live() ? nullptr : it->second.interactable;
 }
 
 // ---- spawning ----

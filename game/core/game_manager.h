@@ -230,7 +230,12 @@ private:
     TrackedRef<Character> _player;
     std::unique_ptr<engine::SpawnPools> _pools;
     std::unordered_map<engine::ObjectId, engine::SpawnPool*> _objectPools;  // instance transform -> pool
-    std::unordered_map<engine::ObjectId, IInteractable*> _interactablePools;
+    struct InteractableEntry {
+        IInteractable* interactable = nullptr;
+        engine::Handle<engine::Object> life;  // empty for an implementer that is no scene object
+        bool Live() const { return life.IsEmpty() || static_cast<bool>(life); }
+    };
+    std::unordered_map<engine::ObjectId, InteractableEntry> _interactablePools;
     ObjectRegistry<PickableItem> _pickablePools;
     bool _gamePaused = false;
     Timer _gameFreeze{0.0f};

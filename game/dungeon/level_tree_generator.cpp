@@ -165,14 +165,14 @@ bool LevelTreeGenerator::FillRemainingValidRoomCount(SpecialRoom& special, int m
         return false;
     };
 
-    int free = 0;
+    int slots = 0;
     switch (special.placement) {
         case P::both:
         case P::main:
-            free = mainBranchLength - d;
-            if (free > 0)
+            slots = mainBranchLength - d;
+            if (slots > 0)
                 for (const RoomTreeNode& node : levelTree)
-                    if (node.mainBranch && node.localBranchLevel >= d) --free;
+                    if (node.mainBranch && node.localBranchLevel >= d) --slots;
             break;
         case P::branch_end_normal:
             if (period >= 0 && IsMultipleOfPeriod(dungeonLevel, period)) return none();
@@ -184,20 +184,20 @@ bool LevelTreeGenerator::FillRemainingValidRoomCount(SpecialRoom& special, int m
             break;
     }
     if (special.placement == P::both || special.placement == P::secondary) {
-        for (int length : secondaryBranchLengths) free += length - d;
-        if (free > 0)
+        for (int length : secondaryBranchLengths) slots += length - d;
+        if (slots > 0)
             for (const RoomTreeNode& node : levelTree)
-                if (!node.mainBranch && node.localBranchLevel >= d) --free;
+                if (!node.mainBranch && node.localBranchLevel >= d) --slots;
     }
     if (special.placement == P::branch_end_normal || special.placement == P::branch_end_everyNthLevel) {
         int finals = 0;
         for (const RoomTreeNode& node : levelTree)
             if (node.finalNodeInBranch) ++finals;
-        free = Size(secondaryBranchLengths) + 1 - finals;
+        slots = Size(secondaryBranchLengths) + 1 - finals;
     }
-    if (free <= 0) return none();
-    special.remainingPossibleRooms = free;
-    special.chance = static_cast<float>(special.remainingCount) / static_cast<float>(free);
+    if (slots <= 0) return none();
+    special.remainingPossibleRooms = slots;
+    special.chance = static_cast<float>(special.remainingCount) / static_cast<float>(slots);
     return true;
 }
 
@@ -337,7 +337,7 @@ int LevelTreeGenerator::GenerateLevelTree() {
                     const float v = sum * unit;
                     for (int i : _eligible) {
                         const SpecialRoom& special = settings.specialRooms[static_cast<std::size_t>(i)];
-                        if (special.chanceSum <= v && v <= special.chanceSum + special.chance)
+                        if (special.chance > 0.0f && special.chanceSum <= v && v <= special.chanceSum + special.chance)
                             kind = i;
                     }
                     if (kind >= 0) {

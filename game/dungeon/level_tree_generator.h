@@ -19,7 +19,7 @@
 // Joined exits face each other across one straight corridor of corridorSizes.x (exits along x) or
 // corridorSizes.y (exits along z); a child's floor height follows the two exits' heights.
 //
-// Departures from the plain description, each for a sound level:
+// Rules that keep every level sound:
 //  - a slot whose weight line is empty takes a normal room even when the unit draw returns 1.0
 //    (no template of an earlier slot is reused, so no special room is ever placed uncounted);
 //  - a special room kind whose chance is 0 is never picked, even on a shared interval boundary;

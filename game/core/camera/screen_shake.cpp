@@ -33,6 +33,7 @@ void ScreenShake::Update() {
     if (shakeIntensity > 0.0f) {
         const glm::vec3 offset = engine::Random::InsideUnitSphere();
         transform()->SetPosition(originPosition + offset * shakeIntensity);
-        shakeIntensity -= shakeDecay;
+        // A decay that is not positive would never end the shake: it lasts this one frame.
+        shakeIntensity = shakeDecay > 0.0f ? shakeIntensity - shakeDecay : 0.0f;
     }
 }

@@ -5,7 +5,8 @@
 // positive the rig is put at that origin plus a random point of the unit sphere times the
 // intensity, and the intensity drops by the decay — per frame, not per second, so a shake of
 // intensity 1 and decay 0.1 lasts 10 frames at any frame rate. The rig's follow step then moves on
-// from the shaken position. Nothing shakes while the player's screen-shake setting is off.
+// from the shaken position. Nothing shakes while the player's screen-shake setting is off. A decay
+// that is not positive gives a one-frame jolt instead of a shake that never ends.
 #include <glm/vec3.hpp>
 
 #include "engine/core/component.h"

@@ -27,6 +27,10 @@ void TopDownCamera::Fields(engine::Binder& b) {
     b("intensity", intensity);
 }
 
+engine::Camera* TopDownCamera::GetCamera() const { return _camera.Get(); }
+
+CameraParent* TopDownCamera::Controller() const { return controller.Get(); }
+
 void TopDownCamera::Awake() {
     _camera = gameObject()->GetComponent<engine::Camera>();
     if (engine::Camera* camera = _camera.Get()) _farClip = camera->FarClip();

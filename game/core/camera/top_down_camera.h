@@ -39,8 +39,9 @@ public:
     void ShakeScreen();
 
     // The camera on the same object (null without one).
-    engine::Camera* GetCamera() const { return _camera.Get(); }
-    CameraParent* Controller() const { return controller.Get(); }
+    engine::Camera* GetCamera() const;
+    // The rig (null before the first frame).
+    CameraParent* Controller() const;
 
     engine::ObjectRef<engine::Transform> target;  // followed; empty: the player
     float height = 12.0f;                         // above the rig [Units: world units]

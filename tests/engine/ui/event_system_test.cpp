@@ -297,6 +297,15 @@ TEST_F(EventSystemTest, AScrollViewDragsAndWheelsItsContentWithinItsLimits) {
     RunFrames(1);
     Click(150, 430);
     EXPECT_EQ(clicks, 0);
+
+    // Reached by navigation, the item is scrolled into sight.
+    _input.Script().SetAxis("Vertical", -1.0f);
+    RunFrames(1);
+    ASSERT_NE(engine::EventSystem::Current()->Selected(), nullptr);
+    EXPECT_EQ(engine::EventSystem::Current()->Selected()->Name(), "Item");
+    const engine::UiRect item =
+        engine::EventSystem::Current()->Selected()->GetComponent<engine::RectTransform>()->ScreenRect();
+    EXPECT_NEAR(item.Max().y, 300.0f, 1e-3f);
 }
 
 }  // namespace

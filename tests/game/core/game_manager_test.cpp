@@ -36,6 +36,16 @@ struct Probe : IUpdateable {
     std::function<void()> onUpdate;
 };
 
+class Lever : public engine::Component, public IInteractable {
+    QUILLO_COMPONENT(Lever)
+public:
+    void Interact(Character*) override {}
+    void AddInteractable() override { GameManager::Instance()->AddInteractable(this); }
+    void RemoveInteractable() override { GameManager::Instance()->RemoveInteractable(this); }
+    void DisplayInfo(Character*) override {}
+    engine::GameObject* GetSceneObject() override { return gameObject(); }
+};
+
 class GameManagerTest : public GameCoreFixture {
 protected:
     void SetUp() override {
@@ -76,6 +86,21 @@ TEST_F(GameManagerTest, RemovalDuringAPassDoesNotSkipTheNextObject) {
     Engine().Frame(0.0f);
     EXPECT_EQ(trace, (std::vector<std::string>{"a", "b", "c", "c.late"}));
     EXPECT_EQ(manager->UpdateableCount(), 1u);
+}
+
+TEST_F(GameManagerTest, InteractablesAreFoundByTheTransformOfTheirObject) {
+    engine::GameObject* object = Create("Lever");
+    auto* lever = object->AddComponent<Lever>();
+    lever->AddInteractable();
+    lever->AddInteractable();
+    EXPECT_EQ(manager->GetInteractable(object->transform()), lever);
+    lever->RemoveInteractable();
+    EXPECT_EQ(manager->GetInteractable(object->transform()), nullptr);
+
+    // Destroyed without unregistering (its object stays): never handed out.
+    lever->AddInteractable();
+    Scene().DestroyImmediate(lever);
+    EXPECT_EQ(manager->GetInteractable(object->transform()), nullptr);
 }
 
 TEST_F(GameManagerTest, PauseTwiceReturnsToRunningAndShowsTheRigAgain) {

@@ -268,7 +268,6 @@ TEST(CorridorRectsTest, CorridorsAreShrunkStripsAndOnlyDifferentOnesAreCompared)
         bool cross;
     };
     const Case cases[] = {
-        {"an identical corridor is not compared", corridors[0].rect, {}, false},
         {"a parallel corridor on the same line", {2, 0, 1, 0}, {}, false},
         {"a crossing corridor", {3, -2, 0, 4}, {}, true},
         {"a corridor ending on the line", {3, 0, 0, 4}, {}, false},
@@ -287,6 +286,9 @@ TEST(CorridorRectsTest, CorridorsAreShrunkStripsAndOnlyDifferentOnesAreCompared)
         }
         EXPECT_EQ(LevelTreeGenerator::CorridorsCross(t, list), c.cross) << c.what;
     }
+    // A corridor is not compared with itself or an identical copy, even one with an area.
+    const std::vector<CorridorRect> twins = {{0, 1, {2, -0.5f, 1, 1}}, {0, 1, {2, -0.5f, 1, 1}}};
+    EXPECT_FALSE(LevelTreeGenerator::CorridorsCross(tree, twins));
 }
 
 TEST(RepeatedSpecialRoomsTest, MinimizeRepeatingSpreadsTemplatesWithinAndAcrossLevels) {

@@ -81,6 +81,7 @@ TEST_F(SpecialRoomSlotsTest, FreeSlotsAndChancePerPlacement) {
         {"both d2", P::both, -1, 2, 1, 1, 5, {3, 2}, &kMainGrowing, true, 3, 1.0f / 3},
         {"both, negative main count cancels", P::both, -1, 3, 1, 1, 1, {5}, &kMainGrowing, false, 0, 0},
         {"both, negative main count still added", P::both, -1, 3, 1, 1, 1, {6}, &kMainGrowing, true, 1, 1},
+        {"both, a used-up main count is not reduced further", P::both, -1, 2, 1, 1, 2, {3, 2}, &kSecondaryGrown, true, 1, 1},
         {"both, secondary rooms counted", P::both, -1, 1, 1, 1, 5, {3, 2}, &kSecondaryGrown, true, 2, 0.5f},
         {"main", P::main, -1, 0, 1, 1, 5, {3}, &kMainGrowing, true, 1, 1},
         {"main, branch full", P::main, -1, 0, 1, 1, 4, {3}, &kMainGrowing, false, 0, 0},

@@ -1,0 +1,487 @@
+#include "game/characters/character.h"
+
+#include <algorithm>
+
+#include <glm/geometric.hpp>
+
+#include "engine/anim/clip_player.h"
+#include "engine/core/game_object.h"
+#include "engine/core/math.h"
+#include "engine/core/random.h"
+#include "engine/core/scene.h"
+#include "engine/core/time.h"
+#include "engine/core/transform.h"
+#include "engine/physics/capsule_collider.h"
+#include "engine/physics/rigidbody.h"
+#include "game/characters/character_data.h"
+#include "game/characters/character_model.h"
+#include "game/characters/generic_health.h"
+#include "game/characters/health.h"
+#include "game/characters/unit_health.h"
+#include "game/core/game_manager.h"
+#include "game/core/game_setup.h"
+#include "game/progression/skill_instance.h"
+
+namespace {
+
+const glm::vec3 kDown{0.0f, -1.0f, 0.0f};
+
+// A direct child named `name` of `parent`, made when there is none (a copy of a live character
+// already carries the points its original made). Placed at `position`.
+engine::GameObject* ChildPoint(engine::Transform* parent, const char* name, const glm::vec3& position) {
+    for (engine::Transform* child : parent->Children())
+        if (child->gameObject()->Name() == name) {
+            child->SetPosition(position);
+            return child->gameObject();
+        }
+    engine::GameObject* point = parent->gameObject()->Scene()->CreateObject(name, parent);
+    point->transform()->SetPosition(position);
+    return point;
+}
+
+}  // namespace
+
+// ---- nested records ----
+
+void Character::BodyPart::Fields(engine::Binder& b) {
+    b("_name", _name);
+    b("_position", _position);
+}
+
+void Character::EquipmentSet::Fields(engine::Binder& b) {
+    b("_weapon", _weapon);
+    b("_shoulder", _shoulder);
+    b("_gauntlet", _gauntlet);
+    b("_leg", _leg);
+}
+
+// ---- construction ----
+
+Character::Character() = default;
+
+Character::~Character() = default;
+
+void Character::Fields(engine::Binder& b) {
+    b("_data", _data);
+    b("_defaultEquipment", _defaultEquipment);
+    b("_bodyParts", _bodyParts);
+    b("_weaponHolder", _weaponHolder);
+    b("_shieldObject", _shieldObject);
+    b("_deathDespawnTimer", _deathDespawnTimer);
+    b("_collisionSettings", _collisionSettings);
+    b("_invincibility", _invincibility);
+    b("_flasher", _flasher);
+    b("_shadowSize", _shadowSize);
+    b("_bloodSize", _bloodSize);
+    b("_spawnBlood", _spawnBlood);
+    b("_bloodColor", _bloodColor);
+    b("_skin", _skin);
+    b("_leader", _leader);
+    b("_deathDeactivationDelay", _deathDeactivationDelay);
+    b("_autoTarget", _autoTarget);
+    b.RequireRange("_deathDeactivationDelay", _deathDeactivationDelay, 0.0f, 1000.0f);
+}
+
+const GameSetup* Character::Setup() const {
+    const GameManager* manager = GameManager::Instance();
+    return manager && manager->HasSetup() ? &manager->Setup() : nullptr;
+}
+
+bool Character::Paused() const {
+    const GameManager* manager = GameManager::Instance();
+    return manager && manager->GamePaused();
+}
+
+bool Character::IsDead() const {
+    const ::Health* health = _health.Get();
+    return health && health->Dead();
+}
+
+CharacterModel* Character::Skin() const { return _skin.Get(); }
+
+Character* Character::Leader() const {
+    engine::GameObject* leader = _leader.Get();
+    return leader ? leader->GetComponent<Character>() : nullptr;
+}
+
+void Character::Awake() {
+    engine::GameObject* self = gameObject();
+    _body = self->GetComponent<engine::Rigidbody>();
+    _clipPlayer = self->GetComponentInChildren<engine::ClipPlayer>(true);
+    _characterCollider = self->GetComponent<engine::CapsuleCollider>();
+    if (!_skin.Get()) _skin.Set(self->GetComponentInChildren<CharacterModel>(true));
+
+    if (engine::ClipPlayer* player = _clipPlayer.Get())
+        _originalAnimationScale = player->transform()->LocalScale();
+    _finalDeathType = 0;
+    SetupHealth();
+    _collisionSettings.Setup(transform(), _body.Get(), _characterCollider.Get());
+    if (engine::ClipPlayer* player = _clipPlayer.Get()) player->SetDefaultWrapMode(engine::WrapMode::Default);
+    CreateBodyPoints();
+
+    _overallStats = CharacterStats();
+    UpdateStats();
+
+    const CharacterData* data = Data();
+    _attack1 = data ? data->Attack1().Get() : nullptr;
+    _attack2 = data ? data->Attack2().Get() : nullptr;
+    _attack3 = data ? data->Attack3().Get() : nullptr;
+    _attack4 = data ? data->Attack4().Get() : nullptr;
+    if (data) {
+        _footStepFrames = data->FootStepsFrames();
+        _invincibility.SetTime(data->InvincibilityTime(), false);
+    }
+    _deathDespawnTimer.Reset();
+    _motion.previousPlaformedPoint = transform()->Position();
+}
+
+void Character::CreateBodyPoints() {
+    engine::Transform* self = transform();
+    const glm::vec3 origin = self->Position();
+    const engine::CapsuleCollider* capsule = _characterCollider.Get();
+    const glm::vec3 centre = capsule ? self->TransformVector(capsule->Center()) : glm::vec3(0.0f);
+    const float height = capsule ? capsule->Height() : 0.0f;
+    _bodyCenter = ChildPoint(self, "BodyCenter", origin + centre)->transform();
+    _bodyBottom = ChildPoint(self, "BodyBottom", origin + centre + kDown * height * 0.5f)->transform();
+
+    // The push-out capsule: a little wider and taller than the character's, never collided with —
+    // only measured against (and on layer 0, which no query of the game selects).
+    const float radius = _collisionSettings.Radius();
+    engine::GameObject* push = ChildPoint(self, "PhysicsCollider",
+                                          _bodyCenter->Position() + kDown * _collisionSettings.StepHeight() * 0.25f);
+    auto* collider = push->GetComponent<engine::CapsuleCollider>();
+    if (!collider) collider = push->AddComponent<engine::CapsuleCollider>();
+    collider->SetRadius(radius * 1.1f);
+    collider->SetHeight(_collisionSettings.Height() + radius);
+    collider->SetCenter(glm::vec3(0.0f, 0.1f, 0.0f));
+    collider->SetEnabled(false);
+    _physicsCollider = collider;
+}
+
+void Character::Start() {
+    SetupGeneralAnimations();
+    if (const GameSetup* setup = Setup()) {
+        _groundLayer = setup->TerrainLayer();
+        _collisionLayer = setup->ObstacleLayer();
+    }
+    if (!_teamSet && Data()) SetTeam(Data()->DefaultTeam());
+    if (Character* leader = Leader()) SetLeader(leader);
+    Respawn();
+}
+
+void Character::OnEnable() {
+    if (_spawned) AddUpdateable();
+}
+
+void Character::OnDisable() { RemoveUpdateable(); }
+
+void Character::OnDestroy() {
+    RemoveUpdateable();
+    if (GameManager* manager = GameManager::Instance()) manager->RemoveCharacter(this, _characterCollider.Get());
+    for (auto& skill : _skills) skill->Deactivate();
+    _skills.clear();
+}
+
+// ---- lifecycle ----
+
+void Character::SetupHealth() {
+    if (_setupHealth) return;
+    _setupHealth = true;
+    engine::GameObject* self = gameObject();
+    ::Health* health = self->GetComponent<::Health>();
+    const CharacterData* data = Data();
+    if (!health) {
+        if (data && data->HealthType() == CharacterData::healthType::Units)
+            health = self->AddComponent<UnitHealth>();
+        else
+            health = self->AddComponent<GenericHealth>();
+    }
+    health->SetCharacter(this);
+    if (data && data->ShieldType() == CharacterData::shieldType::SecondaryHealthUnits) health->SetupShieldInUnits(true);
+    health->OnShieldBreak.SubscribeOwned(this, 0, [this] { BreakShield(); });
+    _health = health;
+}
+
+void Character::RestoreBody() {
+    UpdateStats();
+    if (::Health* health = _health.Get()) {
+        health->SetStats(_overallStats);
+        health->RestoreStats();
+        ActivateShield(health->HaveShield());
+    }
+    if (engine::CapsuleCollider* collider = _characterCollider.Get()) collider->SetEnabled(true);
+    if (engine::Rigidbody* body = _body.Get()) body->SetDetectCollisions(true);
+    _motion.moveInput = glm::vec2(0.0f);
+    _freezePhysics = 0.0f;
+    _state = state::Idle;
+    _deadGroundTime = 0.0f;
+    _deadTime = 0.0f;
+    _sliced = false;
+    _sliceComplete = false;
+}
+
+void Character::Respawn() {
+    if (GameManager* manager = GameManager::Instance()) manager->AddCharacter(this, _characterCollider.Get());
+    _spawned = true;
+    AddUpdateable();
+    ClearInventory();
+    SetEquipmentSet(_defaultEquipment);
+    RestoreBody();
+    _deathDespawnTimer.Reset();
+    if (!_teamSet && Data()) SetTeam(Data()->DefaultTeam());
+    if (engine::ClipPlayer* player = _clipPlayer.Get()) player->transform()->SetLocalScale(_originalAnimationScale);
+    ResetForces();
+    _motion.gravityEnabled = true;
+    _motion.dragEnabled = true;
+    _motion.previousPlaformedPoint = transform()->Position();
+    OnSpawn.Raise();
+}
+
+void Character::Revive() {
+    // A player left on the game-over screen can have been deactivated by its despawn timer; coming
+    // back invisible and intangible would leave the game unplayable.
+    if (!gameObject()->ActiveSelf()) gameObject()->SetActive(true);
+    if (GameManager* manager = GameManager::Instance()) manager->AddCharacter(this, _characterCollider.Get());
+    _spawned = true;
+    AddUpdateable();
+    RestoreBody();
+    if (engine::ClipPlayer* player = _clipPlayer.Get()) player->transform()->SetLocalScale(_originalAnimationScale);
+    ResetForces();
+    _motion.gravityEnabled = true;
+    _motion.dragEnabled = true;
+}
+
+void Character::Deactivate() {
+    SetEnabled(false);
+    // The controllers and the navigation agent by their registered names: this layer comes before
+    // the controllers' own.
+    engine::GameObject* self = gameObject();
+    for (std::size_t i = 0; i < self->ComponentCount(); ++i) {
+        engine::Component* c = self->ComponentAt(i);
+        const std::string_view type = c->TypeName();
+        if (type == "PlayerController" || type == "AiController" || type == "NavMeshAgent") c->SetEnabled(false);
+    }
+}
+
+void Character::SetTeam(const Tolvern::FightSystem::TeamSettingsReference& team) {
+    const GameSetup* setup = Setup();
+    const int index = team.Index();
+    if (!setup || index < 0 || static_cast<std::size_t>(index) >= setup->Teams().size()) return;
+    _team = team;
+    _hasTeam = true;
+    _teamSet = true;
+    const Tolvern::FightSystem::TeamSettings& settings = setup->GetTeam(index);
+    gameObject()->SetLayer(settings.SelfLayer().LayerIndex());
+    _hitsLayer = settings.TargetsLayer();
+}
+
+void Character::SetLeader(Character* leader) {
+    _leader.Set(leader ? leader->gameObject() : nullptr);
+    _haveLeader = leader != nullptr;
+    const CharacterData* data = leader ? leader->Data() : Data();
+    if (data) SetTeam(data->DefaultTeam());
+}
+
+void Character::SetEquipmentSet(const EquipmentSet& set) {
+    (void)set;
+    // The default equipment (weapon, then shoulder, gauntlet and leg) goes into the inventory once
+    // characters carry one; until then a character has nothing equipped.
+}
+
+void Character::ClearInventory() {
+    // Empties the inventory once characters carry one.
+}
+
+void Character::ActivateShield(bool active) {
+    if (engine::GameObject* shield = _shieldObject.Get()) shield->SetActive(active);
+}
+
+void Character::BreakShield() {
+    engine::GameObject* shield = _shieldObject.Get();
+    if (!shield) return;
+    GameManager* manager = GameManager::Instance();
+    if (const GameSetup* setup = Setup(); manager && setup)
+        manager->Spawn(setup->ShieldBreak().Get(), shield->transform()->Position());
+    shield->SetActive(false);
+}
+
+// ---- stats ----
+
+void Character::UpdateStats() {
+    _overallStats.ResetStats();
+    if (const CharacterData* data = Data()) _overallStats + data->Stats();
+    // Equipped items add their stat boosts here (weapon, shoulder, gauntlet, leg) once characters
+    // carry an inventory.
+    _overallStats + _extraStats;
+    if (::Health* health = _health.Get()) health->SetStats(_overallStats);
+    OnStatsUpdated.Raise();
+}
+
+void Character::SetStats(const CharacterStats& stats) {
+    _extraStats.ResetStats();
+    _extraStats + stats;
+    UpdateStats();
+}
+
+void Character::AddStats(const CharacterStats& stats) {
+    _extraStats + stats;
+    UpdateStats();
+}
+
+void Character::AddStats(const CharacterStats& stats, bool heal) {
+    AddStats(stats);
+    if (heal && stats.Health() > 0.0f)
+        if (::Health* health = _health.Get()) health->Heal(stats.Health());
+}
+
+void Character::RemoveStats(const CharacterStats& stats) {
+    _extraStats.RemoveStats(stats);
+    UpdateStats();
+}
+
+// ---- other ----
+
+void Character::SetPickState() {
+    if (Stunned() || MoveExecuting()) return;
+    _state = state::Pickingup;
+    if (engine::ClipPlayer* player = _clipPlayer.Get()) player->CrossFade(GameSetup::AnimationSettings::Pickup, 0.1f);
+}
+
+void Character::Shake(float amount, float duration) {
+    shakeAmount = shakeStartAmount = amount;
+    shakeDuration = shakeStartDuration = duration;
+    _shakeIsRunning = true;
+    if (engine::ClipPlayer* player = _clipPlayer.Get()) player->transform()->SetLocalPosition(glm::vec3(0.0f));
+}
+
+void Character::FreezePhysics(float time) {
+    _freezePhysics = time;
+    if (time > 0.0f)
+        if (engine::ClipPlayer* player = _clipPlayer.Get()) player->Pause();
+}
+
+void Character::KillConfirm(Character* target) { OnKillConfirm.Raise(target); }
+
+engine::Transform* Character::GetBodyPart(int part) const {
+    if (_bodyParts.empty()) return nullptr;
+    const int last = static_cast<int>(_bodyParts.size()) - 1;
+    return _bodyParts[static_cast<std::size_t>(std::clamp(part, 0, last))].Position();
+}
+
+// ---- managed loop ----
+
+void Character::AddUpdateable() {
+    if (GameManager* manager = GameManager::Instance()) manager->AddUpdateable(this);
+}
+
+void Character::RemoveUpdateable() {
+    if (GameManager* manager = GameManager::Instance()) manager->RemoveUpdateable(this);
+}
+
+void Character::ManagedUpdate() {
+    if (Paused()) return;
+    // The blob shadow under a character that has not come to rest is drawn by the shadow decals
+    // of the scene (unless DeadStatic).
+    // The running move's frame tick goes here (unless dead).
+    Blink();
+    // Projectiles and beams fired by this character tick here.
+    if (MoveExecuting()) return;
+
+    engine::ClipPlayer* player = _clipPlayer.Get();
+    const bool dead = IsDead();
+    if (!Stunned()) {
+        if (_state == state::Pickingup) {
+            if (player && player->CurrentClip() && player->CurrentClip()->NormalizedTime() == 1.0f)
+                _state = state::Idle;
+            return;
+        }
+        if (!dead) {
+            UpdateLocomotionAnimation();
+            return;
+        }
+    }
+    // A dead body on the ground (not lying Down) plays its death clip.
+    if (dead && _motion.grounded && _state != state::Down && player) {
+        const GameSetup* setup = Setup();
+        if (!setup || _finalDeathType < 0 || static_cast<std::size_t>(_finalDeathType) >= setup->DeathTypes().size())
+            return;
+        const Tolvern::FightSystem::DeathTypes& death = setup->GetDeathType(_finalDeathType);
+        if (player->CurrentClipName() != death.Name()) {
+            player->RestoreSpeed();
+            player->CrossFade(death.Name(), death.Animation().TransitionDuration());
+        }
+    }
+}
+
+void Character::UpdateLocomotionAnimation() {
+    engine::ClipPlayer* player = _clipPlayer.Get();
+    const CharacterData* data = Data();
+    if (!player) return;
+    const float input = glm::length(_motion.moveInput);
+    if (input > 0.01f) {
+        player->SetSpeed(std::clamp(input, 0.15f, 1.0f));
+        if (!player->IsPlaying(GameSetup::AnimationSettings::Walk))
+            player->CrossFade(GameSetup::AnimationSettings::Walk, data ? data->WalkAnimation().TransitionDuration() : 0.1f);
+        return;
+    }
+    const engine::ClipState* current = player->CurrentClip();
+    if (!current) return;
+    if (current->Name() == GameSetup::AnimationSettings::Idle) return;
+    if (current->Name() == GameSetup::AnimationSettings::Shield && current->NormalizedTime() == 1.0f) return;
+    player->RestoreSpeed();
+    player->CrossFade(GameSetup::AnimationSettings::Idle, data ? data->IdleAnimation().TransitionDuration() : 0.1f);
+}
+
+void Character::Blink() {
+    CharacterModel* skin = _skin.Get();
+    if (!Invincibility()) return;
+    if (_invincibility.Tick(engine::Time::FrameDelta())) {
+        if (skin) skin->SetVisible(true);
+        return;
+    }
+    if (_flasher.Tick(engine::Time::FrameDelta(), true))
+        if (skin) skin->SetVisible(!skin->Visible());
+}
+
+void Character::ManagedFixedUpdate() {
+    if (Paused()) return;
+    const float dt = engine::Time::FixedDeltaTime();
+    if (_freezePhysics > 0.0f) {
+        _freezePhysics -= dt;
+        if (_freezePhysics <= 0.0f)
+            if (engine::ClipPlayer* player = _clipPlayer.Get()) player->RestoreSpeed();
+    }
+    // Projectiles and beams fired by this character tick here.
+    // Skills, by index and re-reading the count: a skill that runs out removes itself.
+    for (std::size_t i = 0; i < _skills.size(); ++i) _skills[i]->Tick();
+    for (auto& [move, cooldown] : _moveCooldowns) cooldown.Timer -= dt;
+    FootSteps();
+    if (_freezePhysics > 0.0f) return;
+    Drag();
+    MovementRoutine();
+    // The stun and death steps, the running move's step tick and the buffered-input check follow
+    // here, in that order.
+}
+
+void Character::ManagedLateUpdate() { ShakeRoutine(); }
+
+void Character::ShakeRoutine() {
+    if (!_shakeIsRunning) return;
+    engine::ClipPlayer* player = _clipPlayer.Get();
+    engine::Transform* model = player ? player->transform() : nullptr;
+    const float dt = engine::Time::UnscaledDelta();
+    if (shakeDuration > 0.0f) {
+        const glm::vec3 offset = engine::Random::InsideUnitSphere() * shakeAmount;
+        shakePercentage = shakeStartDuration > 0.0f ? shakeDuration / shakeStartDuration : 0.0f;
+        shakeAmount = shakePercentage * shakeStartAmount;
+        shakeDuration -= dt;
+        if (model) {
+            const glm::vec3 from = model->LocalPosition();
+            const float t = engine::math::Clamp01(dt * 0.1f);
+            model->SetLocalPosition(from + (offset - from) * t);
+        }
+        return;
+    }
+    if (model) model->SetLocalPosition(glm::vec3(0.0f));
+    _shakeIsRunning = false;
+}
