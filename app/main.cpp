@@ -14,6 +14,8 @@ const char* kUsage =
     "  quillo [play] [--scene NAME] [--windowed WxH | --fullscreen]   play in a window\n"
     "  quillo sim [--scene NAME] [--seed N] [--seconds S] [--report FILE]\n"
     "                                  run the game headless, as fast as possible\n"
+    "  quillo level [--seed N] [--dungeon-level L] [--count K]\n"
+    "                                  grow K dungeon level trees and print them as JSON\n"
     "  quillo content check [DIR]      load and validate every content file\n"
     "  quillo save show|check FILE     print or verify a save file\n"
     "  quillo shot --scene NAME [--seed N] [--frames N] --out FILE.png [--size WxH]\n"
@@ -41,6 +43,7 @@ int main(int argc, char** argv) {
     if (command == "content") return RunContentCheck(argc - 1, argv + 1);
     if (command == "save") return RunSave(argc - 1, argv + 1);
     if (command == "shot") return RunShot(argc - 1, argv + 1);
+    if (command == "level") return RunLevel(argc - 1, argv + 1);
     if (command == "play" || command.rfind("--", 0) == 0) {
         // `quillo --scene X` means `quillo play --scene X`.
         if (command == "play") return RunPlay(argc - 1, argv + 1);
