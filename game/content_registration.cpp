@@ -2,6 +2,7 @@
 
 #include "engine/anim/anim_registration.h"
 #include "engine/assets/asset_database.h"
+#include "engine/assets/component_registry.h"
 #include "engine/audio/audio_registration.h"
 #include "engine/fx/fx_registration.h"
 #include "engine/input/input_registration.h"
@@ -12,6 +13,8 @@
 #include "game/characters/character_content.h"
 #include "game/core/game_content.h"
 #include "game/dungeon/dungeon_content.h"
+#include "game/fight/fight_content.h"
+#include "game/persistence/save_manager.h"
 #include "game/progression/progression_content.h"
 
 void RegisterAllContent(engine::AssetDatabase& db) {
@@ -34,4 +37,6 @@ void RegisterAllContent(engine::AssetDatabase& db) {
     RegisterCharacterContent(db);
     RegisterProgressionContent(db);
     RegisterDungeonContent(db);
+    RegisterFightContent(db);
+    engine::ComponentRegistry::Register<SaveManager>();
 }

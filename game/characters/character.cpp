@@ -362,6 +362,11 @@ void Character::FreezePhysics(float time) {
 
 void Character::KillConfirm(Character* target) { OnKillConfirm.Raise(target); }
 
+void Character::RestartInvincibility() {
+    const CharacterData* data = Data();
+    if (data && data->InvincibilityTime() > 0.0f) _invincibility.SetTime(data->InvincibilityTime(), true);
+}
+
 engine::Transform* Character::GetBodyPart(int part) const {
     if (_bodyParts.empty()) return nullptr;
     const int last = static_cast<int>(_bodyParts.size()) - 1;

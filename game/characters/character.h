@@ -236,6 +236,9 @@ public:
     // Stops drag and movement (and pauses the clip player) for `time` seconds. [Units: s]
     void FreezePhysics(float time);
     void KillConfirm(Character* target);
+    // Restarts the post-hit invincibility with the data's time (nothing when that is 0); the model
+    // blinks meanwhile.
+    void RestartInvincibility();
 
     // ---- movement ----
     // Walk input from a controller, in world x/z. Kept as it is while stunned, picking up or dead.

@@ -3,7 +3,6 @@
 // entry's hit data.
 #include "engine/core/asset_ref.h"
 #include "engine/core/binder.h"
-#include "game/fight/content_checks.h"
 
 namespace engine {
 class Template;
@@ -20,13 +19,7 @@ public:
     const engine::AssetRef<engine::Template>& Body() const { return _body; }
     const engine::AssetRef<engine::Template>& Head() const { return _head; }
 
-    void Fields(engine::Binder& b) {
-        b("_speed", _speed);
-        b("_tail", _tail);
-        b("_body", _body);
-        b("_head", _head);
-        RequireAtLeast(b, "_speed", _speed, 0.0f);
-    }
+    void Fields(engine::Binder& b);
 
 private:
     float _speed = 0.0f;

@@ -25,6 +25,9 @@ class SaveManager : public engine::Component {
     QUILLO_COMPONENT(SaveManager)
 
 public:
+    // Wakes before every other component of its scene, so the player record and the audio
+    // settings read a loaded save.
+    int ExecutionOrder() const override { return -1000; }
     using Settings = SaveManagerSettings;
     using PlayerData = SaveManagerPlayerData;
     using JsonableData = ::JsonableData;

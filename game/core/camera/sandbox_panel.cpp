@@ -56,7 +56,10 @@ void SandboxPanel::SetShadows(bool on) {
 }
 
 void SandboxPanel::SetSpeed(float speed) {
-    for (SandboxWalker* walker : gameObject()->Scene()->FindObjectsOfType<SandboxWalker>()) walker->SetSpeed(speed);
+    // The walker the camera follows (the others keep their own pace).
+    if (TopDownCamera* camera = gameObject()->Scene()->FindObjectOfType<TopDownCamera>())
+        if (engine::Transform* followed = camera->target.Get())
+            if (auto* walker = followed->gameObject()->GetComponent<SandboxWalker>()) walker->SetSpeed(speed);
     Refresh();
 }
 
@@ -66,7 +69,7 @@ void SandboxPanel::Refresh() {
     const bool shadows = EffectSettings::RealTimeShadowsOn(*gameObject()->Scene());
     const engine::Slider* slider = _speedSlider.Get();
     char line[96];
-    std::snprintf(line, sizeof line, "Sandbox  |  %s  |  speed %.1f", shadows ? "real-time shadows" : "blob shadows",
+    std::snprintf(line, sizeof line, "%s, walk speed %.1f", shadows ? "Real-time shadows" : "Blob shadows",
                   slider ? slider->Value() : 0.0f);
     status->SetText(line);
 }

@@ -1,7 +1,7 @@
 #pragma once
 // SandboxPanel: the Sandbox scene's interface. Its button shakes the camera, its toggle switches
-// the sun's real-time shadows (with them off the walker shows its blob shadow), its slider sets
-// the walker's speed, and its text says what is on.
+// the sun's real-time shadows (with them off the walkers show their blob shadows), its slider sets
+// the speed of the walker the camera follows, and its text says what is on.
 //
 // Authored fields: "_shakeButton", "_shadowsToggle", "_speedSlider", "_status" (parts of the same
 // template).

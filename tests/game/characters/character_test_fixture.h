@@ -7,7 +7,8 @@
 //   setup.json                       gravity x2, terminal -30; terrain layer 3; obstacles 4, 6, 7, 8;
 //                                    teams Player (6 → 7), Enemy (7 → 6, 8), Ally (8 → 7);
 //                                    death types "DeathFall", "DeathSlice"
-//   characters/test_walker.json      generic health 10, speed 5, clips A (idle), B (walk), C (hurt),
+//   characters/test_walker.json      generic health 10, speed 5, invincibility 0.35 s, clips A (idle),
+//                                    B (walk), C (hurt),
 //                                    no shield clip, footsteps at 0 and 0.5, two override stances
 //   characters/test_units.json       unit health with a units shield, a shield clip D
 //   clips/test_a.json .. test_d.json 1-s clips (A, B loop; C, D once)
@@ -61,6 +62,7 @@ inline const char* kWalker = R"({
   "_stats": {"_health": 10, "_damage": 1, "_forwardSpeed": 5, "_rotationSpeed": 10, "_movementDrag": 5,
              "_groundRecoveryTime": 1},
   "_healthType": "Generic", "_shieldType": "SecondaryHealth", "_defaultTeam": {"_index": 1},
+  "_invincibilityTime": 0.35,
   "_idleAnimation": {"_animation": "clips/test_a.json", "_transitionDuration": 0.1},
   "_walkAnimation": {"_animation": "clips/test_b.json", "_transitionDuration": 0.1},
   "_hurtAnimation": {"_animation": "clips/test_c.json"},

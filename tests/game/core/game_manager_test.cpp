@@ -14,6 +14,7 @@
 #include "engine/platform/save_file.h"
 #include "engine/render/light.h"
 #include "game/core/audio_manager.h"
+#include "game/core/i_interactable.h"
 #include "game/core/i_updateable.h"
 #include "game/progression/player_stats.h"
 #include "tests/game/core/game_core_fixture.h"

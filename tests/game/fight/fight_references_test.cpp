@@ -6,17 +6,20 @@
 
 #include <gtest/gtest.h>
 
+#include "game/characters/death_types_override.h"
 #include "game/core/game_manager.h"
 #include "game/core/game_setup.h"
 #include "game/fight/damage_type_reference.h"
 #include "game/fight/damage_types.h"
 #include "game/fight/death_type_reference.h"
 #include "tests/game/core/game_core_fixture.h"
+#include "tests/game/fight/fight_json.h"
 
 namespace {
 
 using Tolvern::FightSystem::DamageTypeReference;
 using Tolvern::FightSystem::DeathTypeReference;
+using Tolvern::FightSystem::DeathTypesOverride;
 
 class FightReferencesTest : public GameCoreFixture {
 protected:
@@ -30,7 +33,7 @@ protected:
             "_database": "database.json"})");
     }
 
-    const GameSetup& Setup() {
+    const GameSetup& LoadSetup() {
         const GameSetup* setup = db.Load<GameSetup>("setup.json");
         if (!setup) {
             ADD_FAILURE() << (db.Problems().empty() ? "" : db.Problems().front().ToString());
@@ -42,7 +45,7 @@ protected:
 };
 
 TEST_F(FightReferencesTest, ReferencesResolveByIndexIntoTheSetupsLists) {
-    const GameSetup& setup = Setup();
+    const GameSetup& setup = LoadSetup();
     struct Case {
         int index;
         const char* damageType;  // null: no entry
@@ -97,6 +100,28 @@ TEST_F(FightReferencesTest, WithoutASetupArgumentTheScenesGameManagerIsAsked) {
     ASSERT_NE(death, nullptr);
     EXPECT_EQ(death->Name(), "DeathSlice");
     EXPECT_EQ(DamageTypeReference(5).DamageType(), nullptr);
+}
+
+TEST(DeathTypesOverrideTest, RowIBelongsToDeathTypeI) {
+    auto rows = ReadJson<DeathTypesOverride>(R"({"_deathTypes": [
+        {},
+        {"_slicedPrefab": {"_path": "templates/characters/grunt_sliced.json"}, "_offset": [0, 90, 0]}]})");
+    struct Case {
+        int index;
+        const char* prefab;  // null: no row
+    };
+    for (const Case& c : std::vector<Case>{{-1, nullptr}, {0, ""}, {1, "templates/characters/grunt_sliced.json"},
+                                           {2, nullptr}}) {
+        SCOPED_TRACE(c.index);
+        const auto* row = rows->GetSettings(c.index);
+        if (!c.prefab) {
+            EXPECT_EQ(row, nullptr);
+            continue;
+        }
+        ASSERT_NE(row, nullptr);
+        EXPECT_EQ(row->SlicedPrefab().Path(), c.prefab);
+    }
+    EXPECT_EQ(rows->GetSettings(1)->Offset(), glm::vec3(0.0f, 90.0f, 0.0f));
 }
 
 }  // namespace

@@ -1,0 +1,40 @@
+#include "game/dungeon/exit_blocker.h"
+
+#include "engine/core/binder.h"
+#include "engine/core/game_object.h"
+#include "engine/core/time.h"
+
+namespace LevelGeneration {
+
+ExitBlocker::ExitBlocker() { SetUpdatePhases(engine::UpdatePhase::Update); }
+
+ExitBlocker::ExitBlocker(const ExitBlocker& other)
+    : Component(other), timeToDisable(other.timeToDisable), particles(other.particles) {}
+
+void ExitBlocker::Fields(engine::Binder& b) {
+    b("timeToDisable", timeToDisable);
+    b("particles", particles);
+    if (b.Reading() && timeToDisable < 0.0f) b.Problem("timeToDisable", "must be >= 0");
+}
+
+void ExitBlocker::BlockerStart() {
+    isDisabling = false;
+    if (gameObject()) gameObject()->SetActive(true);
+    for (auto& effect : particles)
+        if (effect) effect->Play();
+}
+
+void ExitBlocker::BlockerStop() {
+    for (auto& effect : particles)
+        if (effect) effect->Stop();
+    isDisabling = true;
+    timer = timeToDisable;
+}
+
+void ExitBlocker::Update() {
+    if (!isDisabling) return;
+    timer -= engine::Time::Delta();
+    if (timer <= 0.0f) gameObject()->SetActive(false);
+}
+
+}  // namespace LevelGeneration

@@ -1,0 +1,220 @@
+// Character: clip registration, stances, equipment visuals and model changes.
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <glm/gtc/quaternion.hpp>
+
+#include "engine/anim/animation_clip.h"
+#include "engine/anim/clip_player.h"
+#include "engine/core/log.h"
+#include "engine/core/math.h"
+#include "game/characters/character.h"
+#include "tests/game/characters/character_test_fixture.h"
+
+namespace {
+
+using character_test::CharacterFixture;
+using character_test::ModelJson;
+using glm::quat;
+using glm::vec3;
+
+class CharacterSkin : public CharacterFixture {
+protected:
+    const engine::AnimationClip* Clip(const char* letter) {
+        return Content().Load<engine::AnimationClip>(std::string("clips/test_") + letter + ".json");
+    }
+    const engine::AnimationClip* Registered(Character& c, const char* name) {
+        const engine::ClipState* state = c.ClipPlayer()->GetState(name);
+        return state ? state->Clip() : nullptr;
+    }
+    engine::GameObject* Sword() {
+        engine::GameObject* sword = Create("Sword");
+        sword->AddComponent<engine::MeshFilter>();
+        sword->AddComponent<engine::MeshRenderer>();
+        return sword;
+    }
+    // Same rotation (up to the sign of the quaternion).
+    static bool SameRotation(const quat& a, const quat& b) { return std::abs(glm::dot(a, b)) > 0.9999f; }
+};
+
+TEST_F(CharacterSkin, GeneralClipsAreRegisteredByName) {
+    struct Row {
+        const char* what;
+        const char* character;
+        const char* shieldClip;  // the clip the "Shield" entry plays
+    };
+    const Row rows[] = {
+        {"no shield clip: the hurt clip stands in", "templates/test/walker.json", "c"},
+        {"its own shield clip", "templates/test/units.json", "d"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        Character* c = Spawn(row.character);
+        ASSERT_NE(c, nullptr);
+        EXPECT_EQ(Registered(*c, "Shield"), Clip(row.shieldClip));
+        EXPECT_EQ(Registered(*c, "Idle"), Clip("a"));
+        EXPECT_EQ(Registered(*c, "Hurt"), Clip("c"));
+        // Death types under their own names; settings without a clip add nothing.
+        EXPECT_EQ(Registered(*c, "DeathFall"), Clip("d"));
+        EXPECT_FALSE(c->ClipPlayer()->HasClip("DeathSlice"));
+        EXPECT_FALSE(c->ClipPlayer()->HasClip("Pickup"));
+        EXPECT_EQ(c->ClipPlayer()->DefaultClip(), "Idle");
+    }
+}
+
+TEST_F(CharacterSkin, StancesSwapIdleWalkAndFootsteps) {
+    Character* c = Spawn();
+    ASSERT_NE(c, nullptr);
+    int stances = 0;
+    c->OnSetStance.Subscribe([&] { ++stances; });
+    struct Row {
+        int stance;
+        const char* idle;
+        const char* walk;
+        std::vector<float> frames;
+    };
+    // The data has two override stances: One (idle C, frames 0.25) and Two (idle D, walk C, no
+    // frames of its own). A stance past the last takes the last.
+    const Row rows[] = {
+        {1, "c", "b", {0.25f}},
+        {0, "a", "b", {0.0f, 0.5f}},
+        {2, "d", "c", {0.0f, 0.5f}},
+        {0, "a", "b", {0.0f, 0.5f}},
+        {5, "d", "c", {0.0f, 0.5f}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE("stance " + std::to_string(row.stance));
+        c->SetEquipmentVisual(nullptr, Character::equipmentVisualType::Weapon, vec3(0), vec3(0), 1.0f, row.stance);
+        EXPECT_EQ(Registered(*c, "Idle"), Clip(row.idle));
+        EXPECT_EQ(Registered(*c, "Walk"), Clip(row.walk));
+        EXPECT_EQ(c->FootStepFrames(), row.frames);
+    }
+    EXPECT_EQ(stances, 5);
+}
+
+TEST_F(CharacterSkin, EquipmentVisualGoesIntoTheHolder) {
+    Character* c = Spawn();
+    ASSERT_NE(c, nullptr);
+    engine::GameObject* first = Sword();
+    c->SetEquipmentVisual(first, Character::equipmentVisualType::Weapon, {0, 10, 0}, {0, 0, 90}, 1.5f, 0);
+    engine::Transform* held = c->WeaponHolderItem();
+    ASSERT_EQ(held, first->transform());
+    EXPECT_EQ(held->Parent(), c->WeaponHolder());
+    EXPECT_EQ(c->WeaponHolder()->gameObject()->Name(), "Hand_R");
+    // Offsets are authored in hundredths of the holder's scale (1 here).
+    EXPECT_NEAR(glm::length(held->LocalPosition() - vec3(0, 0.1f, 0)), 0.0f, 1e-6f);
+    EXPECT_EQ(held->LocalScale(), vec3(1.5f));
+    EXPECT_TRUE(SameRotation(held->LocalRotation(), engine::math::FromEuler({0, 0, 90})));
+
+    // A new item replaces the old one, which goes at the end of the frame.
+    engine::Handle<engine::GameObject> old(first);
+    c->SetEquipmentVisual(Sword(), Character::equipmentVisualType::Weapon, {0, 0, 0}, {0, 0, 0}, 1.0f, 0);
+    EXPECT_TRUE(old);
+    RunFrames(1);
+    EXPECT_FALSE(old);
+}
+
+TEST_F(CharacterSkin, SetSkinFindsTheHolderAndTurnsFallbackHands) {
+    struct Row {
+        const char* what;
+        const char* handR;
+        const char* handL;
+        const char* holder;  // "" = none found
+        bool turned;
+    };
+    const Row rows[] = {
+        {"the same hand name", "Hand_R", "Hand_L", "Hand_R", false},
+        {"only the left hand has a fallback name", "Grip", "Hand_L", "Hand_L", true},
+        {"jointed names are fallbacks too", "Hand_Right_jnt", "Hand_Left_jnt", "Hand_Right_jnt", true},
+        {"no hand at all", "Grip", "Palm", "", false},
+    };
+    int model = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const std::string path = "templates/test/skin" + std::to_string(model++) + ".json";
+        Content().AddMemoryFile(path, ModelJson("NewModel", row.handR, row.handL));
+        Character* c = Spawn();
+        ASSERT_NE(c, nullptr);
+        engine::GameObject* sword = Sword();
+        c->SetEquipmentVisual(sword, Character::equipmentVisualType::Weapon, {0, 10, 0}, {30, 0, 0}, 1.0f, 0);
+        engine::Handle<engine::Transform> oldHead(c->GetBodyPart(0));
+        engine::Handle<CharacterModel> oldSkin(c->Skin());
+
+        engine::LogCapture log;
+        c->SetSkin(Load(path));
+        EXPECT_TRUE(log.Contains("Clearing moves"));
+        const std::string holder = c->WeaponHolder() ? c->WeaponHolder()->gameObject()->Name() : "";
+        EXPECT_EQ(holder, row.holder);
+        // Body parts are found again by name on the new bones.
+        ASSERT_NE(c->GetBodyPart(0), nullptr);
+        EXPECT_NE(c->GetBodyPart(0), oldHead.Get());
+        EXPECT_EQ(c->GetBodyPart(0)->gameObject()->Name(), "Head");
+        // A part whose bone the new model lacks becomes none.
+        const bool leftHand = std::string(row.handL) == "Hand_L";
+        EXPECT_EQ(c->GetBodyPart(1) != nullptr, leftHand);
+        EXPECT_NE(c->Skin(), oldSkin.Get());
+
+        RunFrames(1);  // the old bones are destroyed now
+        EXPECT_FALSE(oldHead);
+        EXPECT_FALSE(oldSkin);
+        EXPECT_TRUE(c->Skin());
+        engine::Handle<engine::GameObject> weapon(sword);
+        if (*row.holder) {
+            ASSERT_TRUE(weapon);  // re-parented before the old hand went
+            EXPECT_EQ(sword->transform()->Parent(), c->WeaponHolder());
+            EXPECT_NEAR(glm::length(sword->transform()->LocalPosition() - vec3(0, 0.1f, 0)), 0.0f, 1e-6f);
+            quat expected = engine::math::FromEuler({30, 0, 0});
+            if (row.turned) expected = expected * glm::angleAxis(engine::math::kPi, vec3(0, 0, 1));
+            EXPECT_TRUE(SameRotation(sword->transform()->LocalRotation(), expected));
+        } else {
+            EXPECT_FALSE(weapon);  // it stayed in the old hand
+        }
+        // The new bones sit directly under the character's model object.
+        EXPECT_EQ(c->GetBodyPart(0)->Root(), c->transform());
+        EXPECT_EQ(c->ClipPlayer()->transform()->ChildCount(), 1u);
+    }
+}
+
+TEST_F(CharacterSkin, OnlyJointedHolderNamesTurnAnEquippedItem) {
+    struct Row {
+        const char* handR;
+        const char* handL;
+        bool turned;
+    };
+    // After SetSkin the holder is the new model's Hand_R, Hand_L or Hand_Right_jnt.
+    const Row rows[] = {{"Hand_R", "Hand_L", false}, {"Grip", "Hand_L", false}, {"Hand_Right_jnt", "Palm", true}};
+    int model = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.handR);
+        const std::string path = "templates/test/equip" + std::to_string(model++) + ".json";
+        Content().AddMemoryFile(path, ModelJson("NewModel", row.handR, row.handL));
+        Character* c = Spawn();
+        ASSERT_NE(c, nullptr);
+        c->SetSkin(Load(path));
+        engine::GameObject* sword = Sword();
+        c->SetEquipmentVisual(sword, Character::equipmentVisualType::Weapon, {0, 0, 0}, {0, 45, 0}, 1.0f, 0);
+        quat expected = engine::math::FromEuler({0, 45, 0});
+        if (row.turned) expected = expected * glm::angleAxis(engine::math::kPi, vec3(0, 0, 1));
+        EXPECT_TRUE(SameRotation(sword->transform()->LocalRotation(), expected));
+    }
+}
+
+TEST_F(CharacterSkin, ANewModelIsAnimatedAfterTheRefresh) {
+    Character* c = Spawn();
+    ASSERT_NE(c, nullptr);
+    Content().AddMemoryFile("templates/test/other.json", ModelJson("Other", "Hand_R", "Hand_L"));
+    c->SetSkin(Load("templates/test/other.json"));
+    RunFrames(3);  // two frame ends to rebind, then it plays
+    engine::ClipPlayer* player = c->ClipPlayer();
+    EXPECT_TRUE(player->Enabled());
+    EXPECT_EQ(player->CurrentClipName(), "Idle");
+    RunSeconds(0.5f);
+    // The idle clip turns the hips: the new bone moves, so the clips are bound to it.
+    engine::Transform* hips = c->ClipPlayer()->transform()->Find("Hips");
+    ASSERT_NE(hips, nullptr);
+    EXPECT_GT(engine::math::Angle(hips->LocalRotation(), quat(1, 0, 0, 0)), 1.0f);
+}
+
+}  // namespace
