@@ -11,6 +11,7 @@
 #include "engine/render/render_registration.h"
 #include "engine/ui/ui_registration.h"
 #include "game/characters/character_content.h"
+#include "game/core/camera/camera_registration.h"
 #include "game/core/game_content.h"
 #include "game/dungeon/dungeon_content.h"
 #include "game/fight/fight_content.h"
@@ -38,5 +39,6 @@ void RegisterAllContent(engine::AssetDatabase& db) {
     RegisterProgressionContent(db);
     RegisterDungeonContent(db);
     RegisterFightContent(db);
+    RegisterCameraComponents();
     engine::ComponentRegistry::Register<SaveManager>();
 }

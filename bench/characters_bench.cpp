@@ -1,0 +1,139 @@
+// Characters/Step/N: one physics step (one frame of 0.02 s: the managed update of N characters, the
+// physics world's step) with N characters walking and colliding in a walled room of 24 x 24 m.
+// Every character walks on a slowly turning heading, so they keep running into the walls and into
+// each other. Counters:
+//   allocs   heap allocations per step once warm (operator new and Bullet's allocator)
+//   grounded share of the characters standing on the floor after the last step (a sanity check)
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+#include <glm/vec3.hpp>
+
+#include "bench/alloc_counter.h"
+#include "engine/assets/asset_database.h"
+#include "engine/assets/instantiate.h"
+#include "engine/assets/template.h"
+#include "engine/core/game_object.h"
+#include "engine/core/loop.h"
+#include "engine/core/random.h"
+#include "engine/core/scene.h"
+#include "engine/core/time.h"
+#include "engine/core/transform.h"
+#include "engine/physics/box_collider.h"
+#include "game/characters/character.h"
+#include "game/characters/character_components.h"
+#include "game/content_registration.h"
+#include "game/core/game_manager.h"
+
+namespace {
+
+constexpr float kStep = 0.02f;
+constexpr float kHalfRoom = 12.0f;
+
+const char* kSetup = R"({
+  "_gravityMultiplier": 2.0, "_maximumGravity": -30.0, "_globalDrag": 1.0,
+  "_deathTypes": [{"_name": "DeathFall"}],
+  "_terrainLayer": [3], "_obstacleLayer": [4, 6, 7, 8],
+  "_teams": [{"_name": "Player", "_selfLayer": {"_layerIndex": 6}, "_targetsLayer": [7]},
+             {"_name": "Enemy", "_selfLayer": {"_layerIndex": 7}, "_targetsLayer": [6]}]
+})";
+const char* kData = R"({
+  "_stats": {"_health": 10, "_damage": 1, "_forwardSpeed": 3.5, "_rotationSpeed": 10, "_movementDrag": 8},
+  "_defaultTeam": {"_index": 1}
+})";
+const char* kWalker = R"({"name": "Walker", "components": [
+  {"type": "Rigidbody", "isKinematic": true, "useGravity": false},
+  {"type": "CapsuleCollider", "radius": 0.4, "height": 1.9, "center": [0, 0.95, 0]},
+  {"type": "Character", "_data": "characters/bench.json",
+   "_collisionSettings": {"_top": 1.5, "_bottom": 0.4, "_radius": 0.4, "_stepHeight": 0.3}}]})";
+const char* kManager = R"({"name": "GameManager", "components": [{"type": "GameManager", "_setup": "setup.json"}]})";
+
+class CharacterRoom {
+public:
+    explicit CharacterRoom(int count) : _content(std::filesystem::temp_directory_path()) {
+        engine::Time::Reset();
+        engine::Random::Seed(7);
+        _engine = std::make_unique<engine::Engine>();
+        RegisterAllContent(_content);
+        RegisterCharacterComponents();
+        _content.AddMemoryFile("setup.json", kSetup);
+        _content.AddMemoryFile("characters/bench.json", kData);
+        _content.AddMemoryFile("templates/bench/walker.json", kWalker);
+        _content.AddMemoryFile("templates/bench/manager.json", kManager);
+
+        engine::Scene& scene = _engine->ActiveScene();
+        engine::Instantiate(scene, *_content.Load<engine::Template>("templates/bench/manager.json"));
+        Box(scene, {0, -0.5f, 0}, {2 * kHalfRoom + 2, 1, 2 * kHalfRoom + 2}, 3);
+        Box(scene, {kHalfRoom + 0.5f, 1, 0}, {1, 2, 2 * kHalfRoom}, 4);
+        Box(scene, {-kHalfRoom - 0.5f, 1, 0}, {1, 2, 2 * kHalfRoom}, 4);
+        Box(scene, {0, 1, kHalfRoom + 0.5f}, {2 * kHalfRoom, 2, 1}, 4);
+        Box(scene, {0, 1, -kHalfRoom - 0.5f}, {2 * kHalfRoom, 2, 1}, 4);
+
+        const engine::Template* walker = _content.Load<engine::Template>("templates/bench/walker.json");
+        const int side = static_cast<int>(std::ceil(std::sqrt(static_cast<float>(count))));
+        const float spacing = (2 * kHalfRoom - 2) / static_cast<float>(side);
+        for (int i = 0; i < count; ++i) {
+            const glm::vec3 at(-kHalfRoom + 1 + spacing * (0.5f + static_cast<float>(i % side)), 0.0f,
+                               -kHalfRoom + 1 + spacing * (0.5f + static_cast<float>(i / side)));
+            engine::GameObject* o = engine::Instantiate(scene, *walker, at, glm::quat(1, 0, 0, 0));
+            _characters.push_back(o->GetComponent<Character>());
+            _headings.push_back(engine::Random::Range(0.0f, 6.2831853f));
+        }
+        _engine->Frame(kStep);  // everything starts
+    }
+
+    // The controllers' part of a frame: every character walks on its turning heading.
+    void Drive() {
+        for (std::size_t i = 0; i < _characters.size(); ++i) {
+            _headings[i] += 0.02f;
+            _characters[i]->Move({std::cos(_headings[i]), std::sin(_headings[i])});
+        }
+    }
+
+    void Frame() { _engine->Frame(kStep); }
+
+    double Grounded() const {
+        int grounded = 0;
+        for (const Character* c : _characters) grounded += c->IsGrounded() ? 1 : 0;
+        return static_cast<double>(grounded) / static_cast<double>(_characters.size());
+    }
+
+private:
+    static void Box(engine::Scene& scene, const glm::vec3& centre, const glm::vec3& size, int layer) {
+        engine::GameObject* o = scene.CreateObject("Box");
+        o->SetLayer(layer);
+        o->transform()->SetPosition(centre);
+        o->AddComponent<engine::BoxCollider>()->SetSize(size);
+    }
+
+    engine::AssetDatabase _content;
+    std::unique_ptr<engine::Engine> _engine;
+    std::vector<Character*> _characters;
+    std::vector<float> _headings;
+};
+
+void CharactersStep(benchmark::State& state) {
+    CharacterRoom room(static_cast<int>(state.range(0)));
+    for (int i = 0; i < 200; ++i) {  // warm: buffers grown, everyone walking and colliding
+        room.Drive();
+        room.Frame();
+    }
+    long long allocations = 0;
+    long long steps = 0;
+    for (auto _ : state) {
+        room.Drive();
+        AllocCounter::Scope count;
+        room.Frame();
+        allocations += count.Count();
+        ++steps;
+    }
+    state.counters["allocs"] = steps ? static_cast<double>(allocations) / static_cast<double>(steps) : 0.0;
+    state.counters["grounded"] = room.Grounded();
+}
+
+}  // namespace
+
+BENCHMARK(CharactersStep)->Name("Characters/Step")->Arg(10)->Arg(50)->Arg(200)->Unit(benchmark::kMicrosecond);

@@ -1,0 +1,229 @@
+#include "game/dungeon/level_prefab_sticher.h"
+
+#include <string>
+
+#include "engine/core/binder.h"
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/scene.h"
+#include "engine/core/transform.h"
+#include "engine/ui/rect_transform.h"
+#include "game/dungeon/exit_blocker.h"
+
+namespace LevelGeneration {
+
+namespace {
+
+engine::Handle<LevelPrefabSticher> s_instance;
+
+}  // namespace
+
+LevelPrefabSticher::LevelPrefabSticher() { SetUpdatePhases(engine::UpdatePhase::Update); }
+
+LevelPrefabSticher::~LevelPrefabSticher() = default;
+
+LevelPrefabSticher* LevelPrefabSticher::Instance() { return s_instance.Get(); }
+
+void LevelPrefabSticher::Fields(engine::Binder& b) {
+    b("settings", settings);
+    b("regenerateOnStart", regenerateOnStart);
+    b("roomPrefabs", roomPrefabs);
+    b("corridorPrefabs", corridorPrefabs);
+    b("swapMaterials", swapMaterials);
+    b("levelGroups", levelGroups);
+    b("defaultExitBlockerPrefab", defaultExitBlockerPrefab);
+    b("playerObject", playerObject);
+    b("loadingScreenType", loadingScreenType);
+    b("loadingScreenText", loadingScreenText);
+    b("enterPopupType", enterPopupType);
+    b("enterPopupText", enterPopupText);
+    b("enterPopupDuration", enterPopupDuration);
+    b("bossPopupTypes", bossPopupTypes);
+    b("bossPopupTexts", bossPopupTexts);
+    b("endRoomPopupTexts", endRoomPopupTexts);
+    b("bossPopupTime", bossPopupTime);
+    b("bossRoomGenDelay", bossRoomGenDelay);
+    b("spawnTravelTimeMinMax", spawnTravelTimeMinMax);
+    b("spawnDelay", spawnDelay);
+    b("spawnEffectHeight", spawnEffectHeight);
+    b("travelSpawnEffect", travelSpawnEffect);
+    b("unitSpawnEffect", unitSpawnEffect);
+    b("mainSpawnAudio", mainSpawnAudio);
+    b("individualSpawnAudio", individualSpawnAudio);
+    b("mapArea", mapArea);
+    b("roomImagePrefab", roomImagePrefab);
+    b("corrdiorImagePrefab", corrdiorImagePrefab);
+    b("minimapResolution", minimapResolution);
+    b("exploredRoomColor", exploredRoomColor);
+    b("knownRoomColor", knownRoomColor);
+    b("currentRoomColor", currentRoomColor);
+    if (!b.Reading()) return;
+
+    if (settings.Empty()) b.Problem("settings", "the generator needs its level settings");
+    if (levelGroups.empty()) b.Problem("levelGroups", "needs at least one level group");
+    if (defaultExitBlockerPrefab.Empty()) b.Problem("defaultExitBlockerPrefab", "needs an exit blocker");
+    if (!(minimapResolution > 0.0f)) b.Problem("minimapResolution", "must be > 0");
+    if (bossRoomGenDelay < 0.0f) b.Problem("bossRoomGenDelay", "must be >= 0");
+    if (spawnTravelTimeMinMax.x < 0.0f || spawnTravelTimeMinMax.y < spawnTravelTimeMinMax.x)
+        b.Problem("spawnTravelTimeMinMax", "needs 0 <= x <= y");
+    // Exactly one corridor for each of the four exit directions.
+    std::array<int, 4> seen{};
+    for (const CorridorPrefab& corridor : corridorPrefabs) {
+        const int index = RoomExit::IsAxisDirection(corridor.direction)
+                              ? (corridor.direction.x > 0.5f    ? 0
+                                 : corridor.direction.x < -0.5f ? 1
+                                 : corridor.direction.y > 0.5f  ? 2
+                                                                : 3)
+                              : -1;
+        if (index < 0)
+            b.Problem("corridorPrefabs", "a corridor direction is not one of (1, 0), (-1, 0), (0, 1), (0, -1)");
+        else if (++seen[static_cast<std::size_t>(index)] > 1)
+            b.Problem("corridorPrefabs", "a direction has more than one corridor");
+        if (corridor.prefab.Empty()) b.Problem("corridorPrefabs", "a corridor has no template");
+    }
+    for (int count : seen)
+        if (count == 0) {
+            b.Problem("corridorPrefabs", "needs one corridor for each of the four exit directions");
+            break;
+        }
+    for (const LevelGroup& group : levelGroups)
+        if (!group.dungeonMaterialSwaps.empty() && group.dungeonMaterialSwaps.size() < swapMaterials.size())
+            b.Problem("levelGroups", "group \"" + group.name + "\" has fewer material swaps than swapMaterials");
+}
+
+// ---- lifecycle ------------------------------------------------------------------------------
+
+void LevelPrefabSticher::Awake() { s_instance = this; }
+
+void LevelPrefabSticher::OnDestroy() {
+    if (s_instance.Get() == this) s_instance.Reset();
+}
+
+void LevelPrefabSticher::Start() {
+    engine::Scene& scene = *gameObject()->Scene();
+    if (!playerTransform && !playerObject.empty())
+        if (engine::GameObject* player = scene.Find(playerObject)) playerTransform = player->transform();
+    if (!_mapArea && !mapArea.empty())
+        if (engine::GameObject* area = scene.Find(mapArea, true)) _mapArea = area->GetComponent<engine::RectTransform>();
+
+    if (regenerateOnStart) {
+        ShowLoadingWindow();
+        GenerateReadyToPlayDungeon();
+        return;
+    }
+    // A fixed level: the tutorial chain, built once.
+    if (LevelTreeGenerator* generator = Generator(); generator && generator->levelTree.empty()) {
+        const int count = static_cast<int>(generator->settings.tutorialRooms.size());
+        for (int i = 0; i < count; ++i) AddTutorialRoom(i);
+        if (!generator->levelTree.empty()) SpawnLevel(true);
+    }
+    InitializeMinimap();
+    ResetMinimapRooms();
+    ShowLevelBanner();
+}
+
+// ---- the tree -------------------------------------------------------------------------------
+
+LevelTreeGenerator* LevelPrefabSticher::Generator() {
+    if (!_generator && settings.Get()) {
+        _generator = std::make_unique<LevelTreeGenerator>(*settings.Get());
+        _generator->SetHost(&_host);
+    }
+    if (_generator) _generator->isPlaying = IsPlaying();
+    return _generator.get();
+}
+
+std::span<const RoomTreeNode> LevelPrefabSticher::LevelTree() {
+    LevelTreeGenerator* generator = Generator();
+    if (!generator) return {};
+    return generator->levelTree;
+}
+
+int LevelPrefabSticher::DungeonLevel() {
+    LevelTreeGenerator* generator = Generator();
+    return generator ? generator->dungeonLevel : 1;
+}
+
+void LevelPrefabSticher::SetDungeonLevel(int level) {
+    if (LevelTreeGenerator* generator = Generator()) generator->dungeonLevel = level;
+}
+
+bool LevelPrefabSticher::IsPlaying() const {
+    if (_playingOverride >= 0) return _playingOverride == 1;
+    return gameObject() && gameObject()->Scene()->Manager() != nullptr;
+}
+
+engine::Event<>& LevelPrefabSticher::OnLevelGenerated() {
+    static engine::Event<> none;  // without settings no level is ever generated
+    LevelTreeGenerator* generator = Generator();
+    return generator ? generator->OnLevelGenerated : none;
+}
+
+const LevelGroup* LevelPrefabSticher::GetLevelGroup() {
+    if (levelGroups.empty()) return nullptr;
+    const int level = DungeonLevel();
+    for (const LevelGroup& group : levelGroups)
+        if (group.Covers(level)) return &group;
+    return &levelGroups.back();
+}
+
+// ---- nodes ----------------------------------------------------------------------------------
+
+LevelPrefabSticher::NodeRuntime* LevelPrefabSticher::Node(int index) {
+    if (index < 0 || index >= static_cast<int>(_nodes.size())) return nullptr;
+    return &_nodes[static_cast<std::size_t>(index)];
+}
+
+const LevelPrefabSticher::NodeRuntime* LevelPrefabSticher::Node(int index) const {
+    if (index < 0 || index >= static_cast<int>(_nodes.size())) return nullptr;
+    return &_nodes[static_cast<std::size_t>(index)];
+}
+
+bool LevelPrefabSticher::Cleared(int node) const {
+    const NodeRuntime* n = Node(node);
+    return n && n->cleared;
+}
+
+RoomPrefab* LevelPrefabSticher::SpawnedRoom(int node) const {
+    const NodeRuntime* n = Node(node);
+    return n ? n->spawnedRoom.Get() : nullptr;
+}
+
+std::span<const SpawnedCorridor> LevelPrefabSticher::SpawnedCorrdiors(int node) const {
+    const NodeRuntime* n = Node(node);
+    if (!n) return {};
+    return n->spawnedCorrdiors;
+}
+
+void LevelPrefabSticher::AddSpawnedCharacter(engine::Component* enemy) {
+    RoomPrefab::WaveMember member(enemy);
+    if (member.Get()) _spawnedCharacters.push_back(member);
+}
+
+// ---- helpers --------------------------------------------------------------------------------
+
+void LevelPrefabSticher::Remove(engine::GameObject* object) {
+    if (!object) return;
+    if (IsPlaying())
+        object->Scene()->Destroy(object);
+    else
+        object->Scene()->DestroyImmediate(object);
+}
+
+void LevelPrefabSticher::ShowPopup(const std::string& type, const std::string& text, bool persistent,
+                                   float lifetime) {
+    if (OnShowPopup.HasSubscribers()) OnShowPopup.Raise(PopupRequest{type, text, persistent, lifetime});
+}
+
+void LevelPrefabSticher::ShowLoadingWindow() {
+    ShowPopup(loadingScreenType, loadingScreenText, true, 1.0f);
+    loadingWindow = true;
+}
+
+void LevelPrefabSticher::ShowLevelBanner() {
+    const std::string text = enterPopupText + std::to_string(DungeonLevel());
+    engine::Log::Info("Level banner: " + text);
+    ShowPopup(enterPopupType, text, false, enterPopupDuration);
+}
+
+}  // namespace LevelGeneration
