@@ -12,7 +12,6 @@
 #include <benchmark/benchmark.h>
 #include <glm/vec3.hpp>
 
-#include "bench/alloc_counter.h"
 #include "engine/assets/asset_database.h"
 #include "engine/assets/instantiate.h"
 #include "engine/assets/template.h"
@@ -27,6 +26,7 @@
 #include "game/characters/character_components.h"
 #include "game/content_registration.h"
 #include "game/core/game_manager.h"
+#include "tests/support/allocation_counter.h"
 
 namespace {
 
@@ -125,7 +125,7 @@ void CharactersStep(benchmark::State& state) {
     long long steps = 0;
     for (auto _ : state) {
         room.Drive();
-        AllocCounter::Scope count;
+        AllocationScope count;
         room.Frame();
         allocations += count.Count();
         ++steps;

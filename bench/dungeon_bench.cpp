@@ -6,13 +6,13 @@
 
 #include <benchmark/benchmark.h>
 
-#include "bench/alloc_counter.h"
 #include "engine/assets/asset_database.h"
 #include "engine/assets/content_paths.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "game/dungeon/dungeon_content.h"
 #include "game/dungeon/level_tree_generator.h"
+#include "tests/support/allocation_counter.h"
 
 namespace {
 
@@ -40,7 +40,7 @@ void LevelTree(benchmark::State& state) {
     for (int i = 0; i < 200; ++i) grow();  // warm: every buffer at its working size
 
     long long attempts = 0;
-    AllocCounter::Scope allocations;
+    AllocationScope allocations;
     for (auto _ : state) {
         grow();
         attempts += static_cast<long long>(generator.AttemptResults().size());

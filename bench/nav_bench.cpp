@@ -9,7 +9,6 @@
 #include <benchmark/benchmark.h>
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "bench/alloc_counter.h"
 #include "engine/core/loop.h"
 #include "engine/core/random.h"
 #include "engine/core/scene.h"
@@ -17,16 +16,17 @@
 #include "engine/nav/nav_mesh.h"
 #include "engine/nav/nav_mesh_agent.h"
 #include "engine/nav/nav_mesh_world.h"
+#include "tests/support/allocation_counter.h"
 
 namespace {
 
 using Sources = std::vector<engine::NavMeshBuildSource>;
 
 void* CountedDetourAlloc(size_t size, dtAllocHint) {
-    return AllocCounter::Malloc(size);
+    return AllocationCounter::Malloc(size);
 }
 void CountDetourAllocations() {
-    dtAllocSetCustom(&CountedDetourAlloc, &AllocCounter::Free);
+    dtAllocSetCustom(&CountedDetourAlloc, &AllocationCounter::Free);
 }
 
 void AddBox(Sources& s, const glm::vec3& c, const glm::vec3& size) {
@@ -160,7 +160,7 @@ void PathQuery(benchmark::State& state) {
     world.CalculatePath(pairs[0].first, pairs[0].second, path);
     std::size_t next = 0;
     int complete = 0;
-    AllocCounter::Scope allocations;
+    AllocationScope allocations;
     for (auto _ : state) {
         const auto& [from, to] = pairs[next];
         next = (next + 1) % pairs.size();
@@ -206,7 +206,7 @@ void Agents(benchmark::State& state) {
         }
     };
     for (int i = 0; i < 50; ++i) step();  // warm up
-    AllocCounter::Scope allocations;
+    AllocationScope allocations;
     for (auto _ : state) step();
     state.counters["allocs"] =
         benchmark::Counter(static_cast<double>(allocations.Count()), benchmark::Counter::kAvgIterations);

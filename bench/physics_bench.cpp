@@ -23,13 +23,12 @@
 #include <btBulletCollisionCommon.h>
 #include <glm/gtc/quaternion.hpp>
 
-#define ALLOC_COUNTER_DEFINE_OPERATORS
-#include "bench/alloc_counter.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
 #include "engine/core/transform.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/physics_world.h"
+#include "tests/support/allocation_counter.h"
 
 namespace {
 
@@ -43,7 +42,7 @@ constexpr float kCapsuleRadius = 0.3f;
 constexpr float kCapsuleHalf = 0.5f;  // from the midpoint to each end sphere's centre
 
 const bool kCountBullet = [] {
-    btAlignedAllocSetCustom(AllocCounter::Malloc, AllocCounter::Free);
+    btAlignedAllocSetCustom(AllocationCounter::Malloc, AllocationCounter::Free);
     return true;
 }();
 
@@ -203,7 +202,7 @@ void Run(benchmark::State& state, QueryFn fn, QueryFn other) {
     // Allocations over one more pass of every query (outside the harness's own bookkeeping).
     long long allocations = 0;
     {
-        AllocCounter::Scope scope;
+        AllocationScope scope;
         int sink = 0;
         for (const Query& q : f.queries) sink += fn(f, q);
         benchmark::DoNotOptimize(sink);

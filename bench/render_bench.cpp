@@ -17,7 +17,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include "bench/alloc_counter.h"
 #include "engine/assets/asset_database.h"
 #include "engine/assets/scene_asset.h"
 #include "engine/assets/template.h"
@@ -35,6 +34,7 @@
 #include "engine/render/renderer.h"
 #include "engine/render/trail_renderer.h"
 #include "engine/render/window.h"
+#include "tests/support/allocation_counter.h"
 
 namespace {
 
@@ -112,11 +112,11 @@ public:
         renderer.Render(_engine->ActiveScene());
         long long allocs = 0;
         {
-            AllocCounter::Scope scope;
+            AllocationScope scope;
             renderer.Render(_engine->ActiveScene());
             allocs = scope.Count();
         }
-        if (AllocCounter::kCounting) state.counters["render_allocs"] = static_cast<double>(allocs);
+        if (AllocationCounter::Available()) state.counters["render_allocs"] = static_cast<double>(allocs);
     }
 
 private:

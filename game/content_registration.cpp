@@ -13,6 +13,7 @@
 #include "game/characters/character_content.h"
 #include "game/core/camera/camera_registration.h"
 #include "game/core/game_content.h"
+#include "game/dungeon/dungeon_components.h"
 #include "game/dungeon/dungeon_content.h"
 #include "game/fight/fight_content.h"
 #include "game/persistence/save_manager.h"
@@ -38,6 +39,7 @@ void RegisterAllContent(engine::AssetDatabase& db) {
     RegisterCharacterContent(db);
     RegisterProgressionContent(db);
     RegisterDungeonContent(db);
+    RegisterDungeonComponents();
     RegisterFightContent(db);
     RegisterCameraComponents();
     engine::ComponentRegistry::Register<SaveManager>();

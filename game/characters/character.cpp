@@ -18,6 +18,7 @@
 #include "game/characters/generic_health.h"
 #include "game/characters/health.h"
 #include "game/characters/unit_health.h"
+#include "game/core/camera/effects_service.h"
 #include "game/core/game_manager.h"
 #include "game/core/game_setup.h"
 #include "game/progression/skill_instance.h"
@@ -343,8 +344,12 @@ void Character::RemoveStats(const CharacterStats& stats) {
 
 void Character::SetPickState() {
     if (Stunned() || MoveExecuting()) return;
+    // The state ends with the pickup clip: without one the character would stay in it for good,
+    // unable to walk.
+    engine::ClipPlayer* player = _clipPlayer.Get();
+    if (!player || !player->HasClip(GameSetup::AnimationSettings::Pickup)) return;
     _state = state::Pickingup;
-    if (engine::ClipPlayer* player = _clipPlayer.Get()) player->CrossFade(GameSetup::AnimationSettings::Pickup, 0.1f);
+    player->CrossFade(GameSetup::AnimationSettings::Pickup, 0.1f);
 }
 
 void Character::Shake(float amount, float duration) {
@@ -385,8 +390,8 @@ void Character::RemoveUpdateable() {
 
 void Character::ManagedUpdate() {
     if (Paused()) return;
-    // The blob shadow under a character that has not come to rest is drawn by the shadow decals
-    // of the scene (unless DeadStatic).
+    if (!DeadStatic())
+        if (EffectsService* effects = EffectsService::Instance()) effects->BlobShadow(transform()->Position(), _shadowSize);
     // The running move's frame tick goes here (unless dead).
     Blink();
     // Projectiles and beams fired by this character tick here.
@@ -396,7 +401,9 @@ void Character::ManagedUpdate() {
     const bool dead = IsDead();
     if (!Stunned()) {
         if (_state == state::Pickingup) {
-            if (player && player->CurrentClip() && player->CurrentClip()->NormalizedTime() == 1.0f)
+            const engine::ClipState* clip = player ? player->CurrentClip() : nullptr;
+            // At the end of the pickup clip — or when something else took the clip player over.
+            if (!clip || clip->NormalizedTime() == 1.0f || clip->Name() != GameSetup::AnimationSettings::Pickup)
                 _state = state::Idle;
             return;
         }

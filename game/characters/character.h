@@ -19,8 +19,8 @@
 // list. It leaves the list while its object is inactive or disabled and when it is destroyed. Death
 // leaves the component alive with its health marked dead.
 //
-// Per frame (ManagedUpdate), nothing while the game is paused: the running move's frame tick,
-// invincibility blink, walk / idle animation by the move input (speed = input length clamped to
+// Per frame (ManagedUpdate), nothing while the game is paused: the blob shadow (until a dead body
+// has come to rest), the running move's frame tick, invincibility blink, walk / idle animation by the move input (speed = input length clamped to
 // [0.15, 1]), the pickup end, the death clip once a dead body lies on the ground.
 // Per physics step (ManagedFixedUpdate), nothing while paused: freeze countdown, skill ticks,
 // cooldown countdown, footsteps; then, unless the physics is frozen, drag, the movement step, and
@@ -176,7 +176,8 @@ public:
     void SetSkin(const engine::Template* model);
     // Disables the clip player, rebinds its bones and plays "Idle" again, over two frame ends.
     void RefreshAnimation();
-    // Puts the default equipment into the inventory (the argument is not read).
+    // Puts the default equipment into the inventory (the argument is not read). Characters carry no
+    // inventory yet: until they do, both do nothing and nothing is equipped.
     void SetEquipmentSet(const EquipmentSet& set);
     void ClearInventory();
     // Shows `item` in the weapon holder and applies the weapon's stance (0: the data's own; n > 0:
@@ -229,7 +230,8 @@ public:
     const std::vector<std::unique_ptr<SkillInstance>>& Skills() const { return _skills; }
 
     // ---- other ----
-    // Unless stunned or a move executes: state Pickingup and the "Pickup" clip.
+    // Unless stunned or a move executes: state Pickingup and the "Pickup" clip, until the clip ends
+    // (nothing without a "Pickup" clip).
     void SetPickState();
     // Shakes the model for `duration` seconds of real time. [Units: amount world units, duration s]
     void Shake(float amount, float duration);

@@ -57,6 +57,7 @@ float WorldRadius(const engine::Collider& collider) {
     return 0.0f;
 }
 
+// The own collider, and colliders of registered characters while character collision is disabled.
 bool SkippedByHorizontal(const engine::Collider* collider, const CharacterMovementWorld& world) {
     if (collider == world.ownCollider) return true;
     return world.disableCharacterCollision && world.characters && world.characters->GetCharacter(collider);
@@ -226,7 +227,8 @@ void FixPenetration(const glm::vec3& position, glm::vec3& final, const Character
     const glm::vec3 shapePosition = shape->transform()->Position();
     for (int i = 0; i < count; ++i) {
         const engine::Collider* other = world.overlaps[static_cast<std::size_t>(i)];
-        if (other == world.ownCollider || other == shape) continue;
+        // Characters passed through while character collision is off do not push either.
+        if (other == shape || SkippedByHorizontal(other, world)) continue;
         const engine::Transform* t = other->transform();
         glm::vec3 direction(0.0f);
         float distance = 0.0f;

@@ -27,7 +27,8 @@
 //     0.001 below touching), or up from the upper sphere for |move.y| (stop 0.011 short of the
 //     lowest contact). A hit either way sets `grounded`;
 //  6. push-out: colliders of the collision layer that overlap the capsule at the new position push
-//     the body out horizontally, by the penetration of the push-out collider at its current pose;
+//     the body out horizontally, by the penetration of the push-out collider at its current pose
+//     (skipping what the horizontal resolution skips);
 //  7. ledge check: a ray from 1 unit above the new position straight down for 10 units on the ground
 //     layer; without a hit, x and z go back to the last position that had ground below it;
 //  8. bodyVelocity = (final - start) / step.
@@ -155,8 +156,8 @@ struct CharacterMovementWorld {
     const engine::Collider* ownCollider = nullptr;
     // The push-out shape, taken at its current position with no rotation (null: no push-out).
     const engine::Collider* physicsCollider = nullptr;
-    // While set, colliders of characters registered with `characters` do not block horizontal
-    // movement (walls still do).
+    // While set, colliders of characters registered with `characters` neither block horizontal
+    // movement nor push out (walls still do both).
     bool disableCharacterCollision = false;
     const GameManager* characters = nullptr;
     // Result buffers: hits of the casts (4 for a character), colliders of the overlap (3).

@@ -1,8 +1,12 @@
 // Character: its moves, their cooldowns, its skills, and what it asks of the running move.
 #include <algorithm>
+#include <vector>
 
+#include "engine/anim/clip_player.h"
 #include "game/characters/character.h"
 #include "game/characters/character_data.h"
+#include "game/fight/chain_move.h"
+#include "game/fight/move.h"
 #include "game/progression/skill.h"
 #include "game/progression/skill_instance.h"
 
@@ -84,16 +88,31 @@ void Character::StartMoveCooldown(const MoveAsset* move, float seconds) {
     _moveCooldowns.insert_or_assign(move, Cooldown(seconds));
 }
 
+namespace {
+
+// Registers the clip of `move` under the move's id unless an entry of that name exists, then the
+// same for the moves its chain entries lead to. A chain that leads back to a move already seen in
+// this registration (a looping combo) stops there.
+void RegisterMoveClips(engine::ClipPlayer& player, const MoveAsset* move, std::vector<const MoveAsset*>& seen) {
+    if (!move || std::find(seen.begin(), seen.end(), move) != seen.end()) return;
+    seen.push_back(move);
+    const engine::AnimationClip* clip = move->Animation().Get();
+    if (clip && !move->Id().empty() && !player.HasClip(move->Id())) player.AddClip(clip, move->Id());
+    for (const Tolvern::FightSystem::ChainMove& chain : move->ChainMoves())
+        RegisterMoveClips(player, chain.Move().Get(), seen);
+}
+
+}  // namespace
+
 void Character::SetupMoveAnimation(const MoveAsset* move) {
-    // A move's clip (and the clips of the moves it chains into) is registered under the move's id
-    // once moves carry their frame data.
-    if (!move) return;
-    if (std::find(_setupMoves.begin(), _setupMoves.end(), move) == _setupMoves.end()) _setupMoves.push_back(move);
+    engine::ClipPlayer* player = _clipPlayer.Get();
+    if (!move || !player) return;
+    std::vector<const MoveAsset*> seen;
+    RegisterMoveClips(*player, move, seen);
 }
 
 void Character::CrossFadeMoveAnimation(const MoveAsset* move) {
-    // Cross-fades in 0.1 s to the clip registered under the move's id, once moves carry their ids.
-    (void)move;
+    if (engine::ClipPlayer* player = _clipPlayer.Get(); player && move) player->CrossFade(move->Id(), 0.1f);
 }
 
 // ---- the running move ----

@@ -242,4 +242,5 @@ private:
     bool _gameOver = false;
     engine::Handle<engine::GameObject> _inputRig;
     engine::Handle<engine::Component> _saveManager;  // whose save attempts refresh the settings
+    engine::Handle<engine::Component> _levelGenerator;  // the dungeon generator we listen to
 };

@@ -6,7 +6,9 @@
 
 namespace LevelGeneration {
 
-ExitBlocker::ExitBlocker() { SetUpdatePhases(engine::UpdatePhase::Update); }
+ExitBlocker::ExitBlocker() {
+    SetUpdatePhases(engine::UpdatePhase::Update);
+}
 
 ExitBlocker::ExitBlocker(const ExitBlocker& other)
     : Component(other), timeToDisable(other.timeToDisable), particles(other.particles) {}

@@ -32,7 +32,7 @@ public:
     std::vector<engine::ObjectRef<engine::ParticleSystem>> particles;
 
     // ---- runtime ----
-    float timer = 0.0f;       // [Units: s] left until the deactivation
+    float timer = 0.0f;  // [Units: s] left until the deactivation
     bool isDisabling = false;
 
 protected:

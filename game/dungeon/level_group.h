@@ -10,13 +10,13 @@
 
 #include <glm/vec2.hpp>
 
-#include "engine/assets/template.h"
 #include "engine/core/asset_ref.h"
 #include "engine/render/material.h"
 
 namespace engine {
 class Binder;
-}
+class Template;
+}  // namespace engine
 
 namespace LevelGeneration {
 
@@ -37,7 +37,9 @@ struct LevelGroup {
     // Blocker of these levels; none: the generator's defaultExitBlockerPrefab.
     engine::AssetRef<engine::Template> exitBlockerPrefab;
 
-    bool Covers(int dungeonLevel) const { return levelsMinMax.x <= dungeonLevel && dungeonLevel <= levelsMinMax.y; }
+    bool Covers(int dungeonLevel) const {
+        return levelsMinMax.x <= dungeonLevel && dungeonLevel <= levelsMinMax.y;
+    }
     void Fields(engine::Binder& b);
 };
 

@@ -18,11 +18,15 @@ engine::Handle<LevelPrefabSticher> s_instance;
 
 }  // namespace
 
-LevelPrefabSticher::LevelPrefabSticher() { SetUpdatePhases(engine::UpdatePhase::Update); }
+LevelPrefabSticher::LevelPrefabSticher() {
+    SetUpdatePhases(engine::UpdatePhase::Update);
+}
 
 LevelPrefabSticher::~LevelPrefabSticher() = default;
 
-LevelPrefabSticher* LevelPrefabSticher::Instance() { return s_instance.Get(); }
+LevelPrefabSticher* LevelPrefabSticher::Instance() {
+    return s_instance.Get();
+}
 
 void LevelPrefabSticher::Fields(engine::Binder& b) {
     b("settings", settings);
@@ -69,14 +73,14 @@ void LevelPrefabSticher::Fields(engine::Binder& b) {
     // Exactly one corridor for each of the four exit directions.
     std::array<int, 4> seen{};
     for (const CorridorPrefab& corridor : corridorPrefabs) {
-        const int index = RoomExit::IsAxisDirection(corridor.direction)
-                              ? (corridor.direction.x > 0.5f    ? 0
-                                 : corridor.direction.x < -0.5f ? 1
-                                 : corridor.direction.y > 0.5f  ? 2
-                                                                : 3)
-                              : -1;
+        const int index = RoomExit::IsAxisDirection(corridor.direction) ? (corridor.direction.x > 0.5f    ? 0
+                                                                           : corridor.direction.x < -0.5f ? 1
+                                                                           : corridor.direction.y > 0.5f  ? 2
+                                                                                                          : 3)
+                                                                        : -1;
         if (index < 0)
-            b.Problem("corridorPrefabs", "a corridor direction is not one of (1, 0), (-1, 0), (0, 1), (0, -1)");
+            b.Problem("corridorPrefabs",
+                      "a corridor direction is not one of (1, 0), (-1, 0), (0, 1), (0, -1)");
         else if (++seen[static_cast<std::size_t>(index)] > 1)
             b.Problem("corridorPrefabs", "a direction has more than one corridor");
         if (corridor.prefab.Empty()) b.Problem("corridorPrefabs", "a corridor has no template");
@@ -88,23 +92,31 @@ void LevelPrefabSticher::Fields(engine::Binder& b) {
         }
     for (const LevelGroup& group : levelGroups)
         if (!group.dungeonMaterialSwaps.empty() && group.dungeonMaterialSwaps.size() < swapMaterials.size())
-            b.Problem("levelGroups", "group \"" + group.name + "\" has fewer material swaps than swapMaterials");
+            b.Problem("levelGroups",
+                      "group \"" + group.name + "\" has fewer material swaps than swapMaterials");
 }
 
 // ---- lifecycle ------------------------------------------------------------------------------
 
-void LevelPrefabSticher::Awake() { s_instance = this; }
+void LevelPrefabSticher::Awake() {
+    s_instance = this;
+}
 
 void LevelPrefabSticher::OnDestroy() {
     if (s_instance.Get() == this) s_instance.Reset();
 }
 
-void LevelPrefabSticher::Start() {
+void LevelPrefabSticher::FindSceneObjects() {
     engine::Scene& scene = *gameObject()->Scene();
     if (!playerTransform && !playerObject.empty())
         if (engine::GameObject* player = scene.Find(playerObject)) playerTransform = player->transform();
     if (!_mapArea && !mapArea.empty())
-        if (engine::GameObject* area = scene.Find(mapArea, true)) _mapArea = area->GetComponent<engine::RectTransform>();
+        if (engine::GameObject* area = scene.Find(mapArea, true))
+            _mapArea = area->GetComponent<engine::RectTransform>();
+}
+
+void LevelPrefabSticher::Start() {
+    FindSceneObjects();
 
     if (regenerateOnStart) {
         ShowLoadingWindow();

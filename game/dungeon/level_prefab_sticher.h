@@ -62,6 +62,7 @@
 #include "engine/core/event.h"
 #include "engine/core/handle.h"
 #include "engine/render/material.h"
+#include "engine/ui/rect_transform.h"
 #include "game/core/audio_data.h"
 #include "game/dungeon/corridor_prefab.h"
 #include "game/dungeon/level_generator_settings.h"
@@ -74,7 +75,6 @@
 namespace engine {
 class GameObject;
 class MeshRenderer;
-class RectTransform;
 class Transform;
 }  // namespace engine
 
@@ -141,7 +141,9 @@ public:
     std::span<const SpawnedCorridor> SpawnedCorrdiors(int node) const;
     std::span<const SpawnedCorridor> SpawnedCorridors() const { return spawnedCorridors; }
     std::span<const engine::Handle<ExitBlocker>> ActiveLevelBlockers() const { return activeLevelBlockers; }
-    std::span<const engine::Handle<ExitBlocker>> InactiveLevelBlockers() const { return inactiveLevelBlockers; }
+    std::span<const engine::Handle<ExitBlocker>> InactiveLevelBlockers() const {
+        return inactiveLevelBlockers;
+    }
     // An enemy made for the level that lives outside its room (at the scene root): removed with
     // the level unless it is alive and on the player's team. `enemy` implements IWaveEnemy.
     void AddSpawnedCharacter(engine::Component* enemy);
@@ -160,10 +162,11 @@ public:
     std::span<const engine::Handle<engine::RectTransform>> CorridorsMinimapImages(int node) const;
 
     // ---- scene objects ----
-    // The player (found by the name `playerObject` when the scene starts, unless set).
+    // The player (found by the name `playerObject` when the scene starts or a level is built,
+    // unless set).
     engine::Transform* PlayerTransform() const { return playerTransform.Get(); }
     void SetPlayerTransform(engine::Transform* player) { playerTransform = player; }
-    // The minimap's container (found by the name `mapArea` when the scene starts, unless set).
+    // The minimap's container (found by the name `mapArea` like the player, unless set).
     engine::RectTransform* MapArea() const { return _mapArea.Get(); }
     void SetMapArea(engine::RectTransform* area) { _mapArea = area; }
 
@@ -205,13 +208,13 @@ public:
     // Between clearing a boss or end room and the next level. [Units: s, scaled]
     float bossRoomGenDelay = 3.0f;
     glm::vec2 spawnTravelTimeMinMax{0.3f, 0.7f};  // [Units: s]
-    float spawnDelay = 0.2f;                       // [Units: s]
-    float spawnEffectHeight = 0.3f;                // [Units: world units]
+    float spawnDelay = 0.2f;                      // [Units: s]
+    float spawnEffectHeight = 0.3f;               // [Units: world units]
     engine::AssetRef<engine::Template> travelSpawnEffect;
     engine::AssetRef<engine::Template> unitSpawnEffect;
     AudioData mainSpawnAudio;
     AudioData individualSpawnAudio;
-    std::string mapArea;  // name of the minimap's container object
+    std::string mapArea;                                     // name of the minimap's container object
     engine::AssetRef<engine::Template> roomImagePrefab;      // an Image; its first child is the icon
     engine::AssetRef<engine::Template> corrdiorImagePrefab;  // an Image
     float minimapResolution = 1.0f;  // [Units: interface units per world unit] [Limit: > 0]
@@ -241,11 +244,13 @@ private:
         explicit Host(LevelPrefabSticher& owner) : _owner(owner) {}
         void CleanSpawnedObjects() override { _owner.CleanSpawnedObjects(); }
         void SpawnLevel() override { _owner.FinishSpawnedLevel(); }
-        void NoLevelGenerated() override {}
 
     private:
         LevelPrefabSticher& _owner;
     };
+
+    // The player and the minimap's container, by their names (unless set).
+    void FindSceneObjects();
 
     // ---- building ----
     void FinishSpawnedLevel();

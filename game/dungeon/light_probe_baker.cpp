@@ -22,8 +22,9 @@ void LightProbeBaker::Fields(engine::Binder& b) {
     }
 }
 
-void LightProbeBaker::SHAddPointLight(const glm::vec3& probePosition, const glm::vec3& lightPosition, float range,
-                                      const glm::vec3& color, float intensity, engine::SphericalHarmonicsL2& probe) {
+void LightProbeBaker::SHAddPointLight(const glm::vec3& probePosition, const glm::vec3& lightPosition,
+                                      float range, const glm::vec3& color, float intensity,
+                                      engine::SphericalHarmonicsL2& probe) {
     const glm::vec3 v = lightPosition - probePosition;
     const float d2 = glm::dot(v, v);
     const float attenuated = intensity / (1.0f + 25.0f * d2 / (range * range));
@@ -60,7 +61,8 @@ void LightProbeBaker::Bake() {
             case engine::LightType::Point: {
                 const glm::vec3 position = light->transform()->Position();
                 for (std::size_t i = 0; i < _coefficients.size(); ++i)
-                    SHAddPointLight(_positions[i], position, light->Range(), color, intensity, _coefficients[i]);
+                    SHAddPointLight(_positions[i], position, light->Range(), color, intensity,
+                                    _coefficients[i]);
                 break;
             }
         }

@@ -7,7 +7,7 @@
 namespace LevelGeneration {
 
 struct PopupRequest {
-    std::string popupType;   // the window style, as authored
+    std::string popupType;  // the window style, as authored
     std::string text;
     bool persistent = false;  // stays until it is hidden
     float lifetime = 1.0f;    // [Units: s]

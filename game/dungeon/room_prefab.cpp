@@ -31,7 +31,9 @@ RoomPrefab::WaveMember::WaveMember(engine::Component* component)
     : _life(dynamic_cast<IWaveEnemy*>(component) ? component : nullptr),
       _enemy(dynamic_cast<IWaveEnemy*>(component)) {}
 
-RoomPrefab::RoomPrefab() { SetUpdatePhases(engine::UpdatePhase::Update); }
+RoomPrefab::RoomPrefab() {
+    SetUpdatePhases(engine::UpdatePhase::Update);
+}
 
 RoomPrefab::RoomPrefab(const RoomPrefab& other)
     : Component(other),
@@ -45,7 +47,8 @@ void RoomPrefab::Fields(engine::Binder& b) {
     b("exits", _exits);
     b("icon", _icon);
     b("waves", _authoredWaves);
-    if (b.Reading() && _roomTemplate.Empty()) b.Problem("roomTemplate", "a room needs its shape (a RoomTemplate)");
+    if (b.Reading() && _roomTemplate.Empty())
+        b.Problem("roomTemplate", "a room needs its shape (a RoomTemplate)");
 }
 
 RoomPrefab::EnemyWave RoomPrefab::MakeWave(std::span<engine::GameObject* const> objects) {
@@ -125,7 +128,8 @@ bool RoomPrefab::SpawnNextWave() {
     float nearest = 0.0f, farthest = 0.0f;
     for (std::size_t i = 0; i < count; ++i) {
         const IWaveEnemy* enemy = spawningChars[i].Get();
-        const float d = enemy ? glm::distance(spawnStartPosition, enemy->WaveObject()->transform()->Position()) : 0.0f;
+        const float d =
+            enemy ? glm::distance(spawnStartPosition, enemy->WaveObject()->transform()->Position()) : 0.0f;
         totalTimeToSpawnCharacters[i] = d;  // the distance for now
         nearest = i == 0 ? d : std::min(nearest, d);
         farthest = i == 0 ? d : std::max(farthest, d);
@@ -135,10 +139,12 @@ bool RoomPrefab::SpawnNextWave() {
     for (std::size_t i = 0; i < count; ++i) {
         // Every enemy standing at the origin: no distance to spread over, the shortest time.
         const float fraction =
-            farthest > 0.0f ? glm::clamp((nearest + totalTimeToSpawnCharacters[i]) / farthest, 0.0f, 1.0f) : 0.0f;
+            farthest > 0.0f ? glm::clamp((nearest + totalTimeToSpawnCharacters[i]) / farthest, 0.0f, 1.0f)
+                            : 0.0f;
         totalTimeToSpawnCharacters[i] = glm::mix(travelTimeMinMax.x, travelTimeMinMax.y, fraction);
         if (manager && travelEffect)
-            travelParticles[i] = manager->Spawn(travelEffect, spawnStartPosition, glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+            travelParticles[i] =
+                manager->Spawn(travelEffect, spawnStartPosition, glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
     }
     if (generator) generator->mainSpawnAudio.Play(spawnStartPosition);
     return true;
@@ -172,8 +178,10 @@ void RoomPrefab::Update() {
         } else if (!waitingToShow[i]) {
             if (effect) effect->SetPosition(target + up);
             if (generator) {
-                if (GameManager* manager = GameManager::Instance(); manager && generator->unitSpawnEffect.Get())
-                    manager->Spawn(generator->unitSpawnEffect.Get(), target, glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+                if (GameManager* manager = GameManager::Instance();
+                    manager && generator->unitSpawnEffect.Get())
+                    manager->Spawn(generator->unitSpawnEffect.Get(), target,
+                                   glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
                 generator->individualSpawnAudio.Play(target);
             }
             waitingToShow[i] = true;

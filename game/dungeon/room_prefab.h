@@ -110,8 +110,8 @@ public:
 
     // Reveal timing shared by every room, taken from the level generator when a wave starts.
     static inline glm::vec2 travelTimeMinMax{0.3f, 0.7f};  // [Units: s]
-    static inline float spawnDelay = 0.2f;                  // [Units: s]
-    static inline float spawnEffectHeight = 0.3f;           // [Units: world units]
+    static inline float spawnDelay = 0.2f;                 // [Units: s]
+    static inline float spawnEffectHeight = 0.3f;          // [Units: world units]
 
     std::vector<EnemyWave> waves;
 

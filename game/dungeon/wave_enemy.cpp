@@ -7,7 +7,9 @@ namespace LevelGeneration {
 
 WaveEnemy::WaveEnemy(const WaveEnemy& other) : Component(other), _playerTeam(other._playerTeam) {}
 
-void WaveEnemy::Fields(engine::Binder& b) { b("playerTeam", _playerTeam); }
+void WaveEnemy::Fields(engine::Binder& b) {
+    b("playerTeam", _playerTeam);
+}
 
 bool WaveEnemy::IsDead() const {
     const engine::GameObject* object = gameObject();

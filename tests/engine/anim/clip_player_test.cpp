@@ -2,37 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <string>
 #include <vector>
 
 #include "engine/anim/animation_clip.h"
 #include "engine/core/math.h"
 #include "engine/core/time.h"
+#include "tests/support/allocation_counter.h"
 #include "tests/support/scene_fixture.h"
-
-// Counts heap allocations, to show that a warm player allocates nothing per frame.
-namespace {
-std::atomic<long> g_allocations{0};
-}  // namespace
-
-// GCC takes the free() inside a replaced operator delete for a mismatch with operator new.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-    ++g_allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-#pragma GCC diagnostic pop
 
 namespace {
 
@@ -383,6 +360,7 @@ TEST_F(ClipPlayerTest, TheEngineAdvancesWithScaledTimeAndPosesInLateUpdate) {
 }
 
 TEST_F(ClipPlayerTest, AWarmPlayerAllocatesNothingPerFrame) {
+    SKIP_UNLESS_COUNTING_ALLOCATIONS();
     AnimationClip idle = Holding(0.0f, 1.0f, WrapMode::Loop);
     AnimationClip walk(1.0f, WrapMode::Loop);
     walk.AddRotationKey("Hips/Spine/Chest", 0.0f, glm::vec3(0.0f, 0.0f, 0.0f));
@@ -395,14 +373,14 @@ TEST_F(ClipPlayerTest, AWarmPlayerAllocatesNothingPerFrame) {
     _player->Update(kStep);
     _player->Sample();  // binds the bones
 
-    const long before = g_allocations.load();
+    AllocationScope scope;
     for (int i = 0; i < 200; ++i) {
         if (i % 40 == 0) _player->CrossFade(i % 80 == 0 ? "Walk" : "Idle", 0.3f);
         _player->Update(kStep);
         _player->Sample();
         (void)_player->ConsumeRootMotion();
     }
-    EXPECT_EQ(g_allocations.load() - before, 0);
+    EXPECT_EQ(scope.Count(), 0);
 }
 
 }  // namespace

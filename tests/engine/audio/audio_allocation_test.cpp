@@ -8,7 +8,7 @@
 #include "engine/audio/audio_source.h"
 #include "engine/audio/audio_system.h"
 #include "engine/audio/null_audio_device.h"
-#include "tests/engine/audio/allocation_counter.h"
+#include "tests/support/allocation_counter.h"
 #include "tests/support/scene_fixture.h"
 
 namespace {
@@ -54,14 +54,15 @@ protected:
 };
 
 TEST_F(AudioAllocationTest, SteadyStatePlayingAllocatesNothing) {
+    SKIP_UNLESS_COUNTING_ALLOCATIONS();
     auto* source = Create("Source")->AddComponent<engine::AudioSource>();
     source->SetClip(&clips[2]);
     source->SetSpatial(true);
     Exercise(*source, 200);  // warm: buffers reach their working sizes
 
-    audio_test::CountAllocations count;
+    AllocationScope scope;
     Exercise(*source, 2000);
-    EXPECT_EQ(count.Count(), 0);
+    EXPECT_EQ(scope.Count(), 0);
 }
 
 }  // namespace

@@ -2,37 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "engine/assets/json_binder.h"
+#include "tests/support/allocation_counter.h"
 #include "tests/support/scene_fixture.h"
-
-// Counts heap allocations, to show that a warm system allocates nothing per step.
-namespace {
-std::atomic<long> g_allocations{0};
-}  // namespace
-
-// GCC takes the free() inside a replaced operator delete for a mismatch with operator new.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-    ++g_allocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-#pragma GCC diagnostic pop
 
 namespace {
 
@@ -236,6 +213,7 @@ TEST_F(ParticleSystemTest, APooledEffectRestartsCleanlyEachTimeItIsEnabled) {
 }
 
 TEST_F(ParticleSystemTest, AWarmSystemAllocatesNothingPerStep) {
+    SKIP_UNLESS_COUNTING_ALLOCATIONS();
     ParticleSettings s = Settings(1.0f, true, 0.4f);
     s.rateOverTime = 400.0f;  // more than the cap allows: births are refused, not queued
     s.bursts = {{0.5f, 30}};
@@ -247,9 +225,9 @@ TEST_F(ParticleSystemTest, AWarmSystemAllocatesNothingPerStep) {
     ps->Play();
     Simulate(ps, 1.0f);
 
-    const long before = g_allocations.load();
+    AllocationScope scope;
     Simulate(ps, 6.0f);
-    EXPECT_EQ(g_allocations.load() - before, 0);
+    EXPECT_EQ(scope.Count(), 0);
     EXPECT_GT(ps->ParticleCount(), 50u);
 }
 

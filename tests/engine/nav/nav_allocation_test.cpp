@@ -1,7 +1,5 @@
 // No heap allocation in navigation queries or agent steps once warm. Counts every operator new of
 // the process and every allocation Detour makes through its own allocator.
-#include <cstdlib>
-#include <new>
 #include <vector>
 
 #include <DetourAlloc.h>
@@ -11,57 +9,20 @@
 #include "engine/nav/nav_mesh_agent.h"
 #include "engine/nav/nav_mesh_world.h"
 #include "tests/engine/nav/nav_test_level.h"
+#include "tests/support/allocation_counter.h"
 #include "tests/support/scene_fixture.h"
 
 namespace {
-bool gCounting = false;
-long gAllocations = 0;
 
 void* CountedDetourAlloc(size_t size, dtAllocHint) {
-    if (gCounting) ++gAllocations;
-    return std::malloc(size);
+    return AllocationCounter::Malloc(size);
 }
-void DetourFree(void* p) {
-    std::free(p);
-}
-
-// Counts allocations made between its construction and Count().
-struct AllocationCounter {
-    AllocationCounter() {
-        gAllocations = 0;
-        gCounting = true;
-    }
-    ~AllocationCounter() { gCounting = false; }
-    long Count() {
-        gCounting = false;
-        return gAllocations;
-    }
-};
-}  // namespace
-
-// The replacement pair is malloc/free on purpose; GCC cannot see that they match.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-    if (gCounting) ++gAllocations;
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept {
-    std::free(p);
-}
-void operator delete(void* p, std::size_t) noexcept {
-    std::free(p);
-}
-#pragma GCC diagnostic pop
-
-namespace {
 
 class NavAllocationTest : public SceneFixture {
 protected:
     NavAllocationTest() {
         engine::NavMesh::RemoveAllNavMeshData();
-        dtAllocSetCustom(&CountedDetourAlloc, &DetourFree);
+        dtAllocSetCustom(&CountedDetourAlloc, &AllocationCounter::Free);
     }
     ~NavAllocationTest() override {
         engine::NavMesh::RemoveAllNavMeshData();
@@ -70,6 +31,7 @@ protected:
 };
 
 TEST_F(NavAllocationTest, QueriesAndAgentStepsAllocateNothingOnceWarm) {
+    SKIP_UNLESS_COUNTING_ALLOCATIONS();
     auto& world = engine::NavMesh::World();
     engine::NavMeshBuildSettings settings;
     const auto a = navtest::RoomA(), b = navtest::RoomB(), c = navtest::CorridorAB();
@@ -115,9 +77,9 @@ TEST_F(NavAllocationTest, QueriesAndAgentStepsAllocateNothingOnceWarm) {
         agents[3]->IsOnNavMesh();
     };
     work(0);  // warm up
-    AllocationCounter counter;
+    AllocationScope scope;
     for (int round = 1; round < 5; ++round) work(round);
-    EXPECT_EQ(counter.Count(), 0);
+    EXPECT_EQ(scope.Count(), 0);
     // The agents made real progress meanwhile, over the link too.
     EXPECT_GT(agents[4]->NextPosition().x, 0.0f);
     for (int i = 2; i < 60; i += 3) EXPECT_GT(agents[i]->NextPosition().x, 107.0f) << i;

@@ -1,25 +1,22 @@
-// Warm queries and steps allocate nothing (counted through operator new and Bullet's allocator).
+// Warm queries and steps allocate nothing (counted through operator new and Bullet's allocator),
+// and the counter sees the allocations it is meant to.
 #include <array>
 #include <vector>
 
 #include <LinearMath/btAlignedAllocator.h>
 #include <gtest/gtest.h>
 
-#define ALLOC_COUNTER_DEFINE_OPERATORS
-#include "bench/alloc_counter.h"
 #include "engine/core/math.h"
 #include "engine/physics/joint.h"
 #include "tests/engine/physics/physics_fixture.h"
+#include "tests/support/allocation_counter.h"
 
 namespace {
 
 const bool kCountBullet = [] {
-    btAlignedAllocSetCustom(AllocCounter::Malloc, AllocCounter::Free);
+    btAlignedAllocSetCustom(AllocationCounter::Malloc, AllocationCounter::Free);
     return true;
 }();
-
-#define SKIP_WITHOUT_COUNTER() \
-    if (!AllocCounter::kCounting) GTEST_SKIP() << "allocations are not counted in sanitizer builds"
 
 class Allocations : public PhysicsFixture {
 protected:
@@ -49,24 +46,52 @@ protected:
 };
 
 TEST(AllocationCounter, SeesOperatorNewAndBulletsAllocator) {
-    SKIP_WITHOUT_COUNTER();
-    AllocCounter::Scope scope;
+    SKIP_UNLESS_COUNTING_ALLOCATIONS();
+    AllocationScope scope;
     std::vector<int> grown(100, 1);  // (a lone new/delete pair may be optimised away)
     EXPECT_EQ(scope.Count(), 1);
     btAlignedFree(btAlignedAlloc(64, 16));
     EXPECT_EQ(scope.Count(), 2);
 }
 
+// Stores a new pointer where the compiler must assume it is read, so it keeps the new/delete pair.
+void* volatile g_kept = nullptr;
+template <class T>
+T* Keep(T* p) {
+    g_kept = p;
+    return p;
+}
+
+TEST(AllocationCounter, CountsArrayAndAlignedNewWhileAnyScopeLives) {
+    SKIP_UNLESS_COUNTING_ALLOCATIONS();
+    struct alignas(64) Block {
+        float values[16];
+    };
+    const long long idle = AllocationCounter::Count();
+    delete[] Keep(new int[8]);
+    EXPECT_EQ(AllocationCounter::Count(), idle) << "nothing is counted outside a scope";
+
+    AllocationScope outer;
+    {
+        AllocationScope inner;
+        delete[] Keep(new int[8]);
+        delete Keep(new Block);
+        EXPECT_EQ(inner.Count(), 2);
+    }
+    delete[] Keep(new Block[2]);
+    EXPECT_EQ(outer.Count(), 3) << "an outer scope sees what its inner scope saw";
+}
+
 TEST_F(Allocations, WarmQueriesAllocateNothing) {
-    SKIP_WITHOUT_COUNTER();
+    SKIP_UNLESS_COUNTING_ALLOCATIONS();
     RunEveryQuery();
-    AllocCounter::Scope scope;
+    AllocationScope scope;
     for (int i = 0; i < 50; ++i) RunEveryQuery();
     EXPECT_EQ(scope.Count(), 0);
 }
 
 TEST_F(Allocations, WarmStepsAllocateNothing) {
-    SKIP_WITHOUT_COUNTER();
+    SKIP_UNLESS_COUNTING_ALLOCATIONS();
     // Moving kinematic bodies, a trigger with a body inside, falling and resting dynamic bodies
     // and a joint.
     auto* mover = AddSphere("Mover", {0, 1, 5}, 0.3f)->gameObject()->AddComponent<engine::Rigidbody>();
@@ -83,7 +108,7 @@ TEST_F(Allocations, WarmStepsAllocateNothing) {
         World().Step(0.02f);
     };
     for (int i = 0; i < 200; ++i) step(i);
-    AllocCounter::Scope scope;
+    AllocationScope scope;
     for (int i = 200; i < 300; ++i) step(i);
     EXPECT_EQ(scope.Count(), 0);
 }

@@ -11,6 +11,8 @@
 #include "engine/core/log.h"
 #include "engine/core/math.h"
 #include "game/characters/character.h"
+#include "game/characters/character_data.h"
+#include "game/fight/move.h"
 #include "tests/game/characters/character_test_fixture.h"
 
 namespace {
@@ -44,10 +46,11 @@ TEST_F(CharacterSkin, GeneralClipsAreRegisteredByName) {
         const char* what;
         const char* character;
         const char* shieldClip;  // the clip the "Shield" entry plays
+        bool pickup;
     };
     const Row rows[] = {
-        {"no shield clip: the hurt clip stands in", "templates/test/walker.json", "c"},
-        {"its own shield clip", "templates/test/units.json", "d"},
+        {"no shield clip: the hurt clip stands in", "templates/test/walker.json", "c", false},
+        {"its own shield clip", "templates/test/units.json", "d", true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
@@ -59,7 +62,7 @@ TEST_F(CharacterSkin, GeneralClipsAreRegisteredByName) {
         // Death types under their own names; settings without a clip add nothing.
         EXPECT_EQ(Registered(*c, "DeathFall"), Clip("d"));
         EXPECT_FALSE(c->ClipPlayer()->HasClip("DeathSlice"));
-        EXPECT_FALSE(c->ClipPlayer()->HasClip("Pickup"));
+        EXPECT_EQ(c->ClipPlayer()->HasClip("Pickup"), row.pickup);
         EXPECT_EQ(c->ClipPlayer()->DefaultClip(), "Idle");
     }
 }
@@ -215,6 +218,46 @@ TEST_F(CharacterSkin, ANewModelIsAnimatedAfterTheRefresh) {
     engine::Transform* hips = c->ClipPlayer()->transform()->Find("Hips");
     ASSERT_NE(hips, nullptr);
     EXPECT_GT(engine::math::Angle(hips->LocalRotation(), quat(1, 0, 0, 0)), 1.0f);
+}
+
+TEST_F(CharacterSkin, MoveClipsAreRegisteredUnderTheirIdsAlongTheirChains) {
+    // A looping combo: LoopA chains into LoopB, which chains back into LoopA.
+    Content().AddMemoryFile("moves/test_loop_a.json",
+                            R"({"_id": "LoopA", "_animation": "clips/test_c.json",
+                                "_chainMoves": [{"_minTime": 0, "_maxTime": 1, "_move": "moves/test_loop_b.json"}]})");
+    Content().AddMemoryFile("moves/test_loop_b.json",
+                            R"({"_id": "LoopB", "_animation": "clips/test_d.json",
+                                "_chainMoves": [{"_minTime": 0, "_maxTime": 1, "_move": "moves/test_loop_a.json"}]})");
+    Content().AddMemoryFile("characters/test_fighter.json", R"({
+        "_stats": {"_health": 10, "_damage": 1, "_forwardSpeed": 5, "_rotationSpeed": 10},
+        "_idleAnimation": {"_animation": "clips/test_a.json"},
+        "_attack1": "moves/sword_slash_1.json", "_attack5": "moves/test_loop_a.json"})");
+    Content().AddMemoryFile("templates/test/fighter.json",
+                            character_test::CharacterJson("characters/test_fighter.json", "templates/test/model.json"));
+    Character* c = Spawn("templates/test/fighter.json");
+    ASSERT_NE(c, nullptr);
+    engine::ClipPlayer* player = c->ClipPlayer();
+    for (const char* id : {"SwordSlash1", "SwordSlash2", "SwordSlash3", "LoopA", "LoopB"}) EXPECT_TRUE(player->HasClip(id)) << id;
+    EXPECT_EQ(Registered(*c, "LoopA"), Clip("c"));
+
+    const Tolvern::FightSystem::Move* slash = c->Attack1();
+    ASSERT_NE(slash, nullptr);
+    c->CrossFadeMoveAnimation(slash);
+    EXPECT_EQ(player->CurrentClipName(), "SwordSlash1");
+
+    // Moves for the other slots: the first empty one of B, C, D; a full set takes no more.
+    std::vector<const Tolvern::FightSystem::Move*> announced;
+    c->OnSetAttackMove.Subscribe([&](const Tolvern::FightSystem::Move* m) { announced.push_back(m); });
+    const auto* loop = Content().Load<Tolvern::FightSystem::Move>("moves/test_loop_b.json");
+    for (int i = 0; i < 4; ++i) c->AddAttackMove(loop);
+    EXPECT_EQ(announced.size(), 3u);
+    EXPECT_EQ(c->GetMove(Tolvern::FightSystem::inputType::AttackD), loop);
+    EXPECT_EQ(c->GetMove(Tolvern::FightSystem::inputType::AttackE), c->Data()->Attack5().Get());
+    EXPECT_EQ(c->GetMove(Tolvern::FightSystem::inputType::None), nullptr);
+    EXPECT_EQ(c->GetAttackInput(loop), 2);  // the first slot that holds it
+    c->ClearAttackMoves();
+    EXPECT_FALSE(c->HaveMove(loop));
+    EXPECT_TRUE(c->HaveMove(slash));
 }
 
 }  // namespace

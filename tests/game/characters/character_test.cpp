@@ -2,6 +2,7 @@
 // skills, with real characters driven by the GameManager's managed loop.
 #include "game/characters/character.h"
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -9,7 +10,9 @@
 #include <glm/geometric.hpp>
 
 #include "engine/anim/clip_player.h"
+#include "engine/assets/instantiate.h"
 #include "engine/core/time.h"
+#include "engine/physics/physics_world.h"
 #include "game/characters/generic_health.h"
 #include "game/characters/unit_health.h"
 #include "game/progression/skill.h"
@@ -346,6 +349,90 @@ TEST_F(CharacterLife, RegistriesResolveCollidersAndDeathsAreReportedOnce) {
     EXPECT_EQ(manager->GetCharacter(a->CharacterCollider()), nullptr);
     a->OnDie.Raise(a);  // unregistered: no longer relayed
     EXPECT_EQ(died.size(), 1u);
+}
+
+TEST_F(CharacterLife, PickupLastsAsLongAsItsClip) {
+    Character* units = Spawn("templates/test/units.json", {0, 0, 0});
+    Character* walker = Spawn("templates/test/walker.json", {3, 0, 0});
+    ASSERT_TRUE(units && walker);
+    RunFrames(3);
+    units->SetPickState();
+    EXPECT_EQ(units->State(), Character::state::Pickingup);
+    units->Move({1, 0});  // ignored while picking up
+    EXPECT_EQ(units->MoveInput(), glm::vec2(0.0f));
+    RunSeconds(0.9f);
+    EXPECT_EQ(units->State(), Character::state::Pickingup);
+    RunSeconds(0.2f);  // the 1-s clip has ended
+    EXPECT_EQ(units->State(), Character::state::Idle);
+
+    walker->SetPickState();  // no pickup clip: nothing to wait for
+    EXPECT_EQ(walker->State(), Character::state::Idle);
+}
+
+TEST_F(CharacterLife, ACopyOfALiveCharacterIsOneCharacter) {
+    Character* original = Spawn();
+    ASSERT_NE(original, nullptr);
+    engine::GameObject* copy = engine::Instantiate(Scene(), *original->gameObject(), vec3(5, 0, 0), glm::quat(1, 0, 0, 0));
+    RunFrames(1);
+    Character* c = copy->GetComponent<Character>();
+    ASSERT_NE(c, nullptr);
+    // The points and the health component the original made are taken over, not made twice.
+    int points = 0;
+    for (engine::Transform* t : copy->transform()->Children())
+        points += t->gameObject()->Name() == "BodyCenter" || t->gameObject()->Name() == "PhysicsCollider" ? 1 : 0;
+    EXPECT_EQ(points, 2);
+    EXPECT_EQ(copy->GetComponents<::Health>().size(), 1u);
+    EXPECT_EQ(c->Health()->GetCharacter(), c);
+    EXPECT_EQ(original->Health()->GetCharacter(), original);
+    // Its references point into the copy.
+    EXPECT_TRUE(c->WeaponHolder()->IsChildOf(copy->transform()));
+    EXPECT_TRUE(c->Skin()->transform()->IsChildOf(copy->transform()));
+    EXPECT_TRUE(c->GetBodyPart(0)->IsChildOf(copy->transform()));
+    EXPECT_EQ(manager->GetCharacter(c->CharacterCollider()), c);
+    EXPECT_EQ(manager->GetCharacter(original->CharacterCollider()), original);
+}
+
+TEST_F(CharacterLife, WithCharacterCollisionOffItPassesCharactersButNotWalls) {
+    Character* mover = Spawn("templates/test/walker.json", {0, 0, 0});
+    Character* other = Spawn("templates/test/walker.json", {2, 0, 0});
+    AddBox("Wall", {5, 1, 0}, {1, 2, 4}, character_test::kWalls);
+    ASSERT_TRUE(mover && other);
+    mover->gameObject()->SetActive(false);  // this test steps it by hand
+
+    struct Row {
+        bool disabled;
+        float stopsAt;  // where the mover's centre ends (give or take the push-out's give)
+    };
+    // Both capsules are 0.5 wide and the other stands at x = 2; the wall's face is at x = 4.5.
+    for (const Row& row : {Row{false, 1.0f}, Row{true, 4.0f}}) {
+        SCOPED_TRACE(row.disabled ? "character collision off" : "character collision on");
+        std::array<engine::RaycastHit, 4> hits{};
+        std::array<engine::Collider*, 3> overlaps{};
+        CharacterMovementWorld world;
+        world.world = &engine::PhysicsWorld::Of(Scene());
+        world.groundLayer = mover->GroundLayer();
+        world.collisionLayer = mover->CollisionLayer();
+        world.ownCollider = mover->CharacterCollider();
+        world.physicsCollider = mover->PhysicsCollider();
+        world.disableCharacterCollision = row.disabled;
+        world.characters = manager;
+        world.hits = hits;
+        world.overlaps = overlaps;
+        CharacterMovementTuning tuning;
+        tuning.gravityMultiplier = 2.0f;
+        tuning.forwardSpeed = 5.0f;
+        CharacterMotion motion;
+        motion.moveInput = {1, 0};
+        motion.previousPlaformedPoint = {0, 0, 0};
+        mover->transform()->SetPosition({0, 0, 0});
+        for (int i = 0; i < 60; ++i) {
+            glm::vec3 final(0.0f);
+            CharacterMovement::Step(motion, mover->CollisionSetting(), mover->transform()->Position(), tuning, world, final);
+            mover->transform()->SetPosition(final);
+        }
+        EXPECT_NEAR(mover->transform()->Position().x, row.stopsAt, 0.1f);
+    }
+    EXPECT_EQ(other->transform()->Position().x, 2.0f);
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 //   characters/test_walker.json      generic health 10, speed 5, invincibility 0.35 s, clips A (idle),
 //                                    B (walk), C (hurt),
 //                                    no shield clip, footsteps at 0 and 0.5, two override stances
-//   characters/test_units.json       unit health with a units shield, a shield clip D
+//   characters/test_units.json       unit health with a units shield, a shield clip D, pickup C
 //   clips/test_a.json .. test_d.json 1-s clips (A, B loop; C, D once)
 //   templates/test/model.json        a rig (bones of the humanoid names) with a CharacterModel
 //   templates/test/walker.json       body, capsule, Character (test_walker) and the model
@@ -78,7 +78,8 @@ inline const char* kUnits = R"({
   "_healthType": "Units", "_shieldType": "SecondaryHealthUnits", "_defaultTeam": {"_index": 0},
   "_idleAnimation": {"_animation": "clips/test_a.json"},
   "_hurtAnimation": {"_animation": "clips/test_c.json"},
-  "_shieldAnimation": {"_animation": "clips/test_d.json"}
+  "_shieldAnimation": {"_animation": "clips/test_d.json"},
+  "_pickAnimation": {"_animation": "clips/test_c.json", "_wrapMode": "Once"}
 })";
 
 // A rig with the humanoid bone names; `handR` / `handL` name the hand bones. One box per bone.

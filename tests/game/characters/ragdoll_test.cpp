@@ -1,5 +1,5 @@
 // Ragdoll: a pooled body of jointed parts that falls apart, comes to rest, goes back to its pool and
-// starts whole again when it is reused.
+// starts whole again when it is reused. Poser: a model frozen in a clip's pose.
 #include "game/characters/ragdoll.h"
 
 #include <string>
@@ -8,9 +8,12 @@
 #include <gtest/gtest.h>
 #include <glm/geometric.hpp>
 
+#include "engine/anim/animation_clip.h"
+#include "engine/core/math.h"
 #include "engine/physics/joint.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
+#include "game/characters/poser.h"
 #include "tests/game/characters/character_test_fixture.h"
 
 namespace {
@@ -23,7 +26,7 @@ using glm::vec3;
 std::string RagdollJson(float forceDelay, float lifeTime) {
     auto part = [](const char* name, const char* pos, const char* size) {
         return std::string(R"({"name": ")") + name + R"(", "transform": {"position": )" + pos + R"(}, "components": [
-            {"type": "Rigidbody", "mass": 2, "isKinematic": true},
+            {"type": "Rigidbody", "mass": 2, "isKinematic": true, "drag": 0.2, "angularDrag": 1},
             {"type": "BoxCollider", "size": )" + size + R"(}, {"type": "MeshFilter", "mesh": "Box", "size": )" + size +
                R"(}, {"type": "MeshRenderer"}]})";
     };
@@ -35,13 +38,14 @@ std::string RagdollJson(float forceDelay, float lifeTime) {
            ", " + part("Arm", "[0.35, 1.3, 0]", "[0.12, 0.5, 0.12]") + "]}";
 }
 
-// Ties the head and the arm to the torso with cone-twist joints.
+// Ties the head and the arm to the torso with hinges that bend them by up to 30 degrees.
 void Tie(engine::Transform& body) {
     auto* torso = body.Find("Torso")->gameObject()->GetComponent<engine::Rigidbody>();
     for (const char* name : {"Head", "Arm"}) {
         auto* joint = body.Find(name)->gameObject()->AddComponent<engine::Joint>();
-        joint->SetType(engine::JointType::ConeTwist);
-        joint->SetAxis({0, 1, 0});
+        joint->SetType(engine::JointType::Hinge);
+        joint->SetAxis({1, 0, 0});
+        joint->SetLimits(true, -30.0f, 30.0f);
         joint->SetAnchor({0, -0.15f, 0});
         joint->SetConnectedBody(torso);
     }
@@ -66,7 +70,7 @@ protected:
 };
 
 TEST_F(RagdollTest, FallsApartComesToRestAndIsReusedFromItsPool) {
-    const engine::Template* body = Body(0.0f, 3.0f);
+    const engine::Template* body = Body(0.0f, 5.0f);
     ASSERT_NE(body, nullptr);
     engine::Transform* first = manager->Spawn(body, vec3(0, 0, 0), glm::quat(1, 0, 0, 0));
     ASSERT_NE(first, nullptr);
@@ -76,25 +80,30 @@ TEST_F(RagdollTest, FallsApartComesToRestAndIsReusedFromItsPool) {
     const std::vector<vec3> rest = PartPositions(*first);
     EXPECT_TRUE(AllKinematic(*first));
 
-    RunFrames(1);  // default delay 0: the explosion comes in the first frame
+    RunFrames(1);  // delay 0: the explosion comes in the first frame
     EXPECT_EQ(ragdoll->BodyCount(), 3u);
     EXPECT_TRUE(ragdoll->ForceApplied());
     EXPECT_FALSE(AllKinematic(*first));
+    RunFrames(2);
     EXPECT_EQ(engine::PhysicsWorld::Of(Scene()).JointCount(), 2u);
 
-    // Thrown up and apart, the parts fall back onto the floor and lie still.
-    RunSeconds(2.5f);
+    // Thrown apart, the parts fall onto the floor and come to rest there, still tied together.
+    RunSeconds(3.5f);
+    std::vector<vec3> settled;
+    for (const engine::Transform* t : first->Children()) settled.push_back(t->Position());
+    RunSeconds(0.5f);
+    std::size_t i = 0;
     for (const engine::Transform* t : first->Children()) {
         SCOPED_TRACE(t->gameObject()->Name());
-        const auto* rb = t->gameObject()->GetComponent<engine::Rigidbody>();
-        EXPECT_LT(glm::length(rb->Velocity()), 0.05f);
+        EXPECT_LT(glm::length(t->Position() - settled[i++]), 0.01f);  // lying still
         EXPECT_GT(t->Position().y, 0.0f);
-        EXPECT_LT(t->Position().y, 0.6f);
+        EXPECT_LT(t->Position().y, 1.0f);
+        EXPECT_LT(glm::length(t->Position() - first->Find("Torso")->Position()), 1.0f);  // still tied
     }
     EXPECT_NE(PartPositions(*first), rest);
 
     // After its lifetime it goes back to its pool: inactive, alive.
-    RunSeconds(0.6f);
+    RunSeconds(1.1f);
     engine::Handle<engine::GameObject> kept(first->gameObject());
     ASSERT_TRUE(kept);
     EXPECT_FALSE(first->gameObject()->ActiveSelf());
@@ -109,7 +118,7 @@ TEST_F(RagdollTest, FallsApartComesToRestAndIsReusedFromItsPool) {
         EXPECT_TRUE(glm::all(glm::equal(t->LocalRotation(), glm::quat(1, 0, 0, 0))));
     EXPECT_TRUE(AllKinematic(*second));
     EXPECT_FALSE(ragdoll->ForceApplied());
-    EXPECT_FLOAT_EQ(ragdoll->CurrentLifetime(), 3.0f);
+    EXPECT_FLOAT_EQ(ragdoll->CurrentLifetime(), 5.0f);
 }
 
 TEST_F(RagdollTest, HoldsStillUntilTheForceDelay) {
@@ -134,6 +143,26 @@ TEST_F(RagdollTest, AnObjectOutsideThePoolsIsDestroyedAfterItsLifetime) {
     EXPECT_TRUE(loose);
     RunSeconds(0.1f);
     EXPECT_FALSE(loose);
+}
+
+// ---- posing ----
+
+TEST_F(RagdollTest, PoserFreezesEveryModelInTheClipsPose) {
+    Character* c = Spawn();
+    ASSERT_NE(c, nullptr);
+    RunFrames(3);
+    engine::ClipPlayer* player = c->ClipPlayer();
+    player->SetEnabled(false);  // nothing else moves the bones
+    auto* poser = c->gameObject()->AddComponent<Poser>();
+    // clips/test_a.json turns the hips from 0 to 10 degrees about y over its second.
+    poser->SetAnimation(Content().Load<engine::AnimationClip>("clips/test_a.json"));
+    poser->Pose(0.5f);
+    EXPECT_FLOAT_EQ(poser->Time(), 0.5f);
+    engine::Transform* hips = player->transform()->Find("Hips");
+    ASSERT_NE(hips, nullptr);
+    EXPECT_NEAR(engine::math::Angle(hips->LocalRotation(), engine::math::FromEuler({0, 5, 0})), 0.0f, 0.05f);
+    poser->Pose(0.9f);
+    EXPECT_NEAR(engine::math::Angle(hips->LocalRotation(), engine::math::FromEuler({0, 9, 0})), 0.0f, 0.05f);
 }
 
 }  // namespace

@@ -1,7 +1,4 @@
 // A warm generator grows trees without touching the heap: every list it fills is kept and reused.
-#define ALLOC_COUNTER_DEFINE_OPERATORS
-#include "bench/alloc_counter.h"
-
 #include <gtest/gtest.h>
 
 #include "engine/assets/asset_database.h"
@@ -9,13 +6,14 @@
 #include "engine/core/random.h"
 #include "game/dungeon/dungeon_content.h"
 #include "game/dungeon/level_tree_generator.h"
+#include "tests/support/allocation_counter.h"
 
 namespace {
 
 using namespace LevelGeneration;
 
 TEST(LevelTreeAllocationTest, WarmRetryLoopsAllocateNothing) {
-    if (!AllocCounter::kCounting) GTEST_SKIP() << "allocations are not counted under a sanitizer";
+    SKIP_UNLESS_COUNTING_ALLOCATIONS();
     engine::AssetDatabase db(QUILLO_TEST_CONTENT);
     RegisterDungeonContent(db);
     const LevelGeneratorSettings* loaded = db.Load<LevelGeneratorSettings>(kLevelGeneratorSettingsPath);
@@ -36,7 +34,7 @@ TEST(LevelTreeAllocationTest, WarmRetryLoopsAllocateNothing) {
     for (int seed = 301; seed <= 500; ++seed) {
         engine::Random::Seed(static_cast<std::uint64_t>(seed));
         g.dungeonLevel = 1 + seed % 6;
-        AllocCounter::Scope scope;
+        AllocationScope scope;
         g.LevelGenWithIteration(LevelTreeGenerator::kLevelIterations);
         allocations += scope.Count();
         attempts += static_cast<int>(g.AttemptResults().size());

@@ -1,0 +1,76 @@
+// Dungeon benchmark: a whole level built in a headless scene from the game's content — the tree
+// with its retry loop, rooms and corridors instantiated, exits opened, materials swapped, the
+// blocker pool, the navigation mesh of every room and corridor, the light probes and the player
+// placed on the mesh — over a new seed each iteration. The previous level's removal at the end of
+// the frame is left out of the timing. Counters: "rooms" (rooms per level), "tiles" (navigation
+// tiles built per level).
+#include <cstdint>
+
+#include <benchmark/benchmark.h>
+
+#include "engine/assets/asset_database.h"
+#include "engine/assets/content_paths.h"
+#include "engine/assets/instantiate.h"
+#include "engine/assets/template.h"
+#include "engine/core/log.h"
+#include "engine/core/loop.h"
+#include "engine/core/random.h"
+#include "engine/core/scene.h"
+#include "engine/nav/nav_mesh.h"
+#include "engine/nav/nav_mesh_world.h"
+#include "game/content_registration.h"
+#include "game/dungeon/dungeon_components.h"
+#include "game/dungeon/level_prefab_sticher.h"
+
+namespace {
+
+using namespace LevelGeneration;
+
+void BuildLevel(benchmark::State& state) {
+    engine::Log::SetMinimumLevel(engine::LogLevel::Warning);  // a few info lines per level otherwise
+    engine::NavMesh::RemoveAllNavMeshData();
+    engine::AssetDatabase db(engine::ContentPaths::FindRoot().path);
+    RegisterAllContent(db);
+    RegisterDungeonComponents();
+    const engine::Template* tmpl = db.Load<engine::Template>("templates/dungeon/generator.json");
+    if (!tmpl) {
+        state.SkipWithError("the dungeon generator template does not load");
+        return;
+    }
+    {
+        engine::Engine engine;
+        engine::Scene& scene = engine.ActiveScene();
+        scene.CreateObject("Player");
+        LevelPrefabSticher* generator = engine::Instantiate(scene, *tmpl)->GetComponent<LevelPrefabSticher>();
+        generator->regenerateOnStart = false;
+
+        std::uint64_t seed = 1;
+        long long rooms = 0, tiles = 0;
+        auto build = [&] {
+            engine::Random::Seed(seed++);
+            benchmark::DoNotOptimize(generator->GenerateReadyToPlayDungeon());
+            rooms += static_cast<long long>(generator->LevelTree().size());
+            tiles += engine::NavMesh::World().LastBuiltTileCount();
+        };
+        for (int i = 0; i < 3; ++i) {  // warm: templates resolved, pools and buffers grown
+            build();
+            scene.ProcessPendingDestroys();
+        }
+        rooms = tiles = 0;
+        for (auto _ : state) {
+            build();
+            state.PauseTiming();
+            scene.ProcessPendingDestroys();
+            state.ResumeTiming();
+        }
+        const double levels = static_cast<double>(state.iterations());
+        state.counters["rooms"] = static_cast<double>(rooms) / levels;
+        state.counters["tiles"] = static_cast<double>(tiles) / levels;
+    }
+    engine::NavMesh::RemoveAllNavMeshData();
+    engine::Log::SetMinimumLevel(engine::LogLevel::Info);
+}
+
+}  // namespace
+
+BENCHMARK(BuildLevel)->Name("Dungeon/BuildLevel")->Unit(benchmark::kMillisecond);

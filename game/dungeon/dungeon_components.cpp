@@ -1,0 +1,17 @@
+#include "game/dungeon/dungeon_components.h"
+
+#include "engine/assets/component_registry.h"
+#include "game/dungeon/exit_blocker.h"
+#include "game/dungeon/level_overview_camera.h"
+#include "game/dungeon/level_prefab_sticher.h"
+#include "game/dungeon/light_probe_baker.h"
+#include "game/dungeon/nav_mesh_baker.h"
+#include "game/dungeon/room_prefab.h"
+#include "game/dungeon/timed_exit.h"
+#include "game/dungeon/wave_enemy.h"
+
+void RegisterDungeonComponents() {
+    using namespace LevelGeneration;
+    engine::ComponentRegistry::Register<LevelPrefabSticher, RoomPrefab, ExitBlocker, NavMeshBaker,
+                                        LightProbeBaker, WaveEnemy, TimedExit, LevelOverviewCamera>();
+}

@@ -1,0 +1,90 @@
+#pragma once
+// DungeonSceneFixture: a headless engine with the game's content, an empty navigation mesh and a
+// "Player" object, for the tests of levels built in a scene. The generator comes from the game's
+// own template (templates/dungeon/generator.json) unless a test builds another one; in-memory
+// files may shadow or add content (rooms, generator settings) before the first load.
+#include <memory>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <glm/vec3.hpp>
+
+#include "engine/assets/asset_database.h"
+#include "engine/assets/instantiate.h"
+#include "engine/assets/template.h"
+#include "engine/core/game_object.h"
+#include "engine/core/log.h"
+#include "engine/core/scene.h"
+#include "engine/core/transform.h"
+#include "engine/nav/nav_mesh.h"
+#include "game/content_registration.h"
+#include "game/dungeon/dungeon_components.h"
+#include "game/dungeon/level_prefab_sticher.h"
+#include "tests/support/scene_fixture.h"
+
+namespace dungeon_test {
+
+inline constexpr const char* kGeneratorTemplate = "templates/dungeon/generator.json";
+
+class DungeonSceneFixture : public SceneFixture {
+protected:
+    DungeonSceneFixture() {
+        engine::NavMesh::RemoveAllNavMeshData();
+        _content = std::make_unique<engine::AssetDatabase>(QUILLO_TEST_CONTENT);
+        RegisterAllContent(*_content);
+        RegisterDungeonComponents();
+        _player = Create("Player");
+    }
+    ~DungeonSceneFixture() override { engine::NavMesh::RemoveAllNavMeshData(); }
+
+    void TearDown() override {
+        SceneFixture::TearDown();
+        engine::NavMesh::RemoveAllNavMeshData();
+    }
+
+    engine::AssetDatabase& Content() { return *_content; }
+    std::string Problems() const {
+        std::string all;
+        for (const auto& p : _content->Problems()) all += p.ToString() + "\n";
+        return all;
+    }
+    engine::GameObject* Player() { return _player; }
+
+    // An instance of a generator template (its Awake has run; Start waits for the next frame).
+    LevelGeneration::LevelPrefabSticher* MakeGenerator(const std::string& path = kGeneratorTemplate) {
+        engine::GameObject* object = Place(path);
+        return object ? object->GetComponent<LevelGeneration::LevelPrefabSticher>() : nullptr;
+    }
+
+    // An instance of any template at the scene root (null, with a failure, when it cannot load).
+    engine::GameObject* Place(const std::string& path) {
+        const engine::Template* tmpl = _content->Load<engine::Template>(path);
+        if (!tmpl) {
+            ADD_FAILURE() << "cannot load " << path << "\n" << Problems();
+            return nullptr;
+        }
+        return engine::Instantiate(Scene(), *tmpl);
+    }
+
+    // Puts the player at `local` (the generator's space) and runs one frame.
+    void WalkTo(LevelGeneration::LevelPrefabSticher& generator, const glm::vec3& local) {
+        _player->transform()->SetPosition(generator.transform()->TransformPoint(local));
+        RunFrames(1);
+    }
+    // The player steps to the centre of room `node` (at its floor height).
+    void EnterRoom(LevelGeneration::LevelPrefabSticher& generator, int node) {
+        const LevelGeneration::RoomTreeNode& n = generator.LevelTree()[static_cast<std::size_t>(node)];
+        WalkTo(generator, {n.position.x, n.globalHeight, n.position.y});
+    }
+    // Halfway along the corridor between room `node` and its child `child`.
+    glm::vec3 CorridorMiddle(LevelGeneration::LevelPrefabSticher& generator, int node, int childSlot) {
+        const auto corridor = generator.SpawnedCorrdiors(node)[static_cast<std::size_t>(childSlot)];
+        return corridor.prefab->transform()->LocalPosition();
+    }
+
+private:
+    std::unique_ptr<engine::AssetDatabase> _content;
+    engine::GameObject* _player = nullptr;
+};
+
+}  // namespace dungeon_test
