@@ -10,6 +10,7 @@
 #include "engine/physics/physics_registration.h"
 #include "engine/render/render_registration.h"
 #include "engine/ui/ui_registration.h"
+#include "game/characters/character_components.h"
 #include "game/characters/character_content.h"
 #include "game/core/camera/camera_registration.h"
 #include "game/core/game_content.h"
@@ -37,6 +38,7 @@ void RegisterAllContent(engine::AssetDatabase& db) {
     // The game's subsystems (game core also registers templates, scenes and sounds).
     RegisterGameContent(db);
     RegisterCharacterContent(db);
+    RegisterCharacterComponents();
     RegisterProgressionContent(db);
     RegisterDungeonContent(db);
     RegisterDungeonComponents();

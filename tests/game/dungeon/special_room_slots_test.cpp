@@ -37,12 +37,12 @@ protected:
     LevelTreeGenerator Generator(const std::vector<NodeSpec>& tree, int dungeonLevel) {
         LevelTreeGenerator g(settings);
         g.dungeonLevel = dungeonLevel;
-        for (const NodeSpec& spec : tree) {
+        for (const NodeSpec& row : tree) {
             RoomTreeNode node;
             node.roomPrefab = &room;
-            node.mainBranch = spec.main;
-            node.localBranchLevel = spec.local;
-            node.finalNodeInBranch = spec.final;
+            node.mainBranch = row.main;
+            node.localBranchLevel = row.local;
+            node.finalNodeInBranch = row.final;
             g.levelTree.push_back(node);
         }
         return g;
