@@ -87,7 +87,7 @@ bool Joint::IsBuilt() const {
 }
 
 void Joint::Fields(Binder& binder) {
-    binder("type", _type);
+    binder("jointType", _type);
     binder("connectedBody", _connectedBody);
     binder("anchor", _anchor);
     binder("axis", _axis);

@@ -69,7 +69,7 @@ public:
     // True while the joint acts in the world.
     bool IsBuilt() const;
 
-    // Binds "type", "connectedBody" (a path in the template, "#Hips"), "anchor", "axis", "useLimits",
+    // Binds "jointType", "connectedBody" (a path in the template, "#Hips"), "anchor", "axis", "useLimits",
     // "lowerLimit", "upperLimit", "swingLimit1", "swingLimit2", "twistLimit", "enableCollision".
     void Fields(Binder& binder) override;
 

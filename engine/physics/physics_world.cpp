@@ -366,7 +366,13 @@ void PhysicsWorld::Impl::EnsureBulletShape(ColliderProxy& p) {
                 wanted = glm::vec4(p.shape.meshScale, 3.0f);
                 break;
         }
-        if (wanted == p.bulletDims && p.bulletMesh == p.shape.mesh) return;
+        // Dimensions recomputed from a rotated pose differ by rounding: rebuilding the shape for
+        // that would allocate every step for every turning body.
+        const glm::vec4 diff = glm::abs(wanted - p.bulletDims);
+        const glm::vec4 tolerance = 1e-4f * glm::max(glm::abs(wanted), glm::vec4(1.0f));
+        const bool same = diff.x <= tolerance.x && diff.y <= tolerance.y && diff.z <= tolerance.z &&
+                          wanted.w == p.bulletDims.w;
+        if (same && p.bulletMesh == p.shape.mesh) return;
     }
     const int slot = static_cast<int>(&p - proxies.data());
     const bool wasPlaced = p.placed;

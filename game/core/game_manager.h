@@ -107,15 +107,18 @@ public:
 
     // ---- characters, keyed by their collider ----
     // Ignored when the character is already registered (under any collider).
+    // The kill relay (OnKill) is subscribed to the character's OnDie exactly once.
     template <typename C = Character>
     void AddCharacter(C* character, const engine::Object* collider) {
-        _charactersCollision.Add(collider, character);
+        if (!character || !_charactersCollision.Add(collider, character)) return;
+        character->OnDie.SubscribeOwned(this, 0, [this](Character* dead) { OnKill(dead); });
     }
-    // Forgets `collider` when it is a key.
+    // Forgets `collider` when it is a key, and stops relaying that character's death.
     template <typename C = Character>
     void RemoveCharacter(C* character, const engine::Object* collider) {
-        (void)character;
+        if (!_charactersCollision.ContainsKey(collider)) return;
         _charactersCollision.Remove(collider);
+        if (character) character->OnDie.Unsubscribe(this, 0);
     }
     Character* GetCharacter(const engine::Object* collider) const { return _charactersCollision.Get(collider); }
 

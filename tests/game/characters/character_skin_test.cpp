@@ -144,6 +144,7 @@ TEST_F(CharacterSkin, SetSkinFindsTheHolderAndTurnsFallbackHands) {
         c->SetEquipmentVisual(sword, Character::equipmentVisualType::Weapon, {0, 10, 0}, {30, 0, 0}, 1.0f, 0);
         engine::Handle<engine::Transform> oldHead(c->GetBodyPart(0));
         engine::Handle<CharacterModel> oldSkin(c->Skin());
+        engine::Handle<engine::GameObject> weapon(sword);
 
         engine::LogCapture log;
         c->SetSkin(Load(path));
@@ -163,7 +164,6 @@ TEST_F(CharacterSkin, SetSkinFindsTheHolderAndTurnsFallbackHands) {
         EXPECT_FALSE(oldHead);
         EXPECT_FALSE(oldSkin);
         EXPECT_TRUE(c->Skin());
-        engine::Handle<engine::GameObject> weapon(sword);
         if (*row.holder) {
             ASSERT_TRUE(weapon);  // re-parented before the old hand went
             EXPECT_EQ(sword->transform()->Parent(), c->WeaponHolder());

@@ -331,14 +331,22 @@ TEST_F(CharacterLife, FootstepsSoundOncePerFramePerClipCycle) {
     EXPECT_EQ(c->LastFootStep(), -1);  // no input: the frames are armed again
 }
 
-TEST_F(CharacterLife, RegistriesResolveCollidersAndDeathsAreReportedOnce) {
+TEST_F(CharacterLife, RegistriesResolveCollidersToCharacters) {
     Character* a = Spawn("templates/test/walker.json", {0, 0, 0});
     Character* b = Spawn("templates/test/walker.json", {3, 0, 0});
     ASSERT_TRUE(a && b);
     EXPECT_EQ(manager->GetCharacter(a->CharacterCollider()), a);
     EXPECT_EQ(manager->GetCharacter(b->CharacterCollider()), b);
     EXPECT_EQ(manager->GetCharacter(a->PhysicsCollider()), nullptr);  // only the character collider is a key
+    manager->RemoveCharacter(a, a->CharacterCollider());
+    EXPECT_EQ(manager->GetCharacter(a->CharacterCollider()), nullptr);
+    a->Respawn();  // a respawn registers it again
+    EXPECT_EQ(manager->GetCharacter(a->CharacterCollider()), a);
+}
 
+TEST_F(CharacterLife, AnEnemyRegisteredTwiceIsReportedOncePerDeath) {
+    Character* a = Spawn("templates/test/walker.json", {0, 0, 0});
+    ASSERT_NE(a, nullptr);
     std::vector<Character*> died;
     manager->OnCharacterDie.Subscribe([&](Character* c) { died.push_back(c); });
     manager->AddCharacter(a, a->CharacterCollider());  // registered twice: still one subscription
@@ -346,7 +354,6 @@ TEST_F(CharacterLife, RegistriesResolveCollidersAndDeathsAreReportedOnce) {
     a->OnDie.Raise(a);
     EXPECT_EQ(died, (std::vector<Character*>{a}));
     manager->RemoveCharacter(a, a->CharacterCollider());
-    EXPECT_EQ(manager->GetCharacter(a->CharacterCollider()), nullptr);
     a->OnDie.Raise(a);  // unregistered: no longer relayed
     EXPECT_EQ(died.size(), 1u);
 }

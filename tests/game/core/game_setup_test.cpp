@@ -47,8 +47,8 @@ TEST(GameSetupTest, ShippedSetupLoadsCleanly) {
     // Every team's own layer is outside its targets, and the player team's layer is a real layer.
     for (const auto& team : setup.Teams()) EXPECT_EQ(team.SelfLayer().Mask() & team.TargetsLayer(), 0u);
     EXPECT_NE(setup.PlayerTeam().Team(setup).SelfLayer().LayerIndex(), 0);
-    // Masks authored as layer lists.
-    EXPECT_EQ(setup.ObstacleLayer(), (1u << 4) | (1u << 9));
+    // Masks authored as layer lists: walls, breakables and every team's characters block movement.
+    EXPECT_EQ(setup.ObstacleLayer(), (1u << 4) | (1u << 6) | (1u << 7) | (1u << 8) | (1u << 9));
     EXPECT_EQ(setup.AutoTargetShape(), GameSetup::physicCastType::Sphere);
 }
 
