@@ -133,6 +133,7 @@ public:
         if (_damageables.Contains(damageable)) _damageables.Remove(collider);
     }
     Damageable* GetDamageable(const engine::Object* collider) const { return _damageables.Get(collider); }
+    std::size_t DamageableCount() const { return _damageables.Count(); }
 
     // ---- pickables, keyed by their transform (there is no removal) ----
     template <typename P = PickableItem>

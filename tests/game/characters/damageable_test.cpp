@@ -43,8 +43,12 @@ TEST_F(DamageableTest, RegisteredUnderItsColliderWhileActive) {
     EXPECT_EQ(manager->GetDamageable(copyCollider), copyDamageable);
     EXPECT_EQ(manager->GetDamageable(collider), damageable);
 
+    // Destroying the original unregisters it (its collider is gone, so count the entries) and leaves
+    // the copy registered.
+    EXPECT_EQ(manager->DamageableCount(), 2u);
     Scene().DestroyImmediate(crate);
-    EXPECT_EQ(manager->GetDamageable(collider), nullptr);
+    EXPECT_EQ(manager->DamageableCount(), 1u);
+    EXPECT_EQ(manager->GetDamageable(copyCollider), copyDamageable);
 }
 
 TEST_F(DamageableTest, WorksWithoutAManager) {

@@ -228,8 +228,9 @@ TEST_F(LevelInstantiationTest, TheLevelBeingReplacedTakesNoPartInTheNewOne) {
     for (bool found : seen.oldStillFound) EXPECT_FALSE(found);
     EXPECT_GT(seen.probes, 0u);
     EXPECT_LT(seen.brightest.x, 10.0f) << "the old level's torch lit the new probes";
+    const engine::Handle<engine::Light> torch(oldTorch);  // a handle outlives the object; a pointer doesn't
     RunFrames(1);
-    EXPECT_FALSE(engine::Handle<engine::Light>(oldTorch));  // carried out at the end of the frame
+    EXPECT_FALSE(torch);  // carried out at the end of the frame
 }
 
 TEST_F(LevelInstantiationTest, RespawnKeepsTheRoomsAndMakesNewCorridorsAndBlockers) {
