@@ -104,37 +104,32 @@ void ScrollRect::MoveBy(glm::vec2 delta) {
 
 void ScrollRect::Clamp() { MoveBy(glm::vec2(0.0f)); }
 
-float ScrollRect::VerticalNormalizedPosition() const {
+// Both axes share one rule: 0 = content's start at the view's start, 1 = its end at the view's end.
+// `axis` is 0 (x) or 1 (y); `fallback` is the answer when the content fits in the view.
+float ScrollRect::NormalizedPosition(int axis, float fallback) const {
     UiRect content, view;
-    if (!Bounds(content, view) || content.size.y <= view.size.y) return 1.0f;
-    return std::clamp((view.min.y - content.min.y) / (content.size.y - view.size.y), 0.0f, 1.0f);
+    if (!Bounds(content, view) || content.size[axis] <= view.size[axis]) return fallback;
+    return std::clamp((view.min[axis] - content.min[axis]) / (content.size[axis] - view.size[axis]), 0.0f, 1.0f);
 }
 
-void ScrollRect::SetVerticalNormalizedPosition(float t) {
+void ScrollRect::SetNormalizedPosition(int axis, float t) {
     UiRect content, view;
-    if (std::isnan(t) || !Bounds(content, view) || content.size.y <= view.size.y) return;
-    const float wantedMin = view.min.y - std::clamp(t, 0.0f, 1.0f) * (content.size.y - view.size.y);
-    const bool vertical = _vertical;
-    _vertical = true;
-    MoveBy({0.0f, wantedMin - content.min.y});
-    _vertical = vertical;
+    if (std::isnan(t) || !Bounds(content, view) || content.size[axis] <= view.size[axis]) return;
+    const float wantedMin = view.min[axis] - std::clamp(t, 0.0f, 1.0f) * (content.size[axis] - view.size[axis]);
+    // Move along this axis even when the user may not drag along it.
+    bool& allowed = axis == 0 ? _horizontal : _vertical;
+    const bool was = allowed;
+    allowed = true;
+    glm::vec2 delta(0.0f);
+    delta[axis] = wantedMin - content.min[axis];
+    MoveBy(delta);
+    allowed = was;
 }
 
-float ScrollRect::HorizontalNormalizedPosition() const {
-    UiRect content, view;
-    if (!Bounds(content, view) || content.size.x <= view.size.x) return 0.0f;
-    return std::clamp((view.min.x - content.min.x) / (content.size.x - view.size.x), 0.0f, 1.0f);
-}
-
-void ScrollRect::SetHorizontalNormalizedPosition(float t) {
-    UiRect content, view;
-    if (std::isnan(t) || !Bounds(content, view) || content.size.x <= view.size.x) return;
-    const float wantedMin = view.min.x - std::clamp(t, 0.0f, 1.0f) * (content.size.x - view.size.x);
-    const bool horizontal = _horizontal;
-    _horizontal = true;
-    MoveBy({wantedMin - content.min.x, 0.0f});
-    _horizontal = horizontal;
-}
+float ScrollRect::VerticalNormalizedPosition() const { return NormalizedPosition(1, 1.0f); }
+void ScrollRect::SetVerticalNormalizedPosition(float t) { SetNormalizedPosition(1, t); }
+float ScrollRect::HorizontalNormalizedPosition() const { return NormalizedPosition(0, 0.0f); }
+void ScrollRect::SetHorizontalNormalizedPosition(float t) { SetNormalizedPosition(0, t); }
 
 void ScrollRect::ScrollIntoView(const RectTransform& target) {
     const RectTransform* v = Viewport();

@@ -61,6 +61,8 @@ public:
 private:
     // Content and viewport bounds in the viewport's space.
     bool Bounds(UiRect& content, UiRect& view) const;
+    float NormalizedPosition(int axis, float fallback) const;
+    void SetNormalizedPosition(int axis, float t);
     // Moves the content by `delta` in the viewport's space (enabled axes only), then clamps.
     void MoveBy(glm::vec2 delta);
     // The shift that keeps `content` covering `view` (the clamp).
