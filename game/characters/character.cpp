@@ -16,6 +16,8 @@
 #include "game/characters/character_data.h"
 #include "game/characters/character_model.h"
 #include "game/characters/generic_health.h"
+#include "game/fight/beam_instance.h"
+#include "game/fight/projectile_instance.h"
 #include "game/characters/health.h"
 #include "game/characters/unit_health.h"
 #include "game/core/camera/effects_service.h"
@@ -58,7 +60,7 @@ void Character::EquipmentSet::Fields(engine::Binder& b) {
 
 // ---- construction ----
 
-Character::Character() = default;
+Character::Character() : _moveInstance(std::make_unique<MoveInstanceType>(*this)) {}
 
 Character::~Character() = default;
 

@@ -26,9 +26,12 @@
 // cooldown countdown, footsteps; then, unless the physics is frozen, drag, the movement step, and
 // the combat steps. Late update: the model shake (unscaled time).
 //
-// The running move and the combat operations (attack, damage, stun, death, projectiles) belong to
-// the fight system: the queries below that ask about the running move answer "no move executes"
-// until it plugs in, and the combat steps of the physics step are empty.
+// Combat (game/characters/character_combat.cpp): the attack entry with its combo, buffering,
+// cooldown and auto-target steps; the damage entry through armour, invulnerability, shield and
+// health; the stun state machine (Hurt, Knockback, Knockup/juggle, Down, Standing) and the death
+// flow (death type, slicing, rest, despawn). The running move (Move::MoveInstance) calls back
+// through the IMoveOwner hooks (game/characters/character_move_owner.cpp). Projectiles and beams
+// fired by the character live in its lists (game/characters/character_projectiles.cpp).
 #include <array>
 #include <memory>
 #include <string>
@@ -57,6 +60,9 @@
 #include "game/characters/input_type.h"
 #include "game/core/i_updateable.h"
 #include "game/core/tools/timer.h"
+#include "game/fight/move_instance.h"
+#include "game/fight/move_owner.h"
+#include "game/fight/scene_hit_world.h"
 #include "game/fight/team_settings.h"
 
 namespace engine {
@@ -66,7 +72,13 @@ class Template;
 namespace Tolvern::FightSystem {
 class Move;
 class HitData;
+class DeathTypeReference;
+class ProjectileFrameData;
+class BeamFrameData;
+class ParticleFrameData;
+class AttackMarkerFrameData;
 }  // namespace Tolvern::FightSystem
+class AudioData;
 
 class CharacterData;
 class GameSetup;
@@ -75,7 +87,7 @@ class SkillInstance;
 class WeaponItem;
 class ArmorItem;
 
-class Character : public engine::Component, public IUpdateable {
+class Character : public engine::Component, public IUpdateable, public Tolvern::FightSystem::IMoveOwner {
     QUILLO_COMPONENT(Character)
 
 public:
@@ -83,6 +95,12 @@ public:
     using HitData = Tolvern::FightSystem::HitData;
     using inputType = Tolvern::FightSystem::inputType;
     using CollisionSettings = CharacterCollisionSettings;
+    using DeathTypeReference = Tolvern::FightSystem::DeathTypeReference;
+    using ProjectileFrameData = Tolvern::FightSystem::ProjectileFrameData;
+    using BeamFrameData = Tolvern::FightSystem::BeamFrameData;
+    using MoveInstanceType = Tolvern::FightSystem::Move::MoveInstance;
+    using ProjectileInstance = Tolvern::FightSystem::Move::MoveInstance::ProjectileInstance;
+    using BeamInstance = Tolvern::FightSystem::Move::MoveInstance::BeamInstance;
 
     // Walking, Jumping and Attacking are never entered: walking is a non-zero move input, attacking
     // the running move. Hurt .. Standing are the stunned states.
@@ -223,7 +241,7 @@ public:
 
     // ---- skills ----
     // Nothing when an instance of `skill` is held (its time is not renewed). [Units: lifeTime s]
-    void AddSkill(const Skill* skill, float lifeTime);
+    void AddSkill(const Skill* skill, float lifeTime) override;
     // Deactivates and removes the first instance of `skill`.
     void RemoveSkill(const Skill* skill);
     bool HaveSkill(const Skill* skill) const;
@@ -242,6 +260,88 @@ public:
     // blinks meanwhile.
     void RestartInvincibility();
 
+    // ---- combat ----
+    // Tries to start the move for `input` (chain of the running move, else the bound move; early
+    // presses buffered within the setup's leniency; cooldown, shield-only and clip checks;
+    // auto-target). Controllers call it every frame, with None when nothing was pressed.
+    void Attack(inputType input);
+    // The attack input held down this frame (combos that wait for a held button read it).
+    void HoldAttackInput(inputType input) { _holdAttackInput = input; }
+    inputType HeldAttackInput() const { return _holdAttackInput; }
+    // Called when the running move is cancelled; does nothing.
+    void MoveCanceled() {}
+    // Takes one hit from `origin` (may be null): damage scaled by the origin's Damage stat, then
+    // armour, interruption, reaction, stun, blood, OnDamage, and death when the health runs out.
+    void Damage(Character* origin, const HitData& hit, const DeathTypeReference& deathType, float sliceChance);
+    void Die(const DeathTypeReference& deathType, float sliceChance);
+    // Death handling (events, loot, registry removal) without touching the health component.
+    void Kill();
+    // Uses the nearest registered interactable in range (nothing while a move runs or picking up).
+    void Interact();
+    // `_damageProtection` or an armoured running move: damage is taken, reactions are not.
+    bool HaveArmor() const;
+    // `_damageProtection` or a running move both armoured and invulnerable: no damage either.
+    bool HaveInvulnerability() const;
+    // The running move.
+    MoveInstanceType& MoveInstance() { return *_moveInstance; }
+    const MoveInstanceType& MoveInstance() const { return *_moveInstance; }
+    inputType LeniencyInput() const { return _leniencyInput; }
+    bool HaveLeniency() const { return _haveLeniency; }
+    float StunTime() const { return _stunTime; }
+    float DownRecovery() const { return _downRecovery; }
+    bool Sliced() const { return _sliced; }
+    bool SliceComplete() const { return _sliceComplete; }
+
+    // ---- projectiles and beams ----
+    // Fires from the character (aimed along its forward, or at a target the entry asks for); the
+    // instance comes from the shared projectile pool and joins this character's list.
+    ProjectileInstance* FireProjectile(const ProjectileFrameData& data, const DeathTypeReference& deathType,
+                                       float sliceChance);
+    // Fires from `spawnPoint` + the entry's offset (a world offset); a new instance.
+    ProjectileInstance* FireProjectile(const ProjectileFrameData& data, const DeathTypeReference& deathType,
+                                       float sliceChance, const glm::vec3& spawnPoint);
+    void AddProjectile(ProjectileInstance* projectile);
+    void RemoveProjectile(ProjectileInstance* projectile);
+    void AddBeam(std::unique_ptr<BeamInstance> beam);
+    // The beam is destroyed after the tick that removed it.
+    void RemoveBeam(BeamInstance* beam);
+    const std::vector<ProjectileInstance*>& Projectiles() const { return _projectileInstances; }
+    std::size_t BeamCount() const;
+
+    // ---- the running move's hooks (IMoveOwner) and the hit target (IHitTarget) ----
+    Tolvern::FightSystem::IHitWorld* HitWorld() override;
+    void CrossFadeMove(const Tolvern::FightSystem::Move& move) override;
+    float AnimationSpeed() const override;
+    void SetAnimationSpeed(float speed) override;
+    void PauseAnimation() override;
+    void RestoreAnimationSpeed() override;
+    glm::vec3 RootMotionDelta() const override;
+    glm::vec3 BodyCenterPosition() const override;
+    glm::vec3 BodyPartPosition(int part) const override;
+    glm::vec3 Forward() const override;
+    glm::vec3 Up() const override;
+    float CapsuleRadius() const override;
+    void FaceForced(const glm::vec3& point) override;
+    void SpawnParticle(const Tolvern::FightSystem::ParticleFrameData& entry) override;
+    void SpawnAttackMarker(const Tolvern::FightSystem::AttackMarkerFrameData& entry) override;
+    engine::Transform* SpawnSpellIndicator(const engine::Template& indicator) override;
+    void UpdateSpellIndicator(engine::Transform& indicator, bool shown, float progress) override;
+    void DespawnSpellIndicator(engine::Transform& indicator) override;
+    void FireMoveProjectile(const ProjectileFrameData& entry, const DeathTypeReference& deathType,
+                            float sliceChance) override;
+    void StartBeam(const BeamFrameData& entry, std::span<engine::RaycastHit> buffer,
+                   const DeathTypeReference& deathType, float sliceChance) override;
+    void PlaySound(const AudioData& audio, const glm::vec3& position) override;
+    void OnMoveCancelled() override { MoveCanceled(); }
+    bool HasArmor() const override { return HaveArmor(); }
+    bool KnockUpResistant() const override;
+    bool ShieldBlocks() const override;
+    glm::vec3 Position() const override;
+    engine::Collider* HitCollider() const override;
+    void SetExtraForce(const glm::vec3& force) override;
+    void ReceiveHit(Tolvern::FightSystem::IHitTarget* attacker, const HitData& hit,
+                    const DeathTypeReference& deathType, float sliceChance) override;
+
     // ---- movement ----
     // Walk input from a controller, in world x/z. Kept as it is while stunned, picking up or dead.
     void Move(const glm::vec2& direction);
@@ -258,16 +358,16 @@ public:
     // The horizontal unit direction (x, z) toward `point`; (0, 0) while stunned or dead.
     glm::vec2 GetMoveInput(const glm::vec3& point) const;
     // Places the character at `point` at once; the next movement step is skipped.
-    void TeleportBody(const glm::vec3& point);
+    void TeleportBody(const glm::vec3& point) override;
     // A displacement for the next movement step (root motion). [Units: world units]
-    void MoveBody(const glm::vec3& displacement);
+    void MoveBody(const glm::vec3& displacement) override;
     // Replaces the knock force. [Units: world units per step]
-    void AddForces(const glm::vec3& force);
+    void AddForces(const glm::vec3& force) override;
     // Knock force and velocity back to zero.
-    void ResetForces();
+    void ResetForces() override;
     // Disabling gravity also zeroes the vertical velocity.
-    void ActivateGravity(bool enabled);
-    void ActivateDrag(bool enabled);
+    void ActivateGravity(bool enabled) override;
+    void ActivateDrag(bool enabled) override;
     // The drag step (before the movement step).
     virtual void Drag();
 
@@ -300,9 +400,9 @@ public:
 
     engine::LayerMask GroundLayer() const { return _groundLayer; }
     engine::LayerMask CollisionLayer() const { return _collisionLayer; }
-    engine::LayerMask HitsLayer() const { return _hitsLayer; }
+    engine::LayerMask HitsLayer() const override { return _hitsLayer; }
     // The team's index, or -1 without a team.
-    int Team() const { return _hasTeam ? _team.Index() : -1; }
+    int Team() const override { return _hasTeam ? _team.Index() : -1; }
     Character* Leader() const;
     bool HaveLeader() const { return _haveLeader; }
 
@@ -312,10 +412,10 @@ public:
     // Down or Standing.
     bool Invulnerable() const { return _state == state::Down || _state == state::Standing; }
     // The health component is dead.
-    bool IsDead() const;
+    bool IsDead() const override;
     // The dead body has lain still long enough to stop colliding.
     bool DeadStatic() const { return _deathDeactivationDelay <= _deadGroundTime; }
-    bool Invincibility() const { return _invincibility.CurrentTime() > 0.0f; }
+    bool Invincibility() const override { return _invincibility.CurrentTime() > 0.0f; }
     bool PhysicsFreezed() const { return _freezePhysics > 0.0f; }
     bool DamageProtection() const { return _damageProtection; }
     void SetDamageProtection(bool protection) { _damageProtection = protection; }
@@ -327,7 +427,7 @@ public:
     const glm::vec3& Velocity() const { return _motion.velocity; }
     const glm::vec3& ExtraForce() const { return _motion.extraForce; }
     const glm::vec3& BodyVelocity() const { return _motion.bodyVelocity; }
-    bool IsGrounded() const { return _motion.grounded; }
+    bool IsGrounded() const override { return _motion.grounded; }
     const std::vector<float>& FootStepFrames() const { return _footStepFrames; }
     int LastFootStep() const { return _lastFootStep; }
 
@@ -382,7 +482,17 @@ private:
     void MovementRoutine();
     void FootSteps();
 
-    // ---- the running move (answers "no move executes" until moves run) ----
+    // ---- combat steps (game/characters/character_combat.cpp) ----
+    void StunRoutine();
+    void DeathRoutine();
+    void LeniencyCheck();
+    // ---- projectile and beam ticks (game/characters/character_projectiles.cpp) ----
+    void TickProjectiles();
+    void TickProjectilesUpdate();
+    // Ends every projectile and beam still alive (their visuals and sounds go with them).
+    void EndProjectiles();
+
+    // ---- the running move ----
     bool MoveExecuting() const;
     bool MoveAllowsMovement() const;
     bool MoveAllowsRotation() const;
@@ -452,6 +562,13 @@ private:
     const Tolvern::FightSystem::Move* _attack4 = nullptr;
     std::vector<const Tolvern::FightSystem::Move*> _setupMoves;
     std::vector<std::unique_ptr<SkillInstance>> _skills;
+    std::unique_ptr<MoveInstanceType> _moveInstance;
+    Tolvern::FightSystem::SceneHitWorld _hitWorld{*this};
+    inputType _holdAttackInput = inputType::None;
+    inputType _leniencyInput = inputType::None;
+    bool _haveLeniency = false;
+    std::vector<ProjectileInstance*> _projectileInstances;
+    std::vector<std::unique_ptr<BeamInstance>> _beamInstances;
     bool _shakeIsRunning = false;
     float _freezePhysics = 0.0f;
     CharacterStats _overallStats;

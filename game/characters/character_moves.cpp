@@ -119,7 +119,7 @@ void Character::CrossFadeMoveAnimation(const MoveAsset* move) {
 // Until the fight system runs moves, no move ever executes: walking and turning are never held back
 // by one, and character collision is never disabled.
 
-bool Character::MoveExecuting() const { return false; }
+bool Character::MoveExecuting() const { return _moveInstance && _moveInstance->Executing(); }
 bool Character::MoveAllowsMovement() const { return !MoveExecuting(); }
 bool Character::MoveAllowsRotation() const { return !MoveExecuting(); }
 bool Character::MoveRotationInstant() const { return false; }

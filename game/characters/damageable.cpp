@@ -1,5 +1,7 @@
 #include "game/characters/damageable.h"
 
+#include "game/characters/character.h"
+
 #include "engine/core/game_object.h"
 #include "engine/physics/collider.h"
 #include "game/core/game_manager.h"
@@ -7,6 +9,10 @@
 Damageable::Damageable(const Damageable& other) : engine::Component(other) {}
 
 void Damageable::Damage(Character* origin, const HitData& hit) { OnDamage.Raise(origin, hit); }
+
+void Damageable::ReceiveHit(Tolvern::FightSystem::IHitTarget* attacker, const HitData& hit) {
+    Damage(dynamic_cast<Character*>(attacker), hit);
+}
 
 void Damageable::OnEnable() {
     if (!_init) {

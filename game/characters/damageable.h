@@ -13,6 +13,7 @@
 #include "engine/core/component.h"
 #include "engine/core/event.h"
 #include "engine/core/handle.h"
+#include "game/fight/hit_target.h"
 
 class Character;
 
@@ -20,7 +21,7 @@ namespace Tolvern::FightSystem {
 class HitData;
 }
 
-class Damageable : public engine::Component {
+class Damageable : public engine::Component, public Tolvern::FightSystem::IHitDamageable {
     QUILLO_COMPONENT(Damageable)
 
 public:
@@ -32,6 +33,8 @@ public:
 
     // Raises OnDamage(origin, hit). `origin` may be null.
     void Damage(Character* origin, const HitData& hit);
+    // The fight system's hook: Damage with the attacker's character (null when it is none).
+    void ReceiveHit(Tolvern::FightSystem::IHitTarget* attacker, const HitData& hit) override;
 
     // The collider it is registered under (null before it first became active, or without one).
     engine::Component* GetCollider() const { return _collider.Get(); }

@@ -54,7 +54,7 @@ void ProcessHit(const HitFrameData& frame, int count, std::span<engine::Collider
                 }
             }
         } else if (IHitDamageable* damageable = source.world.DamageableOf(collider)) {
-            damageable->Damage(source.caster, frame.HitData());
+            damageable->ReceiveHit(source.caster, frame.HitData());
             ++counter;
             // It also stops whatever hits obstacles, but is counted once.
             if (source.obstaclesCount && !reported) {
@@ -87,7 +87,7 @@ void ProcessHit(const HitFrameData& frame, int count, std::span<const engine::Ra
                 }
             }
         } else if (IHitDamageable* damageable = source.world.DamageableOf(hit.collider)) {
-            damageable->Damage(source.caster, frame.HitData());
+            damageable->ReceiveHit(source.caster, frame.HitData());
             ++counter;
         } else if (source.obstaclesCount) {
             if (!reported) {
@@ -111,7 +111,7 @@ bool DamageTarget(const HitFrameData& frame, const HitSource& source, IHitTarget
     record.Cooldown = frame.HitsFrequency();
 
     const HitData& hit = frame.HitData();
-    target.Damage(source.caster, hit, source.deathType, source.sliceChance);
+    target.ReceiveHit(source.caster, hit, source.deathType, source.sliceChance);
 
     // Read after the damage entry: the hit may have changed the target's state.
     const bool armored = target.HasArmor();

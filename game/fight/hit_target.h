@@ -45,8 +45,8 @@ public:
     virtual void ResetForces() = 0;
     // Replaces any push still pending on the target. [Units: world units / s]
     virtual void SetExtraForce(const glm::vec3& force) = 0;
-    // The target's damage entry: damage, stun, reaction and death.
-    virtual void Damage(IHitTarget* attacker, const HitData& hit, const DeathTypeReference& deathType,
+    // The target's damage entry: damage, stun, reaction and death. `attacker` may be null.
+    virtual void ReceiveHit(IHitTarget* attacker, const HitData& hit, const DeathTypeReference& deathType,
                         float sliceChance) = 0;
 };
 
@@ -54,7 +54,7 @@ class IHitDamageable {
 public:
     virtual ~IHitDamageable() = default;
     // The damage hook; `attacker` may be null.
-    virtual void Damage(IHitTarget* attacker, const HitData& hit) = 0;
+    virtual void ReceiveHit(IHitTarget* attacker, const HitData& hit) = 0;
 };
 
 class IHitWorld {

@@ -193,7 +193,7 @@ void Move::MoveInstance::ProcessTimeline() {
             const ProjectileFrameData* entry = due[i];
             if (Contains(_castedProjectiles, entry)) continue;
             _castedProjectiles.push_back(entry);
-            _owner.FireProjectile(*entry, move->DeathType(), move->SliceChance());
+            _owner.FireMoveProjectile(*entry, move->DeathType(), move->SliceChance());
         }
     }
     {

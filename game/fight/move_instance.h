@@ -34,6 +34,10 @@ class Combo;
 class Move::MoveInstance {
 public:
     using HitsRecord = FightSystem::HitsRecord;
+    // A projectile in flight and a beam growing from its owner (game/fight/projectile_instance.h,
+    // game/fight/beam_instance.h).
+    class ProjectileInstance;
+    class BeamInstance;
 
     // A clock this close to the clip's length counts as its end. [Units: s]
     static constexpr float kEndTolerance = 1e-4f;

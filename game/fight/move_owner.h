@@ -72,8 +72,9 @@ public:
     // Shows (at the owner's current position, with progress 0..1) or hides the indicator.
     virtual void UpdateSpellIndicator(engine::Transform& indicator, bool shown, float progress) = 0;
     virtual void DespawnSpellIndicator(engine::Transform& indicator) = 0;
-    virtual void FireProjectile(const ProjectileFrameData& entry, const DeathTypeReference& deathType,
-                                float sliceChance) = 0;
+    // Fires the entry's projectile from the owner (the owner aims and keeps it).
+    virtual void FireMoveProjectile(const ProjectileFrameData& entry, const DeathTypeReference& deathType,
+                                    float sliceChance) = 0;
     // Starts a beam that writes its ray hits into `buffer` (owned by the move instance).
     virtual void StartBeam(const BeamFrameData& entry, std::span<engine::RaycastHit> buffer,
                            const DeathTypeReference& deathType, float sliceChance) = 0;

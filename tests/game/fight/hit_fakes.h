@@ -55,7 +55,7 @@ public:
         ++extraForceCalls;
         extraForce = force;
     }
-    void Damage(IHitTarget* attacker, const HitData&, const DeathTypeReference&, float) override {
+    void ReceiveHit(IHitTarget* attacker, const HitData&, const DeathTypeReference&, float) override {
         ++damageCalls;
         lastAttacker = attacker;
     }
@@ -66,7 +66,7 @@ using FakeTarget = FakeTargetOf<IHitTarget>;
 class FakeDamageable : public IHitDamageable {
 public:
     int damageCalls = 0;
-    void Damage(IHitTarget*, const HitData&) override { ++damageCalls; }
+    void ReceiveHit(IHitTarget*, const HitData&) override { ++damageCalls; }
 };
 
 class FakeWorld : public IHitWorld {
@@ -199,7 +199,7 @@ public:
         indicatorProgress = progress;
     }
     void DespawnSpellIndicator(engine::Transform&) override { --indicatorsAlive; }
-    void FireProjectile(const ProjectileFrameData&, const DeathTypeReference&, float) override {
+    void FireMoveProjectile(const ProjectileFrameData&, const DeathTypeReference&, float) override {
         Note("projectile");
     }
     void StartBeam(const BeamFrameData&, std::span<engine::RaycastHit>, const DeathTypeReference&, float) override {
