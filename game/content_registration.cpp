@@ -1,5 +1,7 @@
 #include "game/content_registration.h"
 
+#include "game/ai/ai_content.h"
+
 #include "engine/anim/anim_registration.h"
 #include "engine/assets/asset_database.h"
 #include "engine/assets/component_registry.h"
@@ -44,5 +46,7 @@ void RegisterAllContent(engine::AssetDatabase& db) {
     RegisterDungeonComponents();
     RegisterFightContent(db);
     RegisterCameraComponents();
+    RegisterAiContent(db);
+    RegisterAiComponents();
     engine::ComponentRegistry::Register<SaveManager>();
 }
