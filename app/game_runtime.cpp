@@ -9,8 +9,9 @@
 #include "engine/input/input_registration.h"
 #include "game/content_registration.h"
 
-GameRuntime::GameRuntime(const AppContext& app, bool soundDevice) : _content(app.contentRoot) {
+GameRuntime::GameRuntime(const AppContext& app, bool soundDevice) : _content(engine::AssetDatabase::Main()) {
     engine::Time::Reset();
+    _content.SetRoot(app.contentRoot);
     RegisterAllContent(_content);
     _engine = std::make_unique<engine::Engine>();
     engine::AudioSystem::Options audio;

@@ -26,7 +26,9 @@ public:
     bool HasScene(const std::string& name, std::string& error);
 
 private:
-    engine::AssetDatabase _content;
+    // The program's database (AssetDatabase::Main()): assets that load others by path at run time
+    // (character templates, sliced bodies) go through it.
+    engine::AssetDatabase& _content;
     std::unique_ptr<engine::Engine> _engine;
     std::unique_ptr<engine::AudioSystem> _audio;
     std::unique_ptr<engine::Input> _input;

@@ -11,7 +11,8 @@
 #include "engine/render/windowed_driver.h"
 
 int RunPlay(int argc, char** argv) {
-    CommandLine args(argc, argv, {"--data", "--save-dir", "--seed", "--scene", "--windowed", "--hero"},
+    CommandLine args(argc, argv,
+                     {"--data", "--save-dir", "--seed", "--scene", "--windowed", "--hero", "--horde-level"},
                      {"--fullscreen", "--autoplay"});
     AppContext app;
     std::string error;
@@ -24,7 +25,8 @@ int RunPlay(int argc, char** argv) {
     windowOptions.fullscreen = args.Has("--fullscreen");
     if (!args.Errors().empty() || !args.Positional().empty()) {
         for (const auto& e : args.Errors()) std::fprintf(stderr, "quillo: %s\n", e.c_str());
-        std::fprintf(stderr, "usage: quillo play [--scene NAME] [--windowed WxH | --fullscreen]\n");
+        std::fprintf(stderr,
+                     "usage: quillo play [--scene NAME] [--horde-level N] [--windowed WxH | --fullscreen]\n");
         return 2;
     }
     if (args.Has("--autoplay") || args.Has("--hero")) {
@@ -51,6 +53,10 @@ int RunPlay(int argc, char** argv) {
     if (!runtime.LoadScene(args.ValueOr("--scene", "Sandbox"), error)) {
         std::fprintf(stderr, "quillo: %s\n", error.c_str());
         return 1;
+    }
+    if (!app.SelectHordeLevel(runtime.Engine().ActiveScene(), error)) {
+        std::fprintf(stderr, "quillo: --horde-level: %s\n", error.c_str());
+        return 2;
     }
     runtime.Input().OpenGamepads();
     const int listener = window->AddEventListener([&runtime](const SDL_Event& e) { runtime.Input().HandleEvent(e); });

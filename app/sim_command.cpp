@@ -36,7 +36,9 @@ nlohmann::json Summary(const std::vector<float>& us) {
 }  // namespace
 
 int RunSim(int argc, char** argv) {
-    CommandLine args(argc, argv, {"--data", "--save-dir", "--seed", "--scene", "--seconds", "--report", "--hero"},
+    CommandLine args(argc, argv,
+                     {"--data", "--save-dir", "--seed", "--scene", "--seconds", "--report", "--hero",
+                      "--horde-level"},
                      {"--autoplay"});
     AppContext app;
     std::string error;
@@ -48,7 +50,9 @@ int RunSim(int argc, char** argv) {
     }
     if (!args.Errors().empty() || !args.Positional().empty()) {
         for (const auto& e : args.Errors()) std::fprintf(stderr, "quillo: %s\n", e.c_str());
-        std::fprintf(stderr, "usage: quillo sim [--scene NAME] [--seed N] [--seconds S] [--report FILE]\n");
+        std::fprintf(stderr,
+                     "usage: quillo sim [--scene NAME] [--horde-level N] [--seed N] [--seconds S] "
+                     "[--report FILE]\n");
         return 2;
     }
     if (!(seconds > 0.0) || seconds > 24.0 * 3600.0) {
@@ -66,6 +70,10 @@ int RunSim(int argc, char** argv) {
     if (!runtime.LoadScene(sceneName, error)) {
         std::fprintf(stderr, "quillo: %s\n", error.c_str());
         return 1;
+    }
+    if (!app.SelectHordeLevel(runtime.Engine().ActiveScene(), error)) {
+        std::fprintf(stderr, "quillo: --horde-level: %s\n", error.c_str());
+        return 2;
     }
 
     engine::Engine& engine = runtime.Engine();

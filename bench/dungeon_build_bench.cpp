@@ -1,9 +1,11 @@
 // Dungeon benchmark: a whole level built in a headless scene from the game's content — the tree
 // with its retry loop, rooms and corridors instantiated, exits opened, materials swapped, the
-// blocker pool, the navigation mesh of every room and corridor, the light probes and the player
-// placed on the mesh — over a new seed each iteration. The previous level's removal at the end of
-// the frame is left out of the timing. Counters: "rooms" (rooms per level), "tiles" (navigation
-// tiles built per level).
+// blocker pool, the navigation mesh of every room and corridor, the light probes, the rooms'
+// enemy waves (every enemy made, placed on the mesh and left inactive) and the player placed on
+// the mesh — over a new seed each iteration. The previous level's removal at the end of the frame
+// is left out of the timing. Counters: "rooms" (rooms per level), "tiles" (navigation tiles built
+// per level), "enemies" (enemies made per level). Dungeon/BuildLevelNoEnemies is the same build
+// with the level groups' enemies taken away, for the share of the population.
 #include <cstdint>
 
 #include <benchmark/benchmark.h>
@@ -26,7 +28,7 @@ namespace {
 
 using namespace LevelGeneration;
 
-void BuildLevel(benchmark::State& state) {
+void Build(benchmark::State& state, bool enemies) {
     engine::Log::SetMinimumLevel(engine::LogLevel::Warning);  // a few info lines per level otherwise
     engine::NavMesh::RemoveAllNavMeshData();
     engine::AssetDatabase db(engine::ContentPaths::FindRoot().path);
@@ -43,20 +45,23 @@ void BuildLevel(benchmark::State& state) {
         scene.CreateObject("Player");
         LevelPrefabSticher* generator = engine::Instantiate(scene, *tmpl)->GetComponent<LevelPrefabSticher>();
         generator->regenerateOnStart = false;
+        if (!enemies)
+            for (LevelGroup& group : generator->levelGroups) group.enemies = {};
 
         std::uint64_t seed = 1;
-        long long rooms = 0, tiles = 0;
+        long long rooms = 0, tiles = 0, made = 0;
         auto build = [&] {
             engine::Random::Seed(seed++);
             benchmark::DoNotOptimize(generator->GenerateReadyToPlayDungeon());
             rooms += static_cast<long long>(generator->LevelTree().size());
             tiles += engine::NavMesh::World().LastBuiltTileCount();
+            made += static_cast<long long>(generator->SpawnedCharacters().size());
         };
         for (int i = 0; i < 3; ++i) {  // warm: templates resolved, pools and buffers grown
             build();
             scene.ProcessPendingDestroys();
         }
-        rooms = tiles = 0;
+        rooms = tiles = made = 0;
         for (auto _ : state) {
             build();
             state.PauseTiming();
@@ -66,11 +71,16 @@ void BuildLevel(benchmark::State& state) {
         const double levels = static_cast<double>(state.iterations());
         state.counters["rooms"] = static_cast<double>(rooms) / levels;
         state.counters["tiles"] = static_cast<double>(tiles) / levels;
+        state.counters["enemies"] = static_cast<double>(made) / levels;
     }
     engine::NavMesh::RemoveAllNavMeshData();
     engine::Log::SetMinimumLevel(engine::LogLevel::Info);
 }
 
+void BuildLevel(benchmark::State& state) { Build(state, true); }
+void BuildLevelNoEnemies(benchmark::State& state) { Build(state, false); }
+
 }  // namespace
 
 BENCHMARK(BuildLevel)->Name("Dungeon/BuildLevel")->Unit(benchmark::kMillisecond);
+BENCHMARK(BuildLevelNoEnemies)->Name("Dungeon/BuildLevelNoEnemies")->Unit(benchmark::kMillisecond);

@@ -86,12 +86,12 @@ void ButtonBinding::Fields(Binder& b) {
 InputBindings::InputBindings() {
     axes.push_back(Axis("Horizontal", {"A", "Left"}, {"D", "Right"}, "leftx", false, {"dpleft"}, {"dpright"}));
     axes.push_back(Axis("Vertical", {"S", "Down"}, {"W", "Up"}, "lefty", true, {"dpdown"}, {"dpup"}));
-    buttons.push_back(Button("Fire1", {"J"}, {"a"}));
+    buttons.push_back(Button("Fire1", {"J", "Space"}, {"a"}));
     buttons.push_back(Button("Fire2", {"K"}, {"x"}));
     buttons.push_back(Button("Fire3", {"L"}, {"y"}));
-    buttons.push_back(Button("Fire4", {"U"}, {"b"}));
+    buttons.push_back(Button("Fire4", {"U", "Left Shift"}, {"b"}));
     buttons.push_back(Button("Fire5", {"I"}, {"rightshoulder"}));
-    buttons.push_back(Button("Fire6", {"O"}, {"leftshoulder"}));
+    buttons.push_back(Button("Fire6", {"O", "E"}, {"leftshoulder"}));
     buttons.push_back(Button("Submit", {"Return", "Keypad Enter", "Space"}, {"a"}));
     buttons.push_back(Button("Back", {"Escape", "AC Back"}, {"back", "start"}, {"b"}));
 }

@@ -5,7 +5,9 @@
 // shipped defaults, so the game works without the file:
 //   axes    "Horizontal"  A/D, Left/Right, left stick x, d-pad left/right
 //           "Vertical"    S/W, Down/Up, left stick y (pushed up = +1), d-pad down/up
-//   buttons "Fire1".."Fire6"  J K L U I O; gamepad a, x, y, b, rightshoulder, leftshoulder
+//   buttons "Fire1".."Fire6"  J K L U I O; gamepad a, x, y, b, rightshoulder, leftshoulder;
+//                         also Space (Fire1, the main attack), Left Shift (Fire4) and E (Fire6,
+//                         interact), in reach of a hand on WASD
 //           "Submit"      Return, Keypad Enter, Space; gamepad a
 //           "Back"        Escape, AC Back (the device back button); gamepad back, start, and b
 //                         while a menu has the focus (b is an attack in play)

@@ -13,6 +13,9 @@ void TouchRigLayout::Spot::Fields(Binder& b) {
     b("position", position);
     b.RequireRange("position", std::min(position.x, position.y), 0.0f, 1.0f);
     b.RequireRange("position", std::max(position.x, position.y), 0.0f, 1.0f);
+    b("offset", offset);
+    b.RequireRange("offset", std::min(offset.x, offset.y), -1.0f, 1.0f);
+    b.RequireRange("offset", std::max(offset.x, offset.y), -1.0f, 1.0f);
     b("radius", radius);
     b.RequireRange("radius", radius, 0.001f, 1.0f);
     b("label", label);
@@ -29,7 +32,7 @@ TouchRigLayout::TouchRigLayout() {
         {"Fire3", 0.75f, 0.33f, 0.065f, "2"}, {"Fire4", 0.84f, 0.46f, 0.065f, "3"},
         {"Fire5", 0.95f, 0.45f, 0.055f, "4"}, {"Fire6", 0.64f, 0.08f, 0.05f, "E"},
     };
-    for (const auto& s : spots) buttons.push_back(Spot{s.button, {s.x, s.y}, s.r, s.label});
+    for (const auto& s : spots) buttons.push_back(Spot{s.button, {s.x, s.y}, {0.0f, 0.0f}, s.r, s.label});
 }
 
 void TouchRigLayout::Fields(Binder& b) {
@@ -39,6 +42,13 @@ void TouchRigLayout::Fields(Binder& b) {
     b.RequireRange("joystickRadius", joystickRadius, 0.001f, 1.0f);
     b("joystickDeadZone", joystickDeadZone);
     b.RequireRange("joystickDeadZone", joystickDeadZone, 0.0f, 0.9f);
+    b("showJoystickRest", showJoystickRest);
+    b("joystickRest", joystickRest);
+    b.RequireRange("joystickRest", std::min(joystickRest.x, joystickRest.y), 0.0f, 1.0f);
+    b.RequireRange("joystickRest", std::max(joystickRest.x, joystickRest.y), 0.0f, 1.0f);
+    b("joystickRestOffset", joystickRestOffset);
+    b.RequireRange("joystickRestOffset", std::min(joystickRestOffset.x, joystickRestOffset.y), -1.0f, 1.0f);
+    b.RequireRange("joystickRestOffset", std::max(joystickRestOffset.x, joystickRestOffset.y), -1.0f, 1.0f);
     b("buttons", buttons);
     if (b.Reading() && buttons.size() > TouchRig::kMaxButtons)
         b.Problem("buttons", "at most " + std::to_string(TouchRig::kMaxButtons) + " buttons");
@@ -55,7 +65,12 @@ void TouchRig::SetScreenSize(glm::vec2 size) {
 }
 
 float TouchRig::JoystickRadiusPixels() const {
-    return _layout ? std::max(1.0f, _layout->joystickRadius * _screen.y) : 1.0f;
+    return _layout ? std::max(1.0f, _layout->joystickRadius * ShortSide()) : 1.0f;
+}
+
+glm::vec2 TouchRig::JoystickRestPixels() const {
+    if (!_layout) return glm::vec2(0.0f);
+    return _layout->joystickRest * _screen + _layout->joystickRestOffset * ShortSide();
 }
 
 std::size_t TouchRig::ButtonCount() const {
@@ -64,12 +79,12 @@ std::size_t TouchRig::ButtonCount() const {
 
 glm::vec2 TouchRig::ButtonCenterPixels(std::size_t i) const {
     if (i >= ButtonCount()) return glm::vec2(0.0f);
-    return _layout->buttons[i].position * _screen;
+    return _layout->buttons[i].position * _screen + _layout->buttons[i].offset * ShortSide();
 }
 
 float TouchRig::ButtonRadiusPixels(std::size_t i) const {
     if (i >= ButtonCount()) return 0.0f;
-    return _layout->buttons[i].radius * _screen.y;
+    return _layout->buttons[i].radius * ShortSide();
 }
 
 bool TouchRig::PointerDown(int pointer, glm::vec2 position) {

@@ -8,8 +8,10 @@
 //  - A button is held from a press inside its circle until that finger lifts.
 //  - A press that lands on neither is left to the interface.
 //
-// Layout positions are fractions of the screen (0..1 from the bottom-left corner); radii are
-// fractions of the screen height, so the rig keeps its shape on every screen.
+// Layout positions are fractions of the screen (0..1 from the bottom-left corner) plus an offset
+// in fractions of the screen's shorter side; radii are fractions of the shorter side too. A layout
+// that puts its buttons at a corner (position [1, 0]) and places them by offsets keeps its shape
+// in landscape and in portrait alike.
 #include <array>
 #include <cstddef>
 #include <string>
@@ -25,7 +27,8 @@ struct TouchRigLayout {
     struct Spot {
         std::string button;        // virtual button name ("Fire1")
         glm::vec2 position{0.0f};  // centre [Limit: 0..1 of the screen]
-        float radius = 0.07f;      // [Limit: > 0, fraction of the screen height]
+        glm::vec2 offset{0.0f};    // added to the centre [Limit: -1..1 of the shorter side; +y up]
+        float radius = 0.07f;      // [Limit: > 0, fraction of the shorter side]
         std::string label;         // short text drawn on it (may be empty)
 
         void Fields(Binder& b);
@@ -34,8 +37,13 @@ struct TouchRigLayout {
     TouchRigLayout();  // joystick on the left half, six buttons in an arc at the bottom right
 
     float joystickZone = 0.5f;       // presses left of this fraction of the width start the joystick
-    float joystickRadius = 0.11f;    // knob travel [fraction of the screen height]
+    float joystickRadius = 0.11f;    // knob travel [fraction of the shorter side]
     float joystickDeadZone = 0.12f;  // [Limit: 0..0.9, fraction of the travel]
+    // Where the idle joystick is drawn as a hint while no finger holds it (position as a fraction
+    // of the screen plus an offset in fractions of the shorter side, like the buttons).
+    bool showJoystickRest = false;
+    glm::vec2 joystickRest{0.0f};
+    glm::vec2 joystickRestOffset{0.0f};
     std::vector<Spot> buttons;
 
     void Fields(Binder& b);
@@ -66,6 +74,8 @@ public:
     glm::vec2 JoystickOrigin() const { return _stickOrigin; }  // [px]
     glm::vec2 JoystickKnob() const { return _stickKnob; }      // [px], within the travel radius
     float JoystickRadiusPixels() const;
+    // The idle joystick's centre [px] (see TouchRigLayout::joystickRest).
+    glm::vec2 JoystickRestPixels() const;
 
     std::size_t ButtonCount() const;
     bool ButtonHeld(std::size_t i) const { return i < kMaxButtons && _buttonPointer[i] != kNone; }
@@ -76,6 +86,8 @@ public:
 
 private:
     void UpdateStick(glm::vec2 position);
+    // Fractions of the layout are taken of the shorter side. [px]
+    float ShortSide() const { return _screen.x < _screen.y ? _screen.x : _screen.y; }
 
     const TouchRigLayout* _layout = nullptr;
     glm::vec2 _screen{1280.0f, 720.0f};

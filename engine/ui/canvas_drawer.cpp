@@ -290,6 +290,13 @@ void DrawTouchRig(ScreenDrawList& list) {
         circle(rig.JoystickOrigin(), travel, ring, {1.0f, 1.0f, 1.0f, 0.4f});
         circle(rig.JoystickOrigin(), travel, disc, {1.0f, 1.0f, 1.0f, 0.08f});
         circle(rig.JoystickKnob(), travel * 0.45f, disc, {1.0f, 1.0f, 1.0f, 0.5f});
+    } else if (rig.Layout() && rig.Layout()->showJoystickRest) {
+        // A faint idle stick shows where to put a thumb.
+        const float travel = rig.JoystickRadiusPixels();
+        const glm::vec2 rest = rig.JoystickRestPixels();
+        circle(rest, travel, ring, {1.0f, 1.0f, 1.0f, 0.25f});
+        circle(rest, travel, disc, {1.0f, 1.0f, 1.0f, 0.05f});
+        circle(rest, travel * 0.45f, disc, {1.0f, 1.0f, 1.0f, 0.25f});
     }
 }
 

@@ -180,6 +180,9 @@ void Character::OnDisable() { RemoveUpdateable(); }
 
 void Character::OnDestroy() {
     RemoveUpdateable();
+    // A move cut short by the destruction ends here: its spell indicator goes back to the pool.
+    if (MoveExecuting()) _moveInstance->Cancel();
+    EndProjectiles();
     if (GameManager* manager = GameManager::Instance()) manager->RemoveCharacter(this, _characterCollider.Get());
     for (auto& skill : _skills) skill->Deactivate();
     _skills.clear();
@@ -221,6 +224,7 @@ void Character::RestoreBody() {
     _deadTime = 0.0f;
     _sliced = false;
     _sliceComplete = false;
+    _deathHandled = false;
 }
 
 void Character::Respawn() {
@@ -394,9 +398,12 @@ void Character::ManagedUpdate() {
     if (Paused()) return;
     if (!DeadStatic())
         if (EffectsService* effects = EffectsService::Instance()) effects->BlobShadow(transform()->Position(), _shadowSize);
-    // The running move's frame tick goes here (unless dead).
+    if (!IsDead()) _moveInstance->TickUpdate();
+    // Root travel that no root-motion move took this frame is dropped, so that a later move does
+    // not start with the travel of every clip played before it.
+    if (engine::ClipPlayer* player = _clipPlayer.Get()) player->ConsumeRootMotion();
     Blink();
-    // Projectiles and beams fired by this character tick here.
+    TickProjectilesUpdate();
     if (MoveExecuting()) return;
 
     engine::ClipPlayer* player = _clipPlayer.Get();
@@ -465,7 +472,7 @@ void Character::ManagedFixedUpdate() {
         if (_freezePhysics <= 0.0f)
             if (engine::ClipPlayer* player = _clipPlayer.Get()) player->RestoreSpeed();
     }
-    // Projectiles and beams fired by this character tick here.
+    TickProjectiles();
     // Skills, by index and re-reading the count: a skill that runs out removes itself.
     for (std::size_t i = 0; i < _skills.size(); ++i) _skills[i]->Tick();
     for (auto& [move, cooldown] : _moveCooldowns) cooldown.Timer -= dt;
@@ -473,8 +480,12 @@ void Character::ManagedFixedUpdate() {
     if (_freezePhysics > 0.0f) return;
     Drag();
     MovementRoutine();
-    // The stun and death steps, the running move's step tick and the buffered-input check follow
-    // here, in that order.
+    StunRoutine();
+    if (IsDead()) DeathRoutine();
+    // The despawn timer may have deactivated the body.
+    if (!gameObject()->ActiveInHierarchy()) return;
+    _moveInstance->Tick();
+    LeniencyCheck();
 }
 
 void Character::ManagedLateUpdate() { ShakeRoutine(); }

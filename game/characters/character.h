@@ -73,6 +73,7 @@ namespace Tolvern::FightSystem {
 class Move;
 class HitData;
 class DeathTypeReference;
+class DeathTypes;
 class ProjectileFrameData;
 class BeamFrameData;
 class ParticleFrameData;
@@ -81,6 +82,7 @@ class AttackMarkerFrameData;
 class AudioData;
 
 class CharacterData;
+class SpellIndicator;
 class GameSetup;
 class Skill;
 class SkillInstance;
@@ -486,6 +488,15 @@ private:
     void StunRoutine();
     void DeathRoutine();
     void LeniencyCheck();
+    // Auto-target: turns toward the first collider of the hits layer (not its own) inside the
+    // setup's shape in front of it.
+    void AimAtTarget();
+    // The sliced body replaces the visible model (nothing without a sliced template).
+    void SpawnSlicedBody();
+    // The death type the final index names, or null when the setup has none at that index.
+    const Tolvern::FightSystem::DeathTypes* FinalDeathTypeEntry() const;
+    // Cross-fades over `seconds` to `clip`, or plays it at once for 0 (a missing clip is skipped).
+    void PlayClip(const char* clip, float seconds);
     // ---- projectile and beam ticks (game/characters/character_projectiles.cpp) ----
     void TickProjectiles();
     void TickProjectilesUpdate();
@@ -551,6 +562,12 @@ private:
     bool _sliced = false;
     int _finalDeathType = 0;
     bool _sliceComplete = false;
+    // The death handling (OnDie, registry removal) ran for this life; set by Die, cleared when the
+    // body is restored.
+    bool _deathHandled = false;
+    // The spell indicator the running move spawned (pooled), and its component.
+    engine::Handle<engine::Transform> _spellIndicator;
+    engine::Handle<SpellIndicator> _spellIndicatorView;
     std::unordered_map<const Tolvern::FightSystem::Move*, Cooldown> _moveCooldowns;
     state _state = state::Idle;
     float _downRecovery = 0.0f;

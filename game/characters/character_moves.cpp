@@ -116,15 +116,27 @@ void Character::CrossFadeMoveAnimation(const MoveAsset* move) {
 }
 
 // ---- the running move ----
-// Until the fight system runs moves, no move ever executes: walking and turning are never held back
-// by one, and character collision is never disabled.
+// Without a running move walking and turning are free, turning is gradual at the plain speed and
+// character collision is on.
 
 bool Character::MoveExecuting() const { return _moveInstance && _moveInstance->Executing(); }
-bool Character::MoveAllowsMovement() const { return !MoveExecuting(); }
-bool Character::MoveAllowsRotation() const { return !MoveExecuting(); }
-bool Character::MoveRotationInstant() const { return false; }
-float Character::MoveRotationSpeed() const { return 1.0f; }
-bool Character::MoveDisablesCharacterCollision() const { return false; }
+bool Character::MoveAllowsMovement() const { return !MoveExecuting() || _moveInstance->CanMove(); }
+bool Character::MoveAllowsRotation() const { return !MoveExecuting() || _moveInstance->CanRotate(); }
+
+bool Character::MoveRotationInstant() const {
+    const MoveAsset* move = MoveExecuting() ? _moveInstance->CurrentMove() : nullptr;
+    return move && move->Rotation().Instant();
+}
+
+float Character::MoveRotationSpeed() const {
+    const MoveAsset* move = MoveExecuting() ? _moveInstance->CurrentMove() : nullptr;
+    return move ? move->Rotation().Speed() : 1.0f;
+}
+
+bool Character::MoveDisablesCharacterCollision() const {
+    const MoveAsset* move = MoveExecuting() ? _moveInstance->CurrentMove() : nullptr;
+    return move && move->DisableCharacterCollision();
+}
 
 // ---- skills ----
 

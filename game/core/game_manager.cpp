@@ -13,6 +13,8 @@
 #include "engine/input/touch_input_rig.h"
 #include "engine/pool/spawn_pools.h"
 #include "engine/render/light.h"
+#include "game/characters/character.h"
+#include "game/characters/player_controller.h"
 #include "game/core/audio_manager.h"
 #include "game/core/i_interactable.h"
 #include "game/core/i_updateable.h"
@@ -81,6 +83,9 @@ void GameManager::Awake() {
     if (auto* rig = gameObject()->Scene()->FindObjectOfType<engine::TouchInputRig>()) SetInputRig(rig->gameObject());
 
     GeneratePlayerData();
+    // The scene's hero: the character carrying the player's controller.
+    if (auto* controller = gameObject()->Scene()->FindObjectOfType<PlayerController>(/*includeInactive=*/true))
+        if (Character* hero = controller->gameObject()->GetComponent<Character>()) _player = TrackedRef<Character>(hero);
     if (PlayerData() && PlayerData()->SelectedCharacter() >= 0) SkinPlayer();
 
     if (SaveManager* saves = LiveSaveManager()) {
@@ -105,6 +110,7 @@ void GameManager::GeneratePlayerData() {
 
 void GameManager::Start() {
     engine::Time::SetTargetFrameRate(60);
+    if (Character* hero = Player()) hero->SetTeam(Setup().PlayerTeam());
     // Dungeon scenes: normal music now, then music by room type as rooms are entered. Scenes
     // without a generator (home, horde, tutorial) start no music here.
     if (auto* generator = LevelGeneration::LevelPrefabSticher::Instance()) {

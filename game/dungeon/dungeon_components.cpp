@@ -1,6 +1,7 @@
 #include "game/dungeon/dungeon_components.h"
 
 #include "engine/assets/component_registry.h"
+#include "game/dungeon/character_wave_enemy.h"
 #include "game/dungeon/exit_blocker.h"
 #include "game/dungeon/level_overview_camera.h"
 #include "game/dungeon/level_prefab_sticher.h"
@@ -13,5 +14,5 @@
 void RegisterDungeonComponents() {
     using namespace LevelGeneration;
     engine::ComponentRegistry::Register<LevelPrefabSticher, RoomPrefab, ExitBlocker, NavMeshBaker,
-                                        LightProbeBaker, WaveEnemy, TimedExit, LevelOverviewCamera>();
+                                        LightProbeBaker, WaveEnemy, CharacterWaveEnemy, TimedExit, LevelOverviewCamera>();
 }

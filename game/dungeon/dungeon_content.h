@@ -3,6 +3,7 @@
 // type:
 //   "type": "RoomTemplate"            a room shape (LevelGeneration::RoomTemplate)
 //   "type": "LevelGeneratorSettings"  the level generator's parameters
+//   "type": "LevelEnemies"            a level group's enemy groups and wave counts
 namespace engine {
 class AssetDatabase;
 }

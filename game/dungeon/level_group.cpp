@@ -15,6 +15,7 @@ void LevelGroup::Fields(engine::Binder& b) {
     BindIntPair(b, "levelsMinMax", levelsMinMax);
     b("dungeonMaterialSwaps", dungeonMaterialSwaps);
     b("exitBlockerPrefab", exitBlockerPrefab);
+    b("enemies", enemies);
     if (b.Reading() && levelsMinMax.y < levelsMinMax.x)
         b.Problem("levelsMinMax", "the upper bound is below the lower bound");
 }

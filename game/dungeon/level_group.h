@@ -1,10 +1,14 @@
 #pragma once
-// LevelGroup: what a range of dungeon levels looks like — its material swaps and its exit
-// blocker. Authored in the generator's "levelGroups" list:
+// LevelGroup: what a range of dungeon levels looks like — its material swaps, its exit blocker
+// and its enemies. Authored in the generator's "levelGroups" list:
 //     {"name": "Moss", "levelsMinMax": [3, 5], "exitBlockerPrefab": "templates/dungeon/blocker_moss.json",
-//      "dungeonMaterialSwaps": [{"color": [0.3, 0.4, 0.3]}, {"empty": true}]}
+//      "dungeonMaterialSwaps": [{"color": [0.3, 0.4, 0.3]}, {"empty": true}],
+//      "enemies": "dungeon/enemies_moss.json"}
 // `dungeonMaterialSwaps`[l] replaces the material at index l of the generator's `swapMaterials`
 // on every room and corridor of these levels; an entry with "empty": true swaps nothing.
+// "enemies" (a LevelEnemies file) holds the group's enemy groups and wave counts; a group without
+// one sends no enemies.
+#include <span>
 #include <string>
 #include <vector>
 
@@ -12,6 +16,7 @@
 
 #include "engine/core/asset_ref.h"
 #include "engine/render/material.h"
+#include "game/dungeon/level_enemies.h"
 
 namespace engine {
 class Binder;
@@ -37,6 +42,19 @@ struct LevelGroup {
     // Blocker of these levels; none: the generator's defaultExitBlockerPrefab.
     engine::AssetRef<engine::Template> exitBlockerPrefab;
 
+    // The enemy groups and wave counts of these levels; none: no enemies.
+    engine::AssetRef<LevelEnemies> enemies;
+
+    // The enemies' groups (empty without `enemies`).
+    std::span<const EnemyGroup> EnemyGroups() const {
+        const LevelEnemies* e = enemies.Get();
+        return e ? std::span<const EnemyGroup>(e->enemyGroups) : std::span<const EnemyGroup>();
+    }
+    // Wave counts the group widens its rooms' counts to; (1, 1) without `enemies`.
+    glm::ivec2 WavesMinMax() const {
+        const LevelEnemies* e = enemies.Get();
+        return e ? e->wavesMinMax : glm::ivec2(1, 1);
+    }
     bool Covers(int dungeonLevel) const {
         return levelsMinMax.x <= dungeonLevel && dungeonLevel <= levelsMinMax.y;
     }

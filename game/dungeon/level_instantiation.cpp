@@ -140,6 +140,8 @@ void LevelPrefabSticher::SpawnLevel(bool reinstantiateRooms) {
         if (index >= 0) directionCorridorDict[static_cast<std::size_t>(index)] = corridor.prefab.Get();
     }
 
+    if (IBreakablePlacement* breakables = BreakablePlacement()) breakables->PrepareBreakables(*this);
+
     const LevelGroup* group = GetLevelGroup();
     PrepareBlockers(group);
     const bool swap = group && !swapMaterials.empty() && !group->dungeonMaterialSwaps.empty();
@@ -211,6 +213,7 @@ void LevelPrefabSticher::SpawnLevel(bool reinstantiateRooms) {
     }
 
     RebuildNavigation();
+    if (IBreakablePlacement* breakables = BreakablePlacement()) breakables->PlaceBreakables(*this);
     BakeLightProbes();
 }
 
@@ -226,8 +229,21 @@ void LevelPrefabSticher::BakeLightProbes() {
         if (baker->IsActiveAndEnabled() && !baker->IsPendingDestroy()) baker->Bake();
 }
 
+void LevelPrefabSticher::SpawnEnemies() {
+    LevelTreeGenerator* generator = Generator();
+    const LevelGroup* group = GetLevelGroup();
+    if (!generator || !group) return;
+    const EnemyPopulation::Context context{group->EnemyGroups(), group->WavesMinMax(), generator->dungeonLevel,
+                                           transform()};
+    const std::vector<RoomTreeNode>& tree = generator->levelTree;
+    for (std::size_t i = 0; i < tree.size() && i < _nodes.size(); ++i)
+        if (RoomPrefab* room = _nodes[i].spawnedRoom.Get())
+            _population.PopulateRoom(context, tree[i], *room, _spawnedCharacters);
+}
+
 void LevelPrefabSticher::FinishSpawnedLevel() {
     SpawnLevel(true);
+    SpawnEnemies();
     if (IsPlaying()) InitializeMinimap();
 }
 

@@ -212,6 +212,15 @@ void LevelPrefabSticher::AddSpawnedCharacter(engine::Component* enemy) {
     if (member.Get()) _spawnedCharacters.push_back(member);
 }
 
+void LevelPrefabSticher::SetBreakablePlacement(engine::Component* placement) {
+    _breakablePlacement = dynamic_cast<IBreakablePlacement*>(placement);
+    _breakableOwner = _breakablePlacement ? placement : nullptr;
+}
+
+IBreakablePlacement* LevelPrefabSticher::BreakablePlacement() const {
+    return _breakableOwner ? _breakablePlacement : nullptr;
+}
+
 // ---- helpers --------------------------------------------------------------------------------
 
 void LevelPrefabSticher::Remove(engine::GameObject* object) {

@@ -17,7 +17,11 @@
 //    of a room or corridor shows `swapMaterials`[l], it gets the group's replacement l;
 //  - four exit blockers of the group are made (inactive) for sealing rooms;
 //  - each room's navigation surface is rebuilt (corridors bake their own through NavMeshBaker),
-//    and the scene's light probes are baked again (LightProbeBaker).
+//    the level's breakables are placed (through the IBreakablePlacement given, if any; it also
+//    prepares its copies before the rooms are made) and the scene's light probes are baked again
+//    (LightProbeBaker).
+// A generated level is then populated (SpawnEnemies): every room gets its enemy waves from the
+// level group's enemies (EnemyPopulation), all made at once and left inactive until their wave.
 // The previous level is removed first (CleanSpawnedObjects). While the game runs, removals are
 // deferred to the end of the frame; objects waiting for it take no part in the new level's
 // navigation, light or physics queries.
@@ -65,6 +69,8 @@
 #include "engine/ui/rect_transform.h"
 #include "game/core/audio_data.h"
 #include "game/dungeon/corridor_prefab.h"
+#include "game/dungeon/enemy_population.h"
+#include "game/dungeon/i_breakable_placement.h"
 #include "game/dungeon/level_generator_settings.h"
 #include "game/dungeon/level_group.h"
 #include "game/dungeon/level_tree_generator.h"
@@ -111,6 +117,9 @@ public:
     // Builds `levelTree` in the scene. With `reinstantiateRooms` false, rooms already standing
     // are reused (corridors and blockers are made anew).
     void SpawnLevel(bool reinstantiateRooms);
+    // Fills every spawned room with its enemy waves (see EnemyPopulation); generated levels run it
+    // right after SpawnLevel.
+    void SpawnEnemies();
     // Removes the spawned level: corridors, rooms (with everything under them), blockers, and the
     // enemies made for it except living ones on the player's team. The tree stays.
     void CleanSpawnedObjects();
@@ -147,6 +156,11 @@ public:
     // An enemy made for the level that lives outside its room (at the scene root): removed with
     // the level unless it is alive and on the player's team. `enemy` implements IWaveEnemy.
     void AddSpawnedCharacter(engine::Component* enemy);
+    // The enemies made for the level that live at the scene root, in the order made.
+    std::span<const RoomPrefab::WaveMember> SpawnedCharacters() const { return _spawnedCharacters; }
+    // What prepares and places the level's breakables: a component implementing
+    // IBreakablePlacement, held weakly (null or another component: none).
+    void SetBreakablePlacement(engine::Component* placement);
 
     // ---- minimap ----
     void InitializeMinimap();
@@ -262,6 +276,7 @@ private:
     void RemoveExitParts(RoomPrefab& room, int exit);
     void SwapMaterials(engine::GameObject& object, const LevelGroup& group);
     void RebuildNavigation();
+    IBreakablePlacement* BreakablePlacement() const;
     void BakeLightProbes();
     void PlacePlayer();
     void ShowPopup(const std::string& type, const std::string& text, bool persistent, float lifetime);
@@ -294,6 +309,9 @@ private:
     float oldTimeScale = 1.0f;
     // Enemies made for the level that live at the scene root (removed with the level).
     std::vector<RoomPrefab::WaveMember> _spawnedCharacters;
+    EnemyPopulation _population;
+    engine::Handle<engine::Component> _breakableOwner;
+    IBreakablePlacement* _breakablePlacement = nullptr;
     engine::Handle<engine::Transform> playerTransform;
     engine::Handle<engine::RectTransform> _mapArea;
     int currentlyClearingRoom = -1;

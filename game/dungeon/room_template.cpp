@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/core/binder.h"
+#include "game/dungeon/int_pair_field.h"
 
 namespace LevelGeneration {
 
@@ -28,12 +29,19 @@ void RoomTemplate::Fields(engine::Binder& b) {
     b("rotatableBy180", rotatableBy180);
     b("rotatableBy270", rotatableBy270);
     b("roomType", roomType);
+    b("enemiesBudgetMinMax", enemiesBudgetMinMax);
+    b("maxEnemies", maxEnemies);
+    BindIntPair(b, "wavesCountMinMax", wavesCountMinMax);
 }
 
 void RoomTemplate::Validate(engine::Binder& b) const {
     if (name.empty()) b.Problem("name", "must not be empty");
     if (!(size.x > 0.0f) || !(size.y > 0.0f)) b.Problem("size", "both extents must be > 0");
     if (exits.empty()) b.Problem("exits", "a room needs at least one exit");
+    if (!(enemiesBudgetMinMax.x >= 0.0f) || enemiesBudgetMinMax.y < enemiesBudgetMinMax.x)
+        b.Problem("enemiesBudgetMinMax", "needs 0 <= x <= y");
+    if (wavesCountMinMax.y < wavesCountMinMax.x)
+        b.Problem("wavesCountMinMax", "the upper bound is below the lower bound");
     // An exit sits on the side its direction points out of, within that side's length.
     const float tolerance = 1e-3f;
     const glm::vec2 half = size * 0.5f;

@@ -4,7 +4,12 @@
 // (content/dungeon/rooms/*.json, "type": "RoomTemplate"):
 //     {"type": "RoomTemplate", "name": "hall_long", "size": [8, 20],
 //      "exits": [{"position": [0, 0, 10], "direction": [0, 1]}, ...],
-//      "rotatableBy90": true, "rotatableBy180": true, "rotatableBy270": true, "roomType": "normal"}
+//      "rotatableBy90": true, "rotatableBy180": true, "rotatableBy270": true, "roomType": "normal",
+//      "enemiesBudgetMinMax": [3, 5], "maxEnemies": 4, "wavesCountMinMax": [1, 2]}
+// The last three say how the room is populated when a level is built: each wave gets a budget
+// drawn from `enemiesBudgetMinMax` and holds at most `maxEnemies` enemies (0 or less: the room gets
+// no enemies); `wavesCountMinMax` is the room's wave count range (both inclusive), widened by the
+// level group's.
 // The room objects built from it (geometry, waves, the parts that close each exit) belong to the
 // scene side of the dungeon; the generator needs none of them.
 //
@@ -36,6 +41,12 @@ struct RoomTemplate {
     bool rotatableBy180 = false;
     bool rotatableBy270 = false;
     RoomType roomType = RoomType::normal;
+    // Budget of each wave, drawn uniformly from x to y. [Limit: 0 <= x <= y]
+    glm::vec2 enemiesBudgetMinMax{0.0f, 0.0f};
+    // Enemies per wave at most; 0 or less: no enemies.
+    int maxEnemies = 0;
+    // [Limit: x <= y]
+    glm::ivec2 wavesCountMinMax{1, 1};
 
     // (size.y, size.x) for an odd quarter count, `size` otherwise.
     glm::vec2 RotatedSize(int quarterCount) const;

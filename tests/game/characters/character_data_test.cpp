@@ -15,6 +15,7 @@
 #include "engine/assets/template.h"
 #include "engine/core/random.h"
 #include "game/characters/character_content.h"
+#include "game/content_registration.h"
 #include "game/core/game_content.h"
 
 namespace {
@@ -25,10 +26,9 @@ using shieldType = CharacterData::shieldType;
 
 class CharacterDataTest : public ::testing::Test {
 protected:
+    // Everything content may name: the shipped kinds reach their moves and those reach effects.
     CharacterDataTest() : _db(QUILLO_TEST_CONTENT) {
-        RegisterGameContent(_db);
-        engine::RegisterAnimAssets(_db);
-        RegisterCharacterContent(_db);
+        RegisterAllContent(_db);
         engine::Random::Seed(12345);
     }
 

@@ -194,20 +194,27 @@ TEST_F(LevelInstantiationTest, TheLevelBeingReplacedTakesNoPartInTheNewOne) {
 
     // The next level is built within one frame: the old one waits for the end of the frame.
     struct Probe {
-        std::vector<glm::vec3> newFloors;
         std::vector<bool> oldStillFound;
         std::size_t probes = 0;
         glm::vec3 brightest{0.0f};
     } seen;
     engine::EventToken token = generator->OnLevelGenerated().Subscribe([&] {
         engine::PhysicsWorld& physics = engine::PhysicsWorld::Of(Scene());
-        for (int i = 0; i < static_cast<int>(generator->LevelTree().size()); ++i)
-            seen.newFloors.push_back(generator->SpawnedRoom(i)->transform()->Position());
         for (const glm::vec3& p : oldFloors) {
-            const bool coveredByNew =
-                std::any_of(seen.newFloors.begin(), seen.newFloors.end(), [&](const glm::vec3& q) {
-                    return glm::distance(glm::vec2(p.x, p.z), glm::vec2(q.x, q.z)) < 4.0f;
-                });
+            // Covered by the new level: within a new room's rectangle or by a new corridor.
+            const glm::vec3 local = generator->transform()->InverseTransformPoint(p);
+            const auto tree = generator->LevelTree();
+            const bool inRoom = std::any_of(tree.begin(), tree.end(), [&](const RoomTreeNode& n) {
+                const Rect& r = n.roomRect;
+                return local.x > r.xMin() - 1.0f && local.x < r.xMax() + 1.0f && local.z > r.yMin() - 1.0f &&
+                       local.z < r.yMax() + 1.0f;
+            });
+            const auto corridors = generator->SpawnedCorridors();
+            const bool inCorridor = std::any_of(corridors.begin(), corridors.end(), [&](const SpawnedCorridor& c) {
+                const glm::vec3 q = c.prefab->transform()->Position();
+                return glm::distance(glm::vec2(p.x, p.z), glm::vec2(q.x, q.z)) < 4.0f;
+            });
+            const bool coveredByNew = inRoom || inCorridor;
             if (coveredByNew) continue;
             engine::RaycastHit hit;
             engine::NavMeshHit nav;

@@ -27,6 +27,7 @@ TEST_F(RoomRuntimeAllocationTest, FramesInALevelAllocateNothing) {
         enemy->SetActive(false);
         enemies.push_back(enemy);
     }
+    generator->SpawnedRoom(room)->waves.clear();  // the hand-placed wave instead of the level's own
     generator->SpawnedRoom(room)->AddWave(RoomPrefab::MakeWave(enemies));
     RunSeconds(1.0f);
     EnterRoom(*generator, room);

@@ -110,6 +110,7 @@ TEST_F(RoomRuntimeTest, AWalkThroughALevel) {
     std::vector<engine::GameObject*> second = Enemies(room, 1);
     const std::vector<engine::GameObject*> ally = Enemies(room, 1, /*playerTeam=*/true);
     second.push_back(ally.front());
+    target->waves.clear();  // the hand-placed waves instead of the level's own
     target->AddWave(RoomPrefab::MakeWave(first));
     target->AddWave(RoomPrefab::MakeWave(second));
     std::vector<RoomPrefab*> entered;
@@ -175,11 +176,13 @@ TEST_F(RoomRuntimeTest, TheEndOfALevelLeadsToTheNextDeeperOne) {
             RunSeconds(0.8f);
         }
         const auto tree = Tree();
+        // The level's boss or end room; it ends a branch, not always the main one.
+        const RoomType type = level == 3 ? RoomType::boss : RoomType::endroom;
         int last = -1;
         for (int i = 0; i < static_cast<int>(tree.size()); ++i)
-            if (tree[static_cast<std::size_t>(i)].mainBranch) last = i;
-        const RoomType type = Gen().SpawnedRoom(last)->Type();
-        ASSERT_EQ(type, level == 3 ? RoomType::boss : RoomType::endroom);
+            if (Gen().SpawnedRoom(i)->Type() == type) last = i;
+        ASSERT_GE(last, 0);
+        EXPECT_TRUE(tree[static_cast<std::size_t>(last)].finalNodeInBranch);
         std::vector<std::string> before;
         for (const RoomTreeNode& n : tree) before.push_back(n.roomPrefab->name);
         const glm::vec2 lastPosition = tree[static_cast<std::size_t>(last)].position;
@@ -195,6 +198,7 @@ TEST_F(RoomRuntimeTest, TheEndOfALevelLeadsToTheNextDeeperOne) {
         std::vector<RoomPrefab*> entered;
         const auto onEnter = Gen().OnEnterRoom.Subscribe([&](RoomPrefab* r) { entered.push_back(r); });
         engine::LogCapture log;
+        Gen().SpawnedRoom(last)->waves.clear();  // a boss room's enemies are not what this is about
         EnterRoom(Gen(), last);  // no waves: sealed, cleared and opened again in one frame
         const std::string& name = Gen().SpawnedRoom(last)->gameObject()->Name();
         EXPECT_TRUE(log.Contains("Room " + name + " has been cleared."));

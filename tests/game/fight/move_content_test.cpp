@@ -11,12 +11,10 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/anim/anim_registration.h"
 #include "engine/assets/asset_database.h"
 #include "engine/core/random.h"
-#include "game/core/game_content.h"
+#include "game/content_registration.h"
 #include "game/fight/combo.h"
-#include "game/fight/fight_content.h"
 #include "tests/game/fight/fight_json.h"
 
 namespace {
@@ -25,11 +23,9 @@ using namespace Tolvern::FightSystem;
 
 class MoveContentTest : public ::testing::Test {
 protected:
-    MoveContentTest() : _db(QUILLO_TEST_CONTENT) {
-        RegisterGameContent(_db);
-        engine::RegisterAnimAssets(_db);
-        RegisterFightContent(_db);
-    }
+    // Everything content may name: moves reach effect templates, which hold render, particle and
+    // audio components.
+    MoveContentTest() : _db(QUILLO_TEST_CONTENT) { RegisterAllContent(_db); }
 
     std::string Problems() const {
         std::string lines;
@@ -65,6 +61,8 @@ TEST_F(MoveContentTest, EveryShippedMoveLoadsWithItsTimeline) {
         {"grunt_slash", {"GruntSlash", hitType::Hit, 0, 0, {}, 1.0f, 1.6f}},
         {"heavy_slam", {"HeavySlam", hitType::Knockup, 1, 0, {}, 3.0f, 2.4f}},
         {"archer_shot", {"ArcherShot", std::nullopt, 2, 1, {}, 1.5f, 9.0f}},
+        {"knight_bolt", {"KnightBolt", std::nullopt, 3, 1, {}, 1.5f, 8.0f}},
+        {"knight_beam", {"KnightBeam", std::nullopt, -1, 0, {}, 6.0f, 7.0f}},
     };
     std::size_t files = 0;
     for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(QUILLO_TEST_CONTENT) / "moves"))

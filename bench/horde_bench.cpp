@@ -1,0 +1,110 @@
+// Horde/Step/N: one physics step (one frame of 0.02 s: the spawner, the managed update of the hero
+// and N enemies with their AI, the physics world's step) in the Horde scene, once all N enemies of
+// a horde of grunts, archers and heavies are out and crowd the hero. The hero takes no damage, so
+// the fight goes on for the whole run. Counters:
+//   allocs   heap allocations per step once warm (operator new)
+//   alive    share of the horde still alive after the last step (a sanity check)
+#include <memory>
+#include <string>
+
+#include <benchmark/benchmark.h>
+
+#include "engine/assets/asset_database.h"
+#include "engine/assets/content_paths.h"
+#include "engine/assets/scene_asset.h"
+#include "engine/core/loop.h"
+#include "engine/core/random.h"
+#include "engine/core/scene.h"
+#include "engine/core/time.h"
+#include "game/ai/horde_data.h"
+#include "game/ai/horde_spawner.h"
+#include "game/characters/character.h"
+#include "game/content_registration.h"
+#include "tests/support/allocation_counter.h"
+
+namespace {
+
+constexpr float kStep = 0.02f;
+
+// `count` enemies over the scene's eight spawn points, all released within the first steps.
+std::string HordeJson(int count) {
+    const char* kinds[] = {"characters/grunt.json",  "characters/grunt.json", "characters/archer.json",
+                           "characters/grunt.json",  "characters/heavy.json", "characters/grunt.json",
+                           "characters/archer.json", "characters/grunt.json"};
+    std::string entries;
+    for (int i = 0; i < 8; ++i) {
+        const int amount = count / 8 + (i < count % 8 ? 1 : 0);
+        if (!entries.empty()) entries += ", ";
+        entries += std::string(R"({"_character": ")") + kinds[i] + R"(", "_amount": )" +
+                   std::to_string(amount) + R"(, "_startDelay": 0, "_spawnRate": 0})";
+    }
+    return R"({"type": "HordeData", "_characters": [)" + entries + "]}";
+}
+
+class HordeArena {
+public:
+    explicit HordeArena(int count) : _db(engine::AssetDatabase::Main()) {
+        engine::Time::Reset();
+        engine::Random::Seed(7);
+        _engine = std::make_unique<engine::Engine>();
+        // Characters are made from their data's template, which loads through the program's
+        // database: the scene's content goes there too.
+        _db.SetRoot(engine::ContentPaths::FindRoot().path);
+        RegisterAllContent(_db);
+        _db.AddMemoryFile("horde/bench_horde.json", HordeJson(count));
+
+        engine::Scene& scene = _engine->ActiveScene();
+        const auto* asset = _db.Load<engine::SceneAsset>("scenes/Horde.json");
+        if (!asset) return;
+        engine::BuildScene(scene, *asset);
+        HordeSpawner::SelectedHorde = -1;
+        _spawner = scene.FindObjectOfType<HordeSpawner>();
+        if (_spawner) _spawner->SetTestHorde(_db.Load<HordeData>("horde/bench_horde.json"));
+        for (Character* c : scene.FindObjectsOfType<Character>()) c->SetDamageProtection(true);  // the hero
+        _engine->Frame(kStep);  // everything starts
+    }
+
+    ~HordeArena() {
+        _engine.reset();
+        _db.Clear();
+    }
+
+    bool Ready() const { return _spawner && _spawner->TotalCount() > 0; }
+    void Frame() { _engine->Frame(kStep); }
+
+    double Alive() const {
+        if (!_spawner || _spawner->TotalCount() == 0) return 0.0;
+        return 1.0 -
+               static_cast<double>(_spawner->KilledCount()) / static_cast<double>(_spawner->TotalCount());
+    }
+    double Released() const { return _spawner ? static_cast<double>(_spawner->ReleasedCount()) : 0.0; }
+
+private:
+    engine::AssetDatabase& _db;
+    std::unique_ptr<engine::Engine> _engine;
+    HordeSpawner* _spawner = nullptr;
+};
+
+void HordeStep(benchmark::State& state) {
+    HordeArena arena(static_cast<int>(state.range(0)));
+    if (!arena.Ready()) {
+        state.SkipWithError("the Horde scene did not load or its spawner created nobody");
+        return;
+    }
+    for (int i = 0; i < 300; ++i) arena.Frame();  // warm: all out, at the hero, buffers grown
+    long long allocations = 0;
+    long long steps = 0;
+    for (auto _ : state) {
+        AllocationScope count;
+        arena.Frame();
+        allocations += count.Count();
+        ++steps;
+    }
+    state.counters["allocs"] = steps ? static_cast<double>(allocations) / static_cast<double>(steps) : 0.0;
+    state.counters["alive"] = arena.Alive();
+    state.counters["released"] = arena.Released();
+}
+
+}  // namespace
+
+BENCHMARK(HordeStep)->Name("Horde/Step")->Arg(200)->Unit(benchmark::kMicrosecond);

@@ -1,0 +1,41 @@
+#pragma once
+// EnemyGroup: one kind of enemy a level group sends into its rooms, with what it costs a wave.
+// Authored in a LevelEnemies file (content/dungeon/enemies_*.json):
+//     {"name": "Grunts", "prefabs": ["templates/characters/grunt.json"], "cost": 1, "levelMinMax": [1, 3]}
+//  - "prefabs": the enemy templates; every enemy placed is one of them, drawn at random;
+//  - "cost": taken from the wave's budget per enemy of this group; a group is affordable while its
+//    cost is below what is left (strictly);
+//  - "levelMinMax": the dungeon levels x to y inclusive in which the group may appear.
+// Loading reports: no prefabs or an empty entry, a negative cost, an upper level below the lower.
+#include <string>
+#include <vector>
+
+#include <glm/vec2.hpp>
+
+#include "engine/core/asset_ref.h"
+
+namespace engine {
+class Binder;
+class Template;
+}  // namespace engine
+
+namespace LevelGeneration {
+
+struct EnemyGroup {
+    std::string name;
+    // [Limit: at least one, none empty]
+    std::vector<engine::AssetRef<engine::Template>> prefabs;
+    // Budget spent per enemy placed. [Limit: >= 0]
+    float cost = 1.0f;
+    glm::ivec2 levelMinMax{1, 1000};
+
+    bool AppearsOn(int dungeonLevel) const {
+        return levelMinMax.x <= dungeonLevel && dungeonLevel <= levelMinMax.y;
+    }
+    // Can be placed on `dungeonLevel` with `budget` left.
+    bool Affordable(float budget, int dungeonLevel) const { return cost < budget && AppearsOn(dungeonLevel); }
+
+    void Fields(engine::Binder& b);
+};
+
+}  // namespace LevelGeneration
