@@ -176,7 +176,12 @@ void Character::OnEnable() {
     if (_spawned) AddUpdateable();
 }
 
-void Character::OnDisable() { RemoveUpdateable(); }
+void Character::OnDisable() {
+    RemoveUpdateable();
+    // Nothing ticks its projectiles and beams while it is inactive: end them rather than leave their
+    // visuals hanging in the air.
+    EndProjectiles();
+}
 
 void Character::OnDestroy() {
     RemoveUpdateable();

@@ -486,6 +486,8 @@ private:
 
     // ---- combat steps (game/characters/character_combat.cpp) ----
     void StunRoutine();
+    // The character's facing as a turn about the vertical axis.
+    glm::quat FacingRotation() const;
     void DeathRoutine();
     void LeniencyCheck();
     // Auto-target: turns toward the first collider of the hits layer (not its own) inside the
@@ -568,6 +570,8 @@ private:
     // The spell indicator the running move spawned (pooled), and its component.
     engine::Handle<engine::Transform> _spellIndicator;
     engine::Handle<SpellIndicator> _spellIndicatorView;
+    // The indicator template's own orientation; it turns with the character's facing on top of it.
+    glm::quat _spellIndicatorRotation{1.0f, 0.0f, 0.0f, 0.0f};
     std::unordered_map<const Tolvern::FightSystem::Move*, Cooldown> _moveCooldowns;
     state _state = state::Idle;
     float _downRecovery = 0.0f;

@@ -1,4 +1,6 @@
 // Character: the hooks of its running move and of hit delivery.
+#include <cmath>
+
 #include "engine/anim/clip_player.h"
 #include "engine/assets/template.h"
 #include "engine/core/game_object.h"
@@ -97,13 +99,19 @@ void Character::SpawnAttackMarker(const Tolvern::FightSystem::AttackMarkerFrameD
     if (spawned) spawned->SetPositionAndRotation(holder->Position(), holder->Rotation());
 }
 
+glm::quat Character::FacingRotation() const {
+    const glm::vec3 f = Forward();
+    if (f.x * f.x + f.z * f.z < 1e-8f) return glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+    return glm::angleAxis(std::atan2(f.x, f.z), glm::vec3(0.0f, 1.0f, 0.0f));
+}
+
 engine::Transform* Character::SpawnSpellIndicator(const engine::Template& indicator) {
     _spellIndicator.Reset();
     _spellIndicatorView.Reset();
     EffectsService* effects = EffectsService::Instance();
     if (!effects) return nullptr;
-    SpellIndicator* view =
-        effects->SpawnSplat(&indicator, Position(), engine::Template::PoseSource(indicator.Root()).rotation);
+    _spellIndicatorRotation = engine::Template::PoseSource(indicator.Root()).rotation;
+    SpellIndicator* view = effects->SpawnSplat(&indicator, Position(), FacingRotation() * _spellIndicatorRotation);
     if (!view) return nullptr;
     // The pooled instance is the indicator's topmost ancestor that the pools handed out.
     engine::Transform* instance = view->transform();
@@ -128,7 +136,9 @@ void Character::UpdateSpellIndicator(engine::Transform& indicator, bool shown, f
         view->Hide();
         return;
     }
+    // A lane or cone shows where the attack goes: it turns with the caster (a round one looks the same).
     indicator.SetPosition(Position());
+    indicator.SetRotation(FacingRotation() * _spellIndicatorRotation);
     view->SetProgress(progress);
     view->Show();
 }
