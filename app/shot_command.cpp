@@ -1,15 +1,179 @@
-// quillo shot: renders a scene offscreen and writes a PNG (works without a display).
+// quillo shot: renders a scene offscreen and writes a PNG (works without a display). Scripted input
+// can play through the frames first, so that a picture can catch the hero in the middle of a move:
+//     --press Fire1@0.5,Fire1@0.8     taps each button at the first frame at or after its time
+//     --walk 0,1@0-1.2;1,0@2-2.5      holds the stick (Horizontal,Vertical) from T1 until T2
+// Times are seconds of game time from the first frame (frames are 1/60 s).
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "app/app_context.h"
 #include "app/command_line.h"
 #include "app/commands.h"
 #include "app/game_runtime.h"
+#include "engine/core/loop.h"
+#include "engine/input/input.h"
 #include "engine/render/render_shot.h"
 
+namespace {
+
+constexpr float kFrameSeconds = 1.0f / 60.0f;
+const char* const kUsage =
+    "usage: quillo shot --scene NAME [--seed N] [--frames N] --out FILE.png [--size WxH]\n"
+    "                   [--press BUTTON@S,...] [--walk X,Y@S1-S2;...]\n";
+
+struct Press {
+    std::string button;
+    float time = 0.0f;  // [Units: s]
+    bool done = false;
+};
+
+struct Walk {
+    float x = 0.0f, y = 0.0f;   // [Limit: -1..1]
+    float from = 0.0f, to = 0.0f;  // [Units: s] held while from <= t < to
+};
+
+std::vector<std::string> Split(const std::string& text, char separator) {
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t end = text.find(separator, start);
+        parts.push_back(text.substr(start, end - start));
+        if (end == std::string::npos) return parts;
+        start = end + 1;
+    }
+}
+
+// A whole string as a finite number.
+bool ParseNumber(const std::string& text, float& out) {
+    if (text.empty()) return false;
+    char* end = nullptr;
+    const double value = std::strtod(text.c_str(), &end);
+    if (end != text.c_str() + text.size() || !std::isfinite(value)) return false;
+    out = static_cast<float>(value);
+    return true;
+}
+
+// A time of the shot: a number of seconds from 0 up to the length of the run.
+bool ParseTime(const std::string& flag, const std::string& item, const std::string& text, float length,
+               float& out, std::string& error) {
+    if (!ParseNumber(text, out) || out < 0.0f) {
+        error = flag + " " + item + ": '" + text + "' is not a time in seconds (>= 0)";
+        return false;
+    }
+    if (out > length) {
+        char buffer[160];
+        std::snprintf(buffer, sizeof buffer, ": %s s is after the last frame (the shot lasts %.3f s)", text.c_str(),
+                      static_cast<double>(length));
+        error = flag + " " + item + buffer;
+        return false;
+    }
+    return true;
+}
+
+bool ParsePresses(const std::string& text, const engine::Input& input, float length, std::vector<Press>& out,
+                  std::string& error) {
+    for (const std::string& item : Split(text, ',')) {
+        const std::size_t at = item.find('@');
+        if (at == std::string::npos) {
+            error = "--press '" + item + "': expected BUTTON@SECONDS (e.g. Fire1@0.5)";
+            return false;
+        }
+        Press press;
+        press.button = item.substr(0, at);
+        if (input.ButtonIndex(press.button) < 0) {
+            error = "--press '" + item + "': unknown button '" + press.button + "' (buttons:";
+            for (const engine::ButtonBinding& button : input.Bindings().buttons) error += " " + button.name;
+            error += ")";
+            return false;
+        }
+        if (!ParseTime("--press", "'" + item + "'", item.substr(at + 1), length, press.time, error)) return false;
+        out.push_back(press);
+    }
+    return true;
+}
+
+bool ParseWalks(const std::string& text, float length, std::vector<Walk>& out, std::string& error) {
+    for (const std::string& item : Split(text, ';')) {
+        const std::string quoted = "'" + item + "'";
+        const std::size_t at = item.find('@');
+        const std::vector<std::string> stick = Split(item.substr(0, at), ',');
+        Walk walk;
+        if (at == std::string::npos || stick.size() != 2 || !ParseNumber(stick[0], walk.x) ||
+            !ParseNumber(stick[1], walk.y) || std::abs(walk.x) > 1.0f || std::abs(walk.y) > 1.0f) {
+            error = "--walk " + quoted + ": expected X,Y@S1-S2 with X and Y in -1..1 (e.g. 0,1@0-1.5)";
+            return false;
+        }
+        const std::string times = item.substr(at + 1);
+        const std::size_t dash = times.find('-');
+        if (dash == std::string::npos) {
+            error = "--walk " + quoted + ": expected a time span S1-S2 after '@'";
+            return false;
+        }
+        if (!ParseTime("--walk", quoted, times.substr(0, dash), length, walk.from, error) ||
+            // The stick may stay held past the last frame.
+            !ParseTime("--walk", quoted, times.substr(dash + 1), INFINITY, walk.to, error))
+            return false;
+        if (walk.to <= walk.from) {
+            error = "--walk " + quoted + ": the span must end after it starts";
+            return false;
+        }
+        out.push_back(walk);
+    }
+    return true;
+}
+
+// Feeds the scripted input source before the input of each frame is read (the hook runs ahead of
+// the input's own frame start).
+class ShotScript {
+public:
+    ShotScript(engine::Engine& engine, engine::Input& input, std::vector<Press> presses, std::vector<Walk> walks)
+        : _engine(engine), _input(input), _presses(std::move(presses)), _walks(std::move(walks)) {
+        if (_presses.empty() && _walks.empty()) return;
+        _hook = _engine.AddHook(engine::LoopPhase::FrameStart, [this] { FrameStart(); }, -2000);
+    }
+    ~ShotScript() {
+        if (_hook) _engine.RemoveHook(_hook);
+    }
+    ShotScript(const ShotScript&) = delete;
+    ShotScript& operator=(const ShotScript&) = delete;
+
+private:
+    void FrameStart() {
+        // A small tolerance so that a time written as a multiple of the frame lands on that frame.
+        const float now = static_cast<float>(_frame++) * kFrameSeconds + 1e-4f;
+        engine::ScriptedInput& script = _input.Script();
+        for (Press& press : _presses)
+            if (!press.done && press.time <= now) {
+                script.Tap(press.button);
+                press.done = true;
+            }
+        if (_walks.empty()) return;
+        float x = 0.0f, y = 0.0f;
+        for (const Walk& walk : _walks)
+            if (walk.from <= now && now < walk.to) {
+                x = walk.x;
+                y = walk.y;
+            }
+        script.SetAxis("Horizontal", x);
+        script.SetAxis("Vertical", y);
+    }
+
+    engine::Engine& _engine;
+    engine::Input& _input;
+    std::vector<Press> _presses;
+    std::vector<Walk> _walks;
+    engine::HookId _hook = 0;
+    long long _frame = 0;
+};
+
+}  // namespace
+
 int RunShot(int argc, char** argv) {
-    CommandLine args(argc, argv, {"--data", "--save-dir", "--seed", "--scene", "--frames", "--out", "--size"}, {});
+    CommandLine args(argc, argv,
+                     {"--data", "--save-dir", "--seed", "--scene", "--frames", "--out", "--size", "--press", "--walk"}, {});
     AppContext app;
     std::string error;
     if (!app.Init(args, error)) {
@@ -22,16 +186,29 @@ int RunShot(int argc, char** argv) {
     const auto out = args.Value("--out");
     if (!args.Errors().empty() || !args.Positional().empty() || !out || frames < 1 || frames > 100000) {
         for (const auto& e : args.Errors()) std::fprintf(stderr, "quillo: %s\n", e.c_str());
-        std::fprintf(stderr, "usage: quillo shot --scene NAME [--seed N] [--frames N] --out FILE.png [--size WxH]\n");
+        std::fputs(kUsage, stderr);
         return 2;
     }
     app.SeedRandom();
     GameRuntime runtime(app, /*soundDevice=*/false);
+
+    // The last frame starts at (frames - 1) / 60 s: a later time would never happen.
+    const float length = static_cast<float>(frames - 1) * kFrameSeconds;
+    std::vector<Press> presses;
+    std::vector<Walk> walks;
+    if ((args.Has("--press") && !ParsePresses(*args.Value("--press"), runtime.Input(), length, presses, error)) ||
+        (args.Has("--walk") && !ParseWalks(*args.Value("--walk"), length, walks, error))) {
+        std::fprintf(stderr, "quillo: %s\n", error.c_str());
+        std::fputs(kUsage, stderr);
+        return 2;
+    }
+
     const std::string scene = args.ValueOr("--scene", "Sandbox");
     if (!runtime.HasScene(scene, error)) {
         std::fprintf(stderr, "quillo: %s\n", error.c_str());
         return 1;
     }
+    const ShotScript script(runtime.Engine(), runtime.Input(), std::move(presses), std::move(walks));
     engine::ShotOptions shot;
     shot.scene = scene;
     shot.frames = static_cast<int>(frames);

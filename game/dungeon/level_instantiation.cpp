@@ -12,6 +12,8 @@
 #include "engine/nav/nav_mesh.h"
 #include "engine/nav/nav_mesh_surface.h"
 #include "engine/render/mesh_renderer.h"
+#include "game/characters/character.h"
+#include "game/core/camera/camera_parent.h"
 #include "game/core/game_manager.h"
 #include "game/dungeon/dungeon_utils.h"
 #include "game/dungeon/exit_blocker.h"
@@ -350,7 +352,16 @@ void LevelPrefabSticher::PlacePlayer() {
     else
         engine::Log::Warning("The starting room " + start->gameObject()->Name() +
                              " has no navigation mesh near its centre: the player stands at the centre.");
+    // A character moves itself: its body and its next movement step must follow the jump too.
+    if (Character* character = player->gameObject()->GetComponent<Character>())
+        character->TeleportBody(target);
     player->SetPositionAndRotation(target, glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+    // A camera following the player starts the level on it instead of gliding across the map.
+    for (CameraParent* rig : player->gameObject()->Scene()->FindObjectsOfType<CameraParent>())
+        if (rig->target.Get() == player) {
+            rig->velocity = glm::vec3(0.0f);
+            rig->transform()->SetPosition(rig->Goal());
+        }
 }
 
 // ---- authoring ------------------------------------------------------------------------------

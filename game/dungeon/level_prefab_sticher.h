@@ -75,6 +75,7 @@
 #include "game/dungeon/level_group.h"
 #include "game/dungeon/level_tree_generator.h"
 #include "game/dungeon/popup_request.h"
+#include "game/dungeon/room_info.h"
 #include "game/dungeon/room_prefab.h"
 #include "game/dungeon/room_state.h"
 
@@ -162,6 +163,22 @@ public:
     // IBreakablePlacement, held weakly (null or another component: none).
     void SetBreakablePlacement(engine::Component* placement);
 
+    // ---- the level at a glance (read-only: reports, bots, tools) ----
+    // Rooms of the current level (0 without one); node 0 is the starting room.
+    int RoomCount();
+    // A snapshot of room `node` (node -1 in the result when there is no such room).
+    RoomInfo Room(int node);
+    // The node whose built room is `room`; -1 when it is none of this level's.
+    int NodeOf(const RoomPrefab* room) const;
+    // The room whose clearing completes the level: the first boss or end room of the main branch,
+    // else the first anywhere in the tree; -1 when the level has none. (Clearing any boss or end
+    // room completes it; there is nothing further to walk through.)
+    int FinalRoom();
+    // World points from the centre of room `from` to the centre of room `to`, through the exit of
+    // each room on the way and the corridor between: centre, exit, exit, centre, ... Replaces the
+    // contents of `points`; returns the count (0 when either room does not exist).
+    int Route(int from, int to, std::vector<glm::vec3>& points);
+
     // ---- minimap ----
     void InitializeMinimap();
     // Every room becomes unknown.
@@ -187,9 +204,14 @@ public:
     // ---- events ----
     // A level was built and populated (no arguments).
     engine::Event<>& OnLevelGenerated();
-    // The player entered a room that was not cleared.
+    // The player entered a room that was not cleared (its exits are sealed, its first wave is
+    // being revealed). Re-entering a cleared room raises nothing.
     engine::Event<RoomPrefab*> OnEnterRoom;
-    // The next level after a boss or end room is ready.
+    // A room's last wave fell (also a room without waves, in the frame it is entered). Raised
+    // after the blockers were stopped; for a boss or end room the next-level countdown runs.
+    engine::Event<RoomPrefab*> OnRoomCleared;
+    // The level is completed: the next level (DungeonLevel() already one deeper) stands and the
+    // player is in its starting room.
     engine::Event<> OnBossRoomFinished;
     // No level could be built (see above).
     engine::Event<> OnLevelGenerationFailed;

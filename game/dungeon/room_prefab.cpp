@@ -87,6 +87,16 @@ bool RoomPrefab::AllDead() const {
     return true;
 }
 
+int RoomPrefab::EnemiesLeft() const {
+    int left = 0;
+    for (const EnemyWave& wave : waves)
+        for (const WaveMember& member : wave.spawnedEnemyCharacters) {
+            const IWaveEnemy* enemy = member.Get();
+            if (enemy && !enemy->OnPlayerTeam() && !enemy->IsDead()) ++left;
+        }
+    return left;
+}
+
 void RoomPrefab::ReleaseWaitingEnemies() {
     for (std::size_t i = 0; i < spawningChars.size(); ++i) {
         if (spawnComplete[i]) continue;

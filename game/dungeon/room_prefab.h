@@ -94,10 +94,14 @@ public:
     // True without waves, before the first wave, and when every enemy of the current wave that is
     // not on the player's team is dead.
     bool AllDead() const;
+    // Enemies of all its waves that still fight (released or not), not counting those on the
+    // player's team; a destroyed enemy counts as dead.
+    int EnemiesLeft() const;
     // Starts the next wave's reveal; false when there is no further wave or it is empty.
     bool SpawnNextWave();
 
     int CurrentWave() const { return currentWave; }
+    int WaveCount() const { return static_cast<int>(waves.size()); }
     bool Spawning() const { return spawning; }
     int LeftToSpawn() const { return leftToSpawn; }
     // Travel time of enemy `i` of the wave being revealed. [Units: s]

@@ -123,6 +123,7 @@ void LevelPrefabSticher::Update() {
             RecalcMinimapRoomStates(currentlyClearingRoom);
             engine::Log::Info(room->gameObject()->Name() + " has been cleared");
             if (room->clearEvent.HasSubscribers()) room->clearEvent.Raise();
+            if (OnRoomCleared.HasSubscribers()) OnRoomCleared.Raise(room);
             if (room->Type() == RoomType::boss || room->Type() == RoomType::endroom)
                 StartBossRoomFinishProcess();
         }

@@ -3,6 +3,7 @@
 // moves are refused with their problems at the exact JSON pointers.
 #include "game/fight/move.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <optional>
@@ -11,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/anim/animation_clip.h"
 #include "engine/assets/asset_database.h"
 #include "engine/core/random.h"
 #include "game/content_registration.h"
@@ -63,6 +65,13 @@ TEST_F(MoveContentTest, EveryShippedMoveLoadsWithItsTimeline) {
         {"archer_shot", {"ArcherShot", std::nullopt, 2, 1, {}, 1.5f, 9.0f}},
         {"knight_bolt", {"KnightBolt", std::nullopt, 3, 1, {}, 1.5f, 8.0f}},
         {"knight_beam", {"KnightBeam", std::nullopt, -1, 0, {}, 6.0f, 7.0f}},
+        {"caster_beam", {"CasterBeam", std::nullopt, -1, 0, {}, 4.5f, 9.0f}},
+        {"caster_push", {"CasterPush", hitType::Knockback, 3, 0, {}, 3.0f, 2.2f}},
+        {"boss_swipe_1", {"BossSwipe1", hitType::Hit, 1, 0, {"BossSwipe2"}, 0.0f, 2.8f}},
+        {"boss_swipe_2", {"BossSwipe2", hitType::Knockback, 1, 0, {}, 1.5f, 2.8f}},
+        {"boss_slam", {"BossSlam", hitType::Knockback, 1, 0, {}, 4.0f, 3.2f}},
+        {"boss_fan", {"BossFan", std::nullopt, 3, 9, {}, 7.0f, 10.0f}},
+        {"boss_quake", {"BossQuake", hitType::Knockup, 1, 0, {}, 9.0f, 4.5f}},
     };
     std::size_t files = 0;
     for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(QUILLO_TEST_CONTENT) / "moves"))
@@ -97,6 +106,35 @@ TEST_F(MoveContentTest, EveryShippedMoveLoadsWithItsTimeline) {
         EXPECT_NEAR(move->IdealDistance(), expect.idealDistance * expect.idealDistance, 1e-4f);
         // Every sound names a clip that loaded.
         for (const auto& sound : move->Sounds()) EXPECT_NE(sound.Audio().Clip().Get(), nullptr);
+    }
+}
+
+// The enemies' big attacks must be readable: a warning (attack marker or ground indicator) comes at
+// least `lead` seconds before the first hit, projectile or beam, and a ground indicator has filled
+// up by the time the attack lands.
+TEST_F(MoveContentTest, EnemyHeavyAttacksWarnLongEnoughBeforeTheyLand) {
+    const std::vector<std::pair<std::string, float>> moves = {
+        {"caster_beam", 0.6f}, {"boss_slam", 0.5f}, {"boss_fan", 0.5f}, {"boss_quake", 0.5f},
+    };
+    for (const auto& [name, lead] : moves) {
+        SCOPED_TRACE(name);
+        const Move* move = LoadMove("moves/" + name + ".json");
+        ASSERT_NE(move, nullptr);
+        float lands = move->Animation()->Length();
+        for (const auto& frame : move->Frames()) lands = std::min(lands, frame.Start());
+        for (const auto& projectile : move->Projectiles()) lands = std::min(lands, projectile.CastTime());
+        for (const auto& beam : move->Beams()) lands = std::min(lands, beam.Start());
+
+        float warns = lands;
+        if (move->HaveAttackMarker()) warns = std::min(warns, move->AttackMarker().CastTime());
+        const auto& indicator = move->SpellIndicator();
+        if (indicator.HaveIndicator()) {
+            ASSERT_NE(indicator.Indicator().Get(), nullptr);
+            warns = std::min(warns, indicator.Start());
+            EXPECT_GE(indicator.End() - indicator.Start(), lead) << "the indicator fills too fast to read";
+            EXPECT_LE(indicator.End(), lands) << "the attack lands before its indicator is full";
+        }
+        EXPECT_GE(lands - warns, lead);
     }
 }
 
