@@ -26,16 +26,28 @@ engine::Component* FindWaveEnemy(engine::GameObject& object) {
 
 }  // namespace
 
-bool EnemyPopulation::CollectAffordable(const Context& context, float budget) {
+bool EnemyPopulation::Eligible(const EnemyGroup& group, std::size_t index, float budget, const Context& context,
+                               RoomType roomType, bool lastWave) const {
+    if (!group.Affordable(budget, context.dungeonLevel) || !group.ForRoom(roomType)) return false;
+    if (group.Restricted() && !lastWave) return false;
+    return group.maxPerRoom <= 0 || index >= _placedInRoom.size() || _placedInRoom[index] < group.maxPerRoom;
+}
+
+bool EnemyPopulation::CollectAffordable(const Context& context, float budget, RoomType roomType, bool lastWave) {
     _affordable.clear();
-    for (std::size_t i = 0; i < context.enemyGroups.size(); ++i)
-        if (context.enemyGroups[i].Affordable(budget, context.dungeonLevel)) _affordable.push_back(static_cast<int>(i));
+    for (int pass = 0; pass < 2 && _affordable.empty(); ++pass)
+        for (std::size_t i = 0; i < context.enemyGroups.size(); ++i) {
+            const EnemyGroup& group = context.enemyGroups[i];
+            if (group.Restricted() != (pass == 0)) continue;
+            if (Eligible(group, i, budget, context, roomType, lastWave)) _affordable.push_back(static_cast<int>(i));
+        }
     return !_affordable.empty();
 }
 
-bool EnemyPopulation::AnyAffordable(const Context& context, float budget) {
-    return std::any_of(context.enemyGroups.begin(), context.enemyGroups.end(),
-                       [&](const EnemyGroup& g) { return g.Affordable(budget, context.dungeonLevel); });
+bool EnemyPopulation::AnyAffordable(const Context& context, float budget, RoomType roomType, bool lastWave) const {
+    for (std::size_t i = 0; i < context.enemyGroups.size(); ++i)
+        if (Eligible(context.enemyGroups[i], i, budget, context, roomType, lastWave)) return true;
+    return false;
 }
 
 bool EnemyPopulation::FindPoint(const Context& context, const RoomTreeNode& node, glm::vec3& point) {
@@ -99,25 +111,30 @@ void EnemyPopulation::PopulateRoom(const Context& context, const RoomTreeNode& n
         waveCount = engine::Random::Range(low, high + 1);
     }
 
+    _placedInRoom.assign(context.enemyGroups.size(), 0);
+    const RoomType roomType = room.Type();
     for (int w = 0; w < waveCount; ++w) {
+        const bool lastWave = w == waveCount - 1;
         RoomPrefab::EnemyWave wave;
         float budget = engine::Random::Range(shape->enemiesBudgetMinMax.x, shape->enemiesBudgetMinMax.y);
         int placed = 0;
         bool complete = false;
         for (int pass = 0; pass < kPassesPerWave && !complete; ++pass) {
-            if (!CollectAffordable(context, budget)) {
+            if (!CollectAffordable(context, budget, roomType, lastWave)) {
                 complete = true;
                 break;
             }
             const int pick = engine::Random::Range(0, static_cast<int>(_affordable.size()));
-            const EnemyGroup& group = context.enemyGroups[static_cast<std::size_t>(_affordable[static_cast<std::size_t>(pick)])];
+            const std::size_t groupIndex = static_cast<std::size_t>(_affordable[static_cast<std::size_t>(pick)]);
+            const EnemyGroup& group = context.enemyGroups[groupIndex];
             glm::vec3 point;
             if (!FindPoint(context, node, point)) continue;
             if (!PlaceEnemy(group, point, room, wave, spawnedCharacters)) continue;
             ++placed;
+            ++_placedInRoom[groupIndex];
             budget -= group.cost;
             // Complete now rather than in a pass that may never come.
-            complete = placed >= shape->maxEnemies || !AnyAffordable(context, budget);
+            complete = placed >= shape->maxEnemies || !AnyAffordable(context, budget, roomType, lastWave);
         }
         if (!complete) {
             engine::Log::Error("Could not place all enemies in room " + room.gameObject()->Name());

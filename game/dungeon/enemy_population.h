@@ -58,16 +58,21 @@ public:
                       std::vector<RoomPrefab::WaveMember>& spawnedCharacters);
 
 private:
-    // Fills _affordable with the indexes of the groups affordable with `budget`; false when none is.
-    bool CollectAffordable(const Context& context, float budget);
-    static bool AnyAffordable(const Context& context, float budget);
+    // Fills _affordable with the indexes of the groups affordable with `budget` in this room and
+    // wave (the groups kept for the room's type first: when one of them is affordable, only those);
+    // false when none is.
+    bool CollectAffordable(const Context& context, float budget, RoomType roomType, bool lastWave);
+    bool AnyAffordable(const Context& context, float budget, RoomType roomType, bool lastWave) const;
+    bool Eligible(const EnemyGroup& group, std::size_t index, float budget, const Context& context,
+                  RoomType roomType, bool lastWave) const;
     static bool FindPoint(const Context& context, const RoomTreeNode& node, glm::vec3& point);
     // One enemy of `group` at `point`, deactivated, added to `wave`; false when its template is
     // missing.
     static bool PlaceEnemy(const EnemyGroup& group, const glm::vec3& point, RoomPrefab& room,
                            RoomPrefab::EnemyWave& wave, std::vector<RoomPrefab::WaveMember>& spawnedCharacters);
 
-    std::vector<int> _affordable;  // scratch
+    std::vector<int> _affordable;    // scratch
+    std::vector<int> _placedInRoom;  // per group, this room's count
 };
 
 }  // namespace LevelGeneration

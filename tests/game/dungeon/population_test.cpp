@@ -198,6 +198,47 @@ TEST_F(EnemyPopulationTest, RoomAndLevelGroupWaveCountsCombine) {
     }
 }
 
+TEST_F(EnemyPopulationTest, AGroupKeptForBossRoomsComesOnceWithTheLastWaveFirst) {
+    // The same room object, but standing for a boss room.
+    std::string bossRoom = kRoomObject;
+    bossRoom.replace(bossRoom.find("start_hall.json"), 15, "boss_arena.json");
+    Content().AddMemoryFile("templates/test/pop_boss_room.json", bossRoom);
+    EnemyGroup boss = Group(3, {1, 1000}, {kWalker});
+    boss.roomTypes = {"boss"};
+    boss.maxPerRoom = 1;
+    _shape.enemiesBudgetMinMax = {5, 5};
+    _shape.maxEnemies = 5;
+    _shape.wavesCountMinMax = {3, 3};
+
+    auto names = [](const RoomPrefab::EnemyWave& wave) {
+        std::vector<std::string> out;
+        for (const RoomPrefab::WaveMember& m : wave.spawnedEnemyCharacters)
+            if (auto* c = dynamic_cast<engine::Component*>(m.Get())) out.push_back(c->gameObject()->Name());
+        return out;
+    };
+    for (std::uint64_t seed = 1; seed <= 10; ++seed) {
+        SCOPED_TRACE(seed);
+        engine::Random::Seed(seed);
+        const engine::Template* tmpl = Content().Load<engine::Template>("templates/test/pop_boss_room.json");
+        ASSERT_NE(tmpl, nullptr) << Problems();
+        _room = engine::Instantiate(Scene(), *tmpl, _level->transform())->GetComponent<RoomPrefab>();
+        _room->transform()->SetLocalPosition({_node.position.x, _node.globalHeight, _node.position.y});
+        ASSERT_EQ(_room->Type(), RoomType::boss);
+        Populate({Group(1), boss});
+        ASSERT_EQ(_room->waves.size(), 3u);
+        EXPECT_EQ(names(_room->waves[0]), (std::vector<std::string>{"Fighter", "Fighter", "Fighter", "Fighter"}));
+        EXPECT_EQ(names(_room->waves[1]), (std::vector<std::string>{"Fighter", "Fighter", "Fighter", "Fighter"}));
+        // The boss first, then what its cost leaves: 5 - 3 = 2, one fighter of cost 1.
+        EXPECT_EQ(names(_room->waves[2]), (std::vector<std::string>{"Walker", "Fighter"}));
+    }
+    // A normal room never gets it.
+    _room = NewRoom();
+    ASSERT_EQ(_room->Type(), RoomType::normal);
+    Populate({Group(1), boss});
+    for (const RoomPrefab::EnemyWave& wave : _room->waves)
+        for (const std::string& name : names(wave)) EXPECT_EQ(name, "Fighter");
+}
+
 TEST_F(EnemyPopulationTest, AuthoredWavesAreKept) {
     engine::GameObject* guard = Create("Guard", _room->gameObject());
     guard->AddComponent<WaveEnemy>();
