@@ -4,7 +4,14 @@
 #include "engine/assets/content_paths.h"
 #include "engine/core/random.h"
 #include "engine/platform/paths.h"
+#include "engine/core/game_object.h"
+#include "engine/core/loop.h"
+#include "game/ai/autoplay_bot.h"
 #include "game/ai/horde_spawner.h"
+#include "game/characters/character.h"
+#include "game/core/game_manager.h"
+#include "game/progression/game_database.h"
+#include "game/progression/player_stats.h"
 
 bool AppContext::Init(CommandLine& args, std::string& error) {
     const auto data = args.Value("--data");
@@ -18,6 +25,8 @@ bool AppContext::Init(CommandLine& args, std::string& error) {
     saveDir = engine::Paths::SaveDirLocation();
     if (args.Has("--seed")) seed = static_cast<std::uint64_t>(args.Int("--seed", 0));
     if (args.Has("--horde-level")) hordeLevel = static_cast<int>(args.Int("--horde-level", 0));
+    if (args.Has("--hero")) hero = static_cast<int>(args.Int("--hero", -1));
+    autoplay = args.Has("--autoplay");
     return true;
 }
 
@@ -32,4 +41,50 @@ std::uint64_t AppContext::SeedRandom() const {
         return *seed;
     }
     return engine::Random::SeedRandomly();
+}
+
+bool AppContext::SelectHero(engine::Engine&, std::string& error) const {
+    if (!hero) return true;
+    GameManager* manager = GameManager::Instance();
+    PlayerStats* record = GameManager::PlayerData();
+    if (!manager || !manager->Player() || !record) {
+        error = "the scene has no hero to choose";
+        return false;
+    }
+    const GameDatabase* database = manager->Database();
+    int playable = 0;
+    if (database)
+        for (const auto& h : database->PlayableCharacters()) playable += h.Object().Get() ? 1 : 0;
+    if (playable == 0) {
+        // Only the scene's own hero can be played until heroes name their character data.
+        if (*hero == 0) return true;
+        error = "hero " + std::to_string(*hero) + " does not exist: only hero 0 can be played";
+        return false;
+    }
+    const auto& heroes = database->PlayableCharacters();
+    const int count = static_cast<int>(heroes.size());
+    if (*hero < 0 || *hero >= count || !heroes[static_cast<std::size_t>(*hero)].Object().Get()) {
+        error = "hero " + std::to_string(*hero) + " is not a playable hero (heroes:";
+        for (int i = 0; i < count; ++i)
+            if (heroes[static_cast<std::size_t>(i)].Object().Get())
+                error += " " + std::to_string(i) + " " + heroes[static_cast<std::size_t>(i)].Name();
+        error += ")";
+        return false;
+    }
+    record->SelectCharacter(*hero);
+    manager->SkinPlayer();
+    return true;
+}
+
+std::uint64_t AppContext::AttachAutoplay(engine::Engine& engine) const {
+    if (!autoplay) return 0;
+    auto attach = [] {
+        GameManager* manager = GameManager::Instance();
+        Character* player = manager ? manager->Player() : nullptr;
+        if (!player) return;
+        engine::GameObject* object = player->gameObject();
+        if (!object->GetComponent<AutoplayBot>()) object->AddComponent<AutoplayBot>();
+    };
+    attach();
+    return engine.AddHook(engine::LoopPhase::FrameEnd, attach);
 }

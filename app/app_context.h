@@ -8,8 +8,9 @@
 
 class CommandLine;
 namespace engine {
+class Engine;
 class Scene;
-}
+}  // namespace engine
 
 struct AppContext {
     std::filesystem::path contentRoot;
@@ -17,14 +18,26 @@ struct AppContext {
     std::optional<std::uint64_t> seed;
     // --horde-level N: the horde level to run (1 = the first); none: the scene's own choice.
     std::optional<int> hordeLevel;
+    // --hero I: the playable hero to play (an index into the database's heroes).
+    std::optional<int> hero;
+    // --autoplay: a bot drives the hero.
+    bool autoplay = false;
 
-    // Reads --data, --save-dir, --seed and (for the commands that accept it) --horde-level. False
-    // (with `error`) when the content folder is missing.
+    // Reads --data, --save-dir, --seed and (for the commands that accept them) --horde-level,
+    // --hero and --autoplay. False (with `error`) when the content folder is missing.
     bool Init(CommandLine& args, std::string& error);
     // Hands --horde-level to the horde spawner of the freshly loaded `scene` (before its first
     // frame). True without the option; false (with `error`) when the scene has no horde spawner or
     // the level is not one of its levels.
     bool SelectHordeLevel(const engine::Scene& scene, std::string& error) const;
+    // Hands --hero to the player record of the freshly loaded scene and dresses its hero. The
+    // heroes are the database's playable characters that name their character data; while none
+    // does, the scene's own hero is the only one and only 0 is accepted. True without the option;
+    // false (with `error`) for an index that is no hero.
+    bool SelectHero(engine::Engine& engine, std::string& error) const;
+    // With --autoplay: from now on, after every frame (and so after every scene load), the scene's
+    // hero carries an AutoplayBot. Returns the loop hook's id (0 without --autoplay).
+    std::uint64_t AttachAutoplay(engine::Engine& engine) const;
     // Seeds the global random source: the given seed, else a random one. Returns the seed used.
     std::uint64_t SeedRandom() const;
 };

@@ -26,11 +26,8 @@ int RunPlay(int argc, char** argv) {
     if (!args.Errors().empty() || !args.Positional().empty()) {
         for (const auto& e : args.Errors()) std::fprintf(stderr, "quillo: %s\n", e.c_str());
         std::fprintf(stderr,
-                     "usage: quillo play [--scene NAME] [--horde-level N] [--windowed WxH | --fullscreen]\n");
-        return 2;
-    }
-    if (args.Has("--autoplay") || args.Has("--hero")) {
-        std::fprintf(stderr, "quillo: --autoplay and --hero need the fights, which are not in this build yet\n");
+                     "usage: quillo play [--scene NAME] [--horde-level N] [--hero I] [--autoplay] "
+                     "[--windowed WxH | --fullscreen]\n");
         return 2;
     }
     app.SeedRandom();
@@ -50,7 +47,7 @@ int RunPlay(int argc, char** argv) {
         std::fprintf(stderr, "quillo: cannot start the renderer: %s\n", error.c_str());
         return 1;
     }
-    if (!runtime.LoadScene(args.ValueOr("--scene", "Sandbox"), error)) {
+    if (!runtime.LoadScene(args.ValueOr("--scene", "Arena"), error)) {
         std::fprintf(stderr, "quillo: %s\n", error.c_str());
         return 1;
     }
@@ -58,6 +55,12 @@ int RunPlay(int argc, char** argv) {
         std::fprintf(stderr, "quillo: --horde-level: %s\n", error.c_str());
         return 2;
     }
+    if (!app.SelectHero(runtime.Engine(), error)) {
+        std::fprintf(stderr, "quillo: --hero: %s\n", error.c_str());
+        return 2;
+    }
+    // Demo mode: the bot plays; the devices still work alongside it (the strongest input wins).
+    app.AttachAutoplay(runtime.Engine());
     runtime.Input().OpenGamepads();
     const int listener = window->AddEventListener([&runtime](const SDL_Event& e) { runtime.Input().HandleEvent(e); });
     engine::WindowedDriver driver(runtime.Engine(), *window, *renderer);

@@ -2,37 +2,104 @@
 
 #include <algorithm>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/game_object.h"
 #include "engine/core/loop.h"
 #include "engine/core/scene.h"
+#include "engine/core/scene_manager.h"
+#include "engine/core/time.h"
+#include "engine/core/transform.h"
+#include "game/ai/horde_spawner.h"
 #include "game/characters/character.h"
 #include "game/characters/health.h"
 #include "game/core/game_manager.h"
+#include "game/dungeon/level_prefab_sticher.h"
 #include "game/progression/player_stats.h"
 
 namespace {
 
 // New characters (spawned, released from a pool, a new scene) are picked up this often.
 constexpr int kRefreshFrames = 30;
+// Subscription tags of the observer.
+constexpr int kExperienceTag = 0;
+constexpr int kGoldTag = 1;
+constexpr int kEnterRoomTag = 2;
+constexpr int kLevelTag = 3;
 
 bool OnHeroTeam(const Character& c, const Character* hero) {
     if (&c == hero) return true;
     return hero && c.Team() >= 0 && c.Team() == hero->Team();
 }
 
+LevelGeneration::LevelPrefabSticher* AsLevel(engine::Component* c) {
+    return static_cast<LevelGeneration::LevelPrefabSticher*>(c);
+}
+
 }  // namespace
 
-void RunObserver::Begin(engine::Engine& engine) {
-    if (const PlayerStats* stats = GameManager::PlayerData()) {
-        _startExperience = stats->Experience();
-        _startGold = stats->Gold();
-        _haveStart = true;
+RunObserver::~RunObserver() { UnsubscribeAll(); }
+
+double RunObserver::SecondsNow() { return engine::Time::TimeSinceStart(); }
+
+void RunObserver::UnsubscribeAll() {
+    if (_record && _record == GameManager::PlayerData()) {
+        _record->OnExperience.Unsubscribe(this, kExperienceTag);
+        _record->OnAddGold.Unsubscribe(this, kGoldTag);
     }
+    _record = nullptr;
+    if (engine::Component* level = _level.Get()) {
+        AsLevel(level)->OnEnterRoom.Unsubscribe(this, kEnterRoomTag);
+        AsLevel(level)->OnBossRoomFinished.Unsubscribe(this, kLevelTag);
+    }
+    _level.Reset();
+}
+
+void RunObserver::Begin(engine::Engine& engine) {
     Refresh(engine);
+    WatchRecord();
+    WatchLevel();
+    WatchHorde(engine);
+}
+
+void RunObserver::WatchRecord() {
+    PlayerStats* record = GameManager::PlayerData();
+    if (record == _record) return;
+    _record = record;
+    if (!record) return;
+    record->OnExperience.SubscribeOwned(this, kExperienceTag, [this](int now, int previous) {
+        if (now > previous) _outcome.experience += now - previous;
+    });
+    record->OnAddGold.SubscribeOwned(this, kGoldTag, [this](int amount) {
+        if (amount > 0) _outcome.gold += amount;
+    });
+}
+
+void RunObserver::WatchLevel() {
+    auto* level = LevelGeneration::LevelPrefabSticher::Instance();
+    if (level == AsLevel(_level.Get())) return;
+    _level = engine::Handle<engine::Component>(level);
+    _levelCleared = 0;
+    if (!level) return;
+    _outcome.dungeonLevel = level->DungeonLevel();
+    level->OnEnterRoom.SubscribeOwned(this, kEnterRoomTag, [this](LevelGeneration::RoomPrefab*) { RoomEntered(); });
+    level->OnBossRoomFinished.SubscribeOwned(this, kLevelTag, [this] {
+        auto* current = AsLevel(_level.Get());
+        // The new level's rooms start uncleared.
+        _levelCleared = 0;
+        LevelCompleted(current ? current->DungeonLevel() : _outcome.dungeonLevel + 1);
+    });
+}
+
+void RunObserver::WatchHorde(engine::Engine& engine) {
+    _horde = engine::Handle<engine::Component>(engine.ActiveScene().FindObjectOfType<HordeSpawner>());
+    _outcome.hordePresent = static_cast<bool>(_horde.Get());
 }
 
 void RunObserver::Refresh(engine::Engine& engine) {
-    _scratch = engine.ActiveScene().FindObjectsOfType<Character>(/*includeInactive=*/true);
+    _scratch.clear();
+    for (Character* c : engine.ActiveScene().FindObjectsOfType<Character>(/*includeInactive=*/true))
+        _scratch.push_back(c);
     for (Character* c : _scratch) {
         const bool known = std::any_of(_tracked.begin(), _tracked.end(),
                                        [c](const Tracked& t) { return t.character.Get() == c; });
@@ -45,7 +112,18 @@ void RunObserver::Refresh(engine::Engine& engine) {
 }
 
 void RunObserver::AfterFrame(engine::Engine& engine) {
-    if (++_framesSinceRefresh >= kRefreshFrames) Refresh(engine);
+    const int loads = engine.Scenes().LoadCount();
+    const bool newScene = loads != _sceneLoads;
+    _sceneLoads = loads;
+    if (newScene) {
+        WatchHorde(engine);
+        Refresh(engine);
+    } else if (++_framesSinceRefresh >= kRefreshFrames) {
+        Refresh(engine);
+    }
+    WatchRecord();
+    WatchLevel();
+
     GameManager* manager = GameManager::Instance();
     const Character* hero = manager ? manager->Player() : nullptr;
     for (Tracked& t : _tracked) {
@@ -70,13 +148,54 @@ void RunObserver::AfterFrame(engine::Engine& engine) {
         t.health = now;
         t.dead = dead;
     }
-    if (const PlayerStats* stats = GameManager::PlayerData()) {
-        if (!_haveStart) {
-            _startExperience = stats->Experience();
-            _startGold = stats->Gold();
-            _haveStart = true;
-        }
-        _outcome.experience = stats->Experience() - _startExperience;
-        _outcome.gold = stats->Gold() - _startGold;
+
+    // Rooms cleared: the level's cleared flags only ever go up within one level.
+    if (auto* level = AsLevel(_level.Get())) {
+        int cleared = 0;
+        const int rooms = static_cast<int>(level->LevelTree().size());
+        for (int i = 0; i < rooms; ++i) cleared += level->Cleared(i) ? 1 : 0;
+        if (cleared > _levelCleared) _outcome.roomsCleared += cleared - _levelCleared;
+        _levelCleared = cleared;
+        _outcome.dungeonLevel = level->DungeonLevel();
     }
+
+    _endReason = "";
+    if (auto* horde = static_cast<HordeSpawner*>(_horde.Get())) {
+        _outcome.hordeOutcome = HordeSpawner::OutcomeName(horde->Outcome());
+        _outcome.hordeReleased = horde->ReleasedCount();
+        _outcome.hordeKilled = horde->KilledCount();
+        _outcome.hordeTotal = horde->TotalCount();
+        if (horde->Outcome() == HordeSpawner::outcome::Won) _endReason = "hordeWon";
+        if (horde->Outcome() == HordeSpawner::outcome::Lost) _endReason = "hordeLost";
+    }
+    if (hero && hero->IsDead())
+        _heroDeadSeconds += engine::Time::UnscaledDelta();
+    else
+        _heroDeadSeconds = 0.0;
+    if (!*_endReason && _heroDeadSeconds >= kDeadHeroSeconds) _endReason = "heroDied";
+    // A hero far below where it started has left the world and will never come back.
+    if (hero != _fallWatch.Get()) {
+        _fallWatch = engine::Handle<Character>(const_cast<Character*>(hero));
+        if (hero) _heroStartY = hero->transform()->Position().y;
+    }
+    if (!*_endReason && hero && hero->transform()->Position().y < _heroStartY - kFallenMetres) _endReason = "heroFell";
+}
+
+void AddOutcomeFields(nlohmann::json& report, const RunOutcome& o) {
+    report["levelsCompleted"] = o.levelsCompleted;
+    report["dungeonLevel"] = o.dungeonLevel;
+    report["roomsEntered"] = o.roomsEntered;
+    report["roomsCleared"] = o.roomsCleared;
+    report["levelSeconds"] = o.levelSeconds;
+    report["kills"] = o.kills;
+    report["heroDeaths"] = o.heroDeaths;
+    report["damageDealt"] = o.damageDealt;
+    report["damageTaken"] = o.damageTaken;
+    report["experience"] = o.experience;
+    report["gold"] = o.gold;
+    if (o.hordePresent)
+        report["horde"] = {{"outcome", o.hordeOutcome},
+                           {"released", o.hordeReleased},
+                           {"killed", o.hordeKilled},
+                           {"total", o.hordeTotal}};
 }

@@ -1,22 +1,33 @@
 #pragma once
 // RunObserver: watches a headless run from the outside and sums up its outcome for `quillo sim
-// --report`: kills, hero deaths, damage dealt and taken, experience and gold gained, and the
-// dungeon's progress (levels completed, rooms entered and cleared) when the scene reports it.
+// --report`: kills, hero deaths, damage dealt and taken, experience and gold gained, the dungeon's
+// progress (levels completed, rooms entered and cleared) and, in a horde scene, the horde's state.
 //
-// It reads the live scene after every frame — characters' health and death, the player record —
-// so the game needs no hooks for it. Health lost by characters of the hero's team counts as damage
-// taken (the hero's own) or is ignored (allies); health lost by every other character counts as
-// damage dealt. Scene loads are followed: characters are tracked by handle.
+// It reads the live scene after every frame — characters' health and death — so the game needs no
+// hooks for those. Health lost by the hero counts as damage taken; health lost by characters of
+// other teams as damage dealt; allies are ignored. Experience and gold are summed from the player
+// record's events (gains only: a new scene resets the run's experience and statues spend gold, and
+// neither takes back what was earned). Dungeon progress comes from the level generator's events
+// (a room entered, the next level ready) and from its rooms' cleared flags. Scene loads are
+// followed: characters are tracked by handle, the generator and the horde spawner looked up anew.
+//
+// It also tells when a run is over before its time: the hero dead for 5 s without being revived,
+// the hero fallen out of the world, or the horde decided.
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include "engine/core/handle.h"
 
 namespace engine {
+class Component;
 class Engine;
-}
+}  // namespace engine
 class Character;
+class HordeSpawner;
+class PlayerStats;
 
 struct RunOutcome {
     int kills = 0;
@@ -24,42 +35,79 @@ struct RunOutcome {
     double damageDealt = 0.0;
     double damageTaken = 0.0;
     long long experience = 0;  // gained during the run
-    long long gold = 0;        // gained during the run
+    long long gold = 0;        // gained during the run (spending does not subtract)
     int levelsCompleted = 0;
-    int dungeonLevel = 0;
+    int dungeonLevel = 0;      // the dungeon level being played at the end (0: no dungeon)
     int roomsEntered = 0;
     int roomsCleared = 0;
+    std::vector<double> levelSeconds;  // simulated time at which each level was completed [Units: s]
+    // The horde of a horde scene (hordePresent false elsewhere).
+    bool hordePresent = false;
+    std::string hordeOutcome;  // "running", "won", "lost"
+    int hordeReleased = 0;
+    int hordeKilled = 0;
+    int hordeTotal = 0;
 };
 
 class RunObserver {
 public:
+    // The hero may lie dead this long before the run counts as lost. [Units: s]
+    static constexpr double kDeadHeroSeconds = 5.0;
+    // A living hero this far below its starting height has fallen out of the world. [Units: m]
+    static constexpr float kFallenMetres = 50.0f;
+
+    RunObserver() = default;
+    ~RunObserver();
+    RunObserver(const RunObserver&) = delete;
+    RunObserver& operator=(const RunObserver&) = delete;
+
     // Call once before the first frame (after the scene is loaded) and after every frame.
     void Begin(engine::Engine& engine);
     void AfterFrame(engine::Engine& engine);
 
     const RunOutcome& Outcome() const { return _outcome; }
+    // Why the run should stop now: "heroDied", "hordeWon", "hordeLost", "heroFell" (out of the
+    // world), or "" to go on.
+    const char* EndReason() const { return _endReason; }
 
-    // Dungeon progress hooks, for scenes that report it.
+    // Dungeon progress (the observer calls them from the generator's events; tools may too).
     void RoomEntered() { ++_outcome.roomsEntered; }
     void RoomCleared() { ++_outcome.roomsCleared; }
     void LevelCompleted(int nextLevel) {
         ++_outcome.levelsCompleted;
         _outcome.dungeonLevel = nextLevel;
+        _outcome.levelSeconds.push_back(SecondsNow());
     }
 
 private:
+    static double SecondsNow();
     struct Tracked {
         engine::Handle<Character> character;
         float health = 0.0f;
         bool dead = false;
     };
     void Refresh(engine::Engine& engine);
+    void WatchRecord();
+    void WatchLevel();
+    void WatchHorde(engine::Engine& engine);
+    void UnsubscribeAll();
 
     RunOutcome _outcome;
+    const char* _endReason = "";
     std::vector<Tracked> _tracked;
     std::vector<Character*> _scratch;
-    long long _startExperience = 0;
-    long long _startGold = 0;
-    bool _haveStart = false;
     int _framesSinceRefresh = 0;
+    int _sceneLoads = -1;
+    PlayerStats* _record = nullptr;
+    engine::Handle<engine::Component> _level;  // the generator whose events are followed
+    int _levelCleared = 0;                     // rooms of the current level counted as cleared
+    engine::Handle<engine::Component> _horde;
+    double _heroDeadSeconds = 0.0;
+    engine::Handle<Character> _fallWatch;  // the hero whose starting height is known
+    float _heroStartY = 0.0f;
 };
+
+// Adds the outcome's fields to a report object: levelsCompleted, dungeonLevel, roomsEntered,
+// roomsCleared, levelSeconds, kills, heroDeaths, damageDealt, damageTaken, experience, gold, and "horde" with
+// outcome, released, killed and total in a horde scene.
+void AddOutcomeFields(nlohmann::json& report, const RunOutcome& outcome);

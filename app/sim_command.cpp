@@ -13,6 +13,7 @@
 #include "app/command_line.h"
 #include "app/commands.h"
 #include "app/game_runtime.h"
+#include "app/run_observer.h"
 #include "engine/core/log.h"
 #include "engine/core/loop.h"
 #include "engine/core/time.h"
@@ -28,9 +29,12 @@ double Percentile(std::vector<float> values, double p) {
     return values[lo] + (values[hi] - values[lo]) * (rank - static_cast<double>(lo));
 }
 
-nlohmann::json Summary(const std::vector<float>& us) {
-    const float mx = us.empty() ? 0.0f : *std::max_element(us.begin(), us.end());
-    return {{"p50", Percentile(us, 0.50)}, {"p99", Percentile(us, 0.99)}, {"max", mx}};
+// p50, p99 and max of `values`, each multiplied by `scale`.
+nlohmann::json Summary(const std::vector<float>& values, double scale = 1.0) {
+    const float mx = values.empty() ? 0.0f : *std::max_element(values.begin(), values.end());
+    return {{"p50", Percentile(values, 0.50) * scale},
+            {"p99", Percentile(values, 0.99) * scale},
+            {"max", static_cast<double>(mx) * scale}};
 }
 
 }  // namespace
@@ -52,15 +56,11 @@ int RunSim(int argc, char** argv) {
         for (const auto& e : args.Errors()) std::fprintf(stderr, "quillo: %s\n", e.c_str());
         std::fprintf(stderr,
                      "usage: quillo sim [--scene NAME] [--horde-level N] [--seed N] [--seconds S] "
-                     "[--report FILE]\n");
+                     "[--autoplay] [--hero I] [--report FILE]\n");
         return 2;
     }
     if (!(seconds > 0.0) || seconds > 24.0 * 3600.0) {
         std::fprintf(stderr, "quillo: --seconds must be between 0 and 86400\n");
-        return 2;
-    }
-    if (args.Has("--autoplay")) {
-        std::fprintf(stderr, "quillo: --autoplay needs the bot, which is not in this build yet\n");
         return 2;
     }
     const std::uint64_t seed = app.SeedRandom();
@@ -75,8 +75,16 @@ int RunSim(int argc, char** argv) {
         std::fprintf(stderr, "quillo: --horde-level: %s\n", error.c_str());
         return 2;
     }
+    if (!app.SelectHero(runtime.Engine(), error)) {
+        std::fprintf(stderr, "quillo: --hero: %s\n", error.c_str());
+        return 2;
+    }
 
     engine::Engine& engine = runtime.Engine();
+    app.AttachAutoplay(engine);
+    RunObserver observer;
+    observer.Begin(engine);
+    std::string endReason = "time";
     std::vector<float> stepUs;
     std::vector<float> frameUs;
     long long steps = 0;
@@ -92,24 +100,41 @@ int RunSim(int argc, char** argv) {
         const auto& s = engine.StepMicrosecondsLastFrame();
         stepUs.insert(stepUs.end(), s.begin(), s.end());
         steps += static_cast<long long>(s.size());
+        observer.AfterFrame(engine);
+        if (*observer.EndReason()) {
+            endReason = observer.EndReason();
+            ++ran;
+            break;
+        }
     }
+    if (engine.QuitRequested() && endReason == "time") endReason = "quit";
+    const RunOutcome& outcome = observer.Outcome();
 
+    const double simulated = engine::Time::TimeSinceStart();
     nlohmann::json report = {
         {"scene", engine.Scenes().ActiveSceneName()},
         {"seed", seed},
         {"seconds", seconds},
+        {"endReason", endReason},
+        {"autoplay", app.autoplay},
         {"frames", ran},
         {"steps", steps},
-        {"simulated_seconds", engine::Time::TimeSinceStart()},
+        {"stepMs", Summary(stepUs, 0.001)},
+        {"errors", engine::Log::ErrorCount()},
+        {"warnings", engine::Log::WarningCount()},
+        {"simulated_seconds", simulated},
         {"step_time_us", Summary(stepUs)},
         {"frame_time_us", Summary(frameUs)},
         {"objects", engine.ActiveScene().ObjectCount()},
         {"warnings_logged", engine::Log::WarningCount()},
         {"errors_logged", engine::Log::ErrorCount()},
     };
-    std::printf("sim: %s, %d frames, %lld steps, step p50 %.1f us, p99 %.1f us, %d errors logged\n",
-                sceneName.c_str(), ran, steps, Percentile(stepUs, 0.5), Percentile(stepUs, 0.99),
-                engine::Log::ErrorCount());
+    AddOutcomeFields(report, outcome);
+    std::printf("sim: %s, %d frames (%.1f s, %s), %lld steps, step p50 %.1f us, p99 %.1f us, %d kills, "
+                "%d rooms cleared, %d levels completed, %d hero deaths, %d errors logged\n",
+                sceneName.c_str(), ran, simulated, endReason.c_str(), steps, Percentile(stepUs, 0.5),
+                Percentile(stepUs, 0.99), outcome.kills, outcome.roomsCleared, outcome.levelsCompleted,
+                outcome.heroDeaths, engine::Log::ErrorCount());
     if (auto path = args.Value("--report")) {
         std::ofstream out(*path);
         out << report.dump(2) << "\n";

@@ -4,6 +4,8 @@
 #include "engine/assets/component_registry.h"
 #include "engine/assets/template.h"
 #include "game/ai/ai_controller.h"
+#include "game/ai/autoplay_bot.h"
+#include "game/ai/boss_phases.h"
 #include "game/ai/ai_controller_data.h"
 #include "game/ai/horde_data.h"
 #include "game/ai/horde_spawner.h"
@@ -18,4 +20,4 @@ void RegisterAiContent(engine::AssetDatabase& db) {
     db.RegisterType<engine::Template>("horde");
 }
 
-void RegisterAiComponents() { engine::ComponentRegistry::Register<AiController, HordeSpawner>(); }
+void RegisterAiComponents() { engine::ComponentRegistry::Register<AiController, HordeSpawner, AutoplayBot, BossPhases>(); }

@@ -1,0 +1,513 @@
+#include "game/ai/autoplay_bot.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
+#include <glm/geometric.hpp>
+
+#include "engine/core/binder.h"
+#include "engine/core/game_object.h"
+#include "engine/core/scene.h"
+#include "engine/core/time.h"
+#include "engine/core/transform.h"
+#include "engine/input/input.h"
+#include "engine/nav/nav_mesh.h"
+#include "engine/physics/capsule_collider.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics_world.h"
+#include "engine/render/camera.h"
+#include "game/ai/horde_spawner.h"
+#include "game/characters/character.h"
+#include "game/characters/health.h"
+#include "game/core/game_manager.h"
+#include "game/dungeon/level_prefab_sticher.h"
+#include "game/fight/move.h"
+
+namespace {
+
+using inputType = Tolvern::FightSystem::inputType;
+
+constexpr float kSearchInterval = 0.1f;    // [Units: s] between two target searches
+constexpr float kPathInterval = 0.4f;      // [Units: s] between two path plans to a moving goal
+constexpr float kPathGoalMoved = 0.75f;    // [Units: m] a goal this far from the planned one replans
+constexpr float kCornerReached = 0.4f;     // [Units: m]
+constexpr float kUnhurtablePenalty = 3.0f; // [Units: m] added to the distance of a downed enemy
+constexpr float kTargetStickiness = 1.5f; // [Units: m] head start of the current target
+constexpr float kMeleeMargin = 0.25f;      // [Units: m] beyond the first attack's ideal distance
+constexpr float kBoltMin = 3.5f;           // [Units: m]
+constexpr float kBeamRange = 7.0f;         // [Units: m]
+constexpr float kFacingMelee = 0.6f;       // cosines of the facing tests
+constexpr float kFacingAim = 0.94f;
+constexpr float kFacingBeam = 0.85f;
+constexpr float kRetreatSeconds = 1.2f;
+constexpr float kRetreatCooldown = 5.0f;
+constexpr float kStuckSeconds = 0.8f;
+constexpr float kSidestepSeconds = 0.5f;
+
+glm::vec2 Flat(const glm::vec3& v) { return {v.x, v.z}; }
+
+float FlatDistance(const glm::vec3& a, const glm::vec3& b) { return glm::length(Flat(b - a)); }
+
+glm::vec3 FlatUnit(glm::vec3 v) {
+    v.y = 0.0f;
+    const float length = glm::length(v);
+    return length > 1e-6f ? v / length : glm::vec3(0.0f);
+}
+
+float TargetRadius(const Character& c) {
+    const engine::CapsuleCollider* collider = c.CharacterCollider();
+    return collider ? collider->Radius() : 0.5f;
+}
+
+}  // namespace
+
+AutoplayBot::AutoplayBot() {
+    SetUpdatePhases(engine::UpdatePhase::Update);
+    _rooms.reserve(64);
+}
+
+AutoplayBot::AutoplayBot(const AutoplayBot& other)
+    : Component(other),
+      detectionRadius(other.detectionRadius),
+      retreatHealth(other.retreatHealth),
+      crowdRadius(other.crowdRadius),
+      exploreSideRooms(other.exploreSideRooms),
+      useDash(other.useDash) {
+    _rooms.reserve(64);
+}
+
+void AutoplayBot::Fields(engine::Binder& b) {
+    b("detectionRadius", detectionRadius);
+    b("retreatHealth", retreatHealth);
+    b("crowdRadius", crowdRadius);
+    b("exploreSideRooms", exploreSideRooms);
+    b("useDash", useDash);
+    b.RequireRange("detectionRadius", detectionRadius, 0.0f, 200.0f);
+    b.RequireRange("retreatHealth", retreatHealth, 0.0f, 1.0f);
+    b.RequireRange("crowdRadius", crowdRadius, 0.0f, 50.0f);
+}
+
+// ---- pure helpers ----
+
+glm::vec2 AutoplayBot::StickForDirection(const engine::Transform* camera, glm::vec2 direction) {
+    const float length = glm::length(direction);
+    if (!(length > 1e-6f)) return glm::vec2(0.0f);
+    if (length > 1.0f) direction /= length;
+    // The player controller walks along forward * vertical + right * horizontal, with both axes
+    // flattened onto the ground (a camera looking straight down uses its up as forward). Solving
+    // that 2x2 system inverts it for any yaw, and for a rolled camera too.
+    glm::vec3 forward(0.0f, 0.0f, 1.0f), right(1.0f, 0.0f, 0.0f);
+    if (camera) {
+        right = FlatUnit(camera->Right());
+        forward = FlatUnit(camera->Forward());
+        if (forward == glm::vec3(0.0f)) forward = FlatUnit(camera->Up());
+    }
+    const float a = right.x, b = forward.x, c = right.z, d = forward.z;
+    const float det = a * d - b * c;
+    if (std::fabs(det) < 1e-6f) return direction;
+    const float horizontal = (direction.x * d - b * direction.y) / det;
+    const float vertical = (a * direction.y - c * direction.x) / det;
+    glm::vec2 stick(horizontal, vertical);
+    // Each axis is clamped to -1..1 by the input: keep the direction when one would be cut.
+    const float largest = std::max(std::fabs(stick.x), std::fabs(stick.y));
+    if (largest > 1.0f) stick /= largest;
+    return stick;
+}
+
+int AutoplayBot::NearestUnclearedRoom(std::span<const RoomCandidate> rooms, glm::vec2 from, bool sideRooms) {
+    int best = -1, bestFinal = -1;
+    float bestDistance = 0.0f, bestFinalDistance = 0.0f;
+    for (std::size_t i = 0; i < rooms.size(); ++i) {
+        const RoomCandidate& room = rooms[i];
+        if (room.cleared || (!sideRooms && !room.mainBranch)) continue;
+        const float distance = glm::length(room.centre - from);
+        if (room.final) {
+            if (bestFinal < 0 || distance < bestFinalDistance) {
+                bestFinal = static_cast<int>(i);
+                bestFinalDistance = distance;
+            }
+        } else if (best < 0 || distance < bestDistance) {
+            best = static_cast<int>(i);
+            bestDistance = distance;
+        }
+    }
+    return best >= 0 ? best : bestFinal;
+}
+
+// ---- component ----
+
+void AutoplayBot::Awake() {
+    _hero = gameObject()->GetComponent<Character>();
+    _target.Reset();
+    _camera.Reset();
+    _activity = Activity::Idle;
+    _searchTimer = 0.0f;
+    _havePath = false;
+    _roomGoal = -1;
+    _holdKnown = false;
+    if (Character* hero = _hero.Get()) _lastPosition = hero->transform()->Position();
+}
+
+void AutoplayBot::OnDisable() { ReleaseInput(); }
+
+Character* AutoplayBot::Hero() const { return _hero.Get(); }
+
+Character* AutoplayBot::Target() const { return _target.Get(); }
+
+void AutoplayBot::ReleaseInput() {
+    if (!_inputTouched) return;
+    if (engine::Input* input = engine::Input::Current()) {
+        input->Script().SetAxis("Horizontal", 0.0f);
+        input->Script().SetAxis("Vertical", 0.0f);
+    }
+    _stick = glm::vec2(0.0f);
+}
+
+engine::Transform* AutoplayBot::CameraTransform() {
+    if (!_camera.Get())
+        if (engine::Camera* camera = engine::Camera::Main(*gameObject()->Scene())) _camera = camera->transform();
+    return _camera.Get();
+}
+
+void AutoplayBot::Steer(glm::vec2 direction) {
+    engine::Input* input = engine::Input::Current();
+    if (!input) return;
+    const glm::vec2 stick = StickForDirection(CameraTransform(), direction);
+    input->Script().SetAxis("Horizontal", stick.x);
+    input->Script().SetAxis("Vertical", stick.y);
+    _stick = direction;
+    _inputTouched = true;
+}
+
+void AutoplayBot::TapOnce(const char* button) {
+    if (engine::Input* input = engine::Input::Current()) input->Script().Tap(button);
+    _inputTouched = true;
+}
+
+bool AutoplayBot::Ready(const Character& hero, inputType input) const {
+    const Tolvern::FightSystem::Move* move = hero.GetMove(input);
+    return move && hero.MoveIsReady(move);
+}
+
+bool AutoplayBot::Facing(const Character& hero, const glm::vec3& point, float cosine) const {
+    const glm::vec3 to = FlatUnit(point - hero.transform()->Position());
+    const glm::vec3 forward = FlatUnit(hero.transform()->Forward());
+    if (to == glm::vec3(0.0f)) return true;
+    return glm::dot(to, forward) >= cosine;
+}
+
+Character* AutoplayBot::FindTarget() {
+    _enemyCount = 0;
+    const Character* previous = _target.Get();
+    _target.Reset();
+    Character* hero = _hero.Get();
+    const GameManager* manager = GameManager::Instance();
+    if (!hero || !manager || !gameObject()->Scene()) return nullptr;
+    const glm::vec3 from = hero->transform()->Position();
+    const int count = engine::PhysicsWorld::Of(*gameObject()->Scene())
+                          .OverlapSphere(from, detectionRadius, _hits, hero->HitsLayer());
+    Character* best = nullptr;
+    float bestScore = 0.0f;
+    for (int i = 0; i < count; ++i) {
+        Character* c = manager->GetCharacter(_hits[static_cast<std::size_t>(i)]);
+        if (!c || c == hero || c->IsDead() || !c->IsActiveAndEnabled()) continue;
+        if (hero->Team() >= 0 && c->Team() == hero->Team()) continue;
+        if (std::find(_enemies.begin(), _enemies.begin() + _enemyCount, c) != _enemies.begin() + _enemyCount) continue;
+        _enemies[static_cast<std::size_t>(_enemyCount++)] = c;
+        float score = FlatDistance(from, c->transform()->Position());
+        if (c->Invulnerable()) score += kUnhurtablePenalty;
+        // The current target is kept unless another is clearly nearer: a player does not turn
+        // on every enemy that steps a little closer.
+        if (c == previous) score -= kTargetStickiness;
+        if (!best || score < bestScore) {
+            best = c;
+            bestScore = score;
+        }
+    }
+    _target = best;
+    return best;
+}
+
+int AutoplayBot::CountEnemiesAround(const glm::vec3& point, float radius) const {
+    int n = 0;
+    for (int i = 0; i < _enemyCount; ++i) {
+        const Character* c = _enemies[static_cast<std::size_t>(i)];
+        if (c && !c->IsDead() && FlatDistance(point, c->transform()->Position()) <= radius) ++n;
+    }
+    return n;
+}
+
+int AutoplayBot::CountEnemiesAhead(const Character& hero, float range, float cosine) const {
+    int n = 0;
+    const glm::vec3 from = hero.transform()->Position();
+    for (int i = 0; i < _enemyCount; ++i) {
+        const Character* c = _enemies[static_cast<std::size_t>(i)];
+        if (!c || c->IsDead()) continue;
+        const glm::vec3 p = c->transform()->Position();
+        if (FlatDistance(from, p) <= range && Facing(hero, p, cosine)) ++n;
+    }
+    return n;
+}
+
+void AutoplayBot::Update() {
+    Character* hero = _hero.Get();
+    if (!hero) {
+        _hero = gameObject()->GetComponent<Character>();
+        hero = _hero.Get();
+        if (!hero) return;
+    }
+    if (const GameManager* manager = GameManager::Instance();
+        manager && (manager->GamePaused() || manager->GameFreezed()))
+        return;
+    if (hero->IsDead()) {
+        _activity = Activity::Idle;
+        ReleaseInput();
+        return;
+    }
+    Think(engine::Time::Delta());
+}
+
+void AutoplayBot::Think(float dt) {
+    Character& hero = *_hero.Get();
+    _tapCooldown -= dt;
+    _retreatCooldown -= dt;
+    _pathAge += dt;
+    _searchTimer -= dt;
+    // Enemies die or move between searches: drop a dead target at once.
+    if (Character* t = _target.Get(); t && t->IsDead()) _searchTimer = 0.0f;
+    if (_searchTimer <= 0.0f) {
+        FindTarget();
+        _searchTimer = kSearchInterval;
+    }
+
+    if (_sidestepTime > 0.0f) {
+        _sidestepTime -= dt;
+        const glm::vec2 side(-_stick.y * _sidestepSign, _stick.x * _sidestepSign);
+        if (engine::Input* input = engine::Input::Current()) {
+            const glm::vec2 stick = StickForDirection(CameraTransform(), side);
+            input->Script().SetAxis("Horizontal", stick.x);
+            input->Script().SetAxis("Vertical", stick.y);
+        }
+        _lastPosition = hero.transform()->Position();
+        return;
+    }
+
+    Character* target = _target.Get();
+    if (target && !target->IsDead())
+        Fight(hero, *target, dt);
+    else
+        Explore(hero, dt);
+    Unstick(hero, dt);
+}
+
+void AutoplayBot::Fight(Character& hero, Character& target, float dt) {
+    const glm::vec3 self = hero.transform()->Position();
+    const glm::vec3 there = target.transform()->Position();
+    const float distance = FlatDistance(self, there) - TargetRadius(target);
+    const auto& moveInstance = hero.MoveInstance();
+    const bool executing = moveInstance.Executing();
+    const Tolvern::FightSystem::Move* current = executing ? moveInstance.CurrentMove() : nullptr;
+    if (current != _windowMove) {
+        _windowMove = current;
+        _tappedInWindow = false;
+    }
+
+    // Retreat: little health and a crowd close by.
+    const ::Health* health = hero.Health();
+    const float share = health ? health->PercentHealth() : 1.0f;
+    if (_retreatTime <= 0.0f && _retreatCooldown <= 0.0f && share < retreatHealth &&
+        CountEnemiesAround(self, crowdRadius) >= 2) {
+        glm::vec2 away(0.0f);
+        for (int i = 0; i < _enemyCount; ++i) {
+            const Character* c = _enemies[static_cast<std::size_t>(i)];
+            if (c && !c->IsDead() && FlatDistance(self, c->transform()->Position()) <= crowdRadius)
+                away += Flat(self - c->transform()->Position());
+        }
+        if (glm::length(away) > 1e-4f) {
+            _retreatDirection = glm::normalize(away);
+            _retreatTime = kRetreatSeconds;
+            _retreatCooldown = kRetreatCooldown;
+        }
+    }
+    if (_retreatTime > 0.0f) {
+        _retreatTime -= dt;
+        _activity = Activity::Retreat;
+        Steer(_retreatDirection);
+        // Once turned away, the dash carries the hero out of the crowd.
+        if (useDash && !executing && _retreatTime < kRetreatSeconds - 0.25f && Ready(hero, inputType::AttackC) &&
+            Facing(hero, self + glm::vec3(_retreatDirection.x, 0.0f, _retreatDirection.y), kFacingAim))
+            TapOnce("Fire3");
+        return;
+    }
+
+    _activity = Activity::Fight;
+    const Tolvern::FightSystem::Move* first = hero.GetMove(inputType::AttackA);
+    const float reach = (first ? first->IdealDistance() : 1.5f) + kMeleeMargin;
+
+    if (!executing && _tapCooldown <= 0.0f) {
+        // The beam when several enemies stand ahead.
+        if (Ready(hero, inputType::AttackE) && CountEnemiesAhead(hero, kBeamRange, kFacingBeam) >= 2) {
+            Steer(glm::vec2(0.0f));
+            TapOnce("Fire5");
+            _tapCooldown = 0.2f;
+            return;
+        }
+        // The bolt at medium range, once the hero looks at the target.
+        if (distance >= kBoltMin && Ready(hero, inputType::AttackD)) {
+            const Tolvern::FightSystem::Move* bolt = hero.GetMove(inputType::AttackD);
+            if (distance <= bolt->IdealDistance() + 1.0f && Facing(hero, there, kFacingAim)) {
+                Steer(glm::vec2(0.0f));
+                TapOnce("Fire4");
+                _tapCooldown = 0.2f;
+                return;
+            }
+        }
+    }
+
+    if (distance > reach) {
+        WalkTo(hero, there, 0.0f);
+        return;
+    }
+
+    // In reach: turn to it first when it is off to the side (slowly, so the hero barely steps).
+    if (!executing && !Facing(hero, there, kFacingMelee)) {
+        const glm::vec2 to = Flat(there - self);
+        Steer(glm::length(to) > 1e-4f ? glm::normalize(to) * 0.3f : glm::vec2(0.0f));
+        return;
+    }
+    Steer(glm::vec2(0.0f));
+
+    if (!executing) {
+        if (_tapCooldown > 0.0f) return;
+        const bool knocked = target.State() == Character::state::Knockback || target.State() == Character::state::Knockup;
+        const bool crowded = CountEnemiesAround(there, 2.5f) >= 3;
+        if ((knocked || crowded) && Ready(hero, inputType::AttackB)) {
+            TapOnce("Fire2");
+        } else {
+            TapOnce("Fire1");
+        }
+        _tapCooldown = 0.15f;
+        return;
+    }
+    // A move runs: one tap into each open chain window keeps the combo going.
+    if (moveInstance.CanDoCombo(inputType::AttackA)) {
+        if (!_tappedInWindow) {
+            TapOnce("Fire1");
+            _tappedInWindow = true;
+        }
+    } else {
+        _tappedInWindow = false;
+    }
+}
+
+bool AutoplayBot::HoldPoint(glm::vec3& point) {
+    // The scene is searched once: the horde's spawn points do not move.
+    if (!_holdKnown) {
+        _holdKnown = true;
+        _holdPoint = glm::vec3(0.0f);
+        engine::Scene* scene = gameObject()->Scene();
+        const HordeSpawner* spawner = scene ? scene->FindObjectOfType<HordeSpawner>() : nullptr;
+        if (spawner && !spawner->Points().empty()) {
+            for (const glm::vec3& p : spawner->Points()) _holdPoint += p;
+            _holdPoint /= static_cast<float>(spawner->Points().size());
+            _holdPoint.y = 0.0f;
+        }
+    }
+    point = _holdPoint;
+    return true;
+}
+
+void AutoplayBot::Explore(Character& hero, float) {
+    _tappedInWindow = false;
+    _windowMove = nullptr;
+    _retreatTime = 0.0f;
+    using LevelGeneration::LevelPrefabSticher;
+    LevelPrefabSticher* level = LevelPrefabSticher::Instance();
+    if (level) {
+        if (level->BossRoomFinish()) {
+            _activity = Activity::Idle;
+            Steer(glm::vec2(0.0f));
+            return;
+        }
+        const auto tree = level->LevelTree();
+        if (!tree.empty()) {
+            _rooms.clear();
+            for (std::size_t i = 0; i < tree.size(); ++i) {
+                const LevelGeneration::RoomTreeNode& node = tree[i];
+                RoomCandidate room;
+                room.centre = Flat(level->transform()->TransformPoint(
+                    glm::vec3(node.position.x, node.globalHeight, node.position.y)));
+                room.cleared = level->Cleared(static_cast<int>(i));
+                room.final = node.roomPrefab && (node.roomPrefab->roomType == LevelGeneration::RoomType::boss ||
+                                                 node.roomPrefab->roomType == LevelGeneration::RoomType::endroom);
+                room.mainBranch = node.mainBranch;
+                _rooms.push_back(room);
+            }
+            const int current = level->CurrentlyClearingRoom();
+            // Inside a room that is still being fought: wait for its next wave near its centre.
+            if (current >= 0 && current < static_cast<int>(_rooms.size()) && !_rooms[static_cast<std::size_t>(current)].cleared)
+                _roomGoal = current;
+            else
+                _roomGoal = NearestUnclearedRoom(_rooms, Flat(hero.transform()->Position()), exploreSideRooms);
+            if (_roomGoal >= 0) {
+                const LevelGeneration::RoomTreeNode& node = tree[static_cast<std::size_t>(_roomGoal)];
+                const glm::vec3 centre = level->transform()->TransformPoint(
+                    glm::vec3(node.position.x, node.globalHeight, node.position.y));
+                _activity = Activity::Explore;
+                if (!WalkTo(hero, centre, 1.0f)) Steer(glm::vec2(0.0f));
+                return;
+            }
+            _activity = Activity::Idle;
+            Steer(glm::vec2(0.0f));
+            return;
+        }
+    }
+    glm::vec3 hold;
+    HoldPoint(hold);
+    _activity = Activity::Hold;
+    if (!WalkTo(hero, hold, 1.5f)) Steer(glm::vec2(0.0f));
+}
+
+bool AutoplayBot::WalkTo(Character& hero, const glm::vec3& point, float arrive) {
+    const glm::vec3 self = hero.transform()->Position();
+    if (FlatDistance(self, point) <= arrive) return false;
+    if (!_havePath || _pathAge >= kPathInterval || FlatDistance(_pathGoal, point) > kPathGoalMoved) {
+        _havePath = engine::NavMesh::CalculatePath(self, point, _path) && _path.Corners().size() >= 2;
+        _pathGoal = point;
+        _pathAge = 0.0f;
+    }
+    glm::vec3 next = point;
+    if (_havePath) {
+        const auto corners = _path.Corners();
+        std::size_t i = 1;
+        while (i + 1 < corners.size() && FlatDistance(self, corners[i]) < kCornerReached) ++i;
+        next = corners[i];
+        // The path ends short of a goal off the mesh (a partial path): go straight from its end.
+        if (i + 1 == corners.size() && FlatDistance(self, next) < kCornerReached) next = point;
+    }
+    const glm::vec2 to = Flat(next - self);
+    if (glm::length(to) < 1e-4f) return false;
+    Steer(glm::normalize(to));
+    return true;
+}
+
+void AutoplayBot::Unstick(Character& hero, float dt) {
+    const glm::vec3 now = hero.transform()->Position();
+    const bool pushing = glm::length(_stick) > 0.5f && !hero.MoveInstance().Executing() && !hero.Stunned();
+    if (!pushing) {
+        _stuckTime = 0.0f;
+        _lastPosition = now;
+        return;
+    }
+    _stuckTime += dt;
+    if (_stuckTime < kStuckSeconds) return;
+    const float moved = FlatDistance(_lastPosition, now);
+    _stuckTime = 0.0f;
+    _lastPosition = now;
+    if (moved < 0.5f) {
+        _sidestepTime = kSidestepSeconds;
+        _sidestepSign = -_sidestepSign;
+        _havePath = false;
+    }
+}

@@ -1,0 +1,152 @@
+#pragma once
+// AutoplayBot: plays the hero on its object the way a fair human player would, for demos, soak
+// runs and the headless simulation. It touches the game only through the scripted input source
+// (engine::Input::Current()->Script()): it sets the "Horizontal"/"Vertical" stick and taps "Fire1"..
+// "Fire5", and the hero's PlayerController turns that into walking and attacks as for any player.
+//
+// Once per rendered frame (engine Update; what it sets is read at the next frame's start, one frame
+// late, like a player's thumb), unless the game is paused or frozen or the hero is dead:
+//  - target: the nearest living character on the hero's hits layer, not on the hero's team,
+//    within `detectionRadius` (one that lies down or stands up, and so cannot be hurt, counts as a
+//    little farther away);
+//  - fight: walk to the target (along the navigation mesh when there is a path, straight otherwise)
+//    until it is within the first attack's ideal distance, then stand and tap "Fire1" — once per
+//    move, when the running move offers a chain (or no move runs), so the combo runs in rhythm.
+//    "Fire2" (heavy knock-up) when the target is knocked back or up, or several enemies crowd it;
+//    "Fire4" (bolt) when the target is at medium range and in front; "Fire5" (beam) when several
+//    enemies are ahead — each only when its move is ready;
+//  - retreat: with little health and several enemies close, walk away from them for a moment
+//    (dashing, "Fire3", when ready and `useDash` is on), then fight again; retreats have a cool-down, so the bot does
+//    not run for ever;
+//  - explore, with no target: in a dungeon, the nearest uncleared room (the boss or end room once
+//    the others are cleared), through its centre, until the level is done; elsewhere hold the
+//    centre of the horde's spawn points or of the world;
+//  - unstick: when the stick is pushed and the hero hardly moved for a second, step sideways.
+// Nothing allocates per frame once warm (fixed query buffer, a reserved path and room list).
+//
+// Authored fields (all optional): "detectionRadius", "retreatHealth", "crowdRadius",
+// "exploreSideRooms" (false: only the main branch leads to the boss room), "useDash".
+#include <array>
+#include <span>
+#include <vector>
+
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+
+#include "engine/core/component.h"
+#include "engine/core/handle.h"
+#include "engine/nav/nav_mesh_path.h"
+#include "game/characters/input_type.h"
+
+namespace engine {
+class Collider;
+class Transform;
+}  // namespace engine
+class Character;
+
+class AutoplayBot final : public engine::Component {
+    QUILLO_COMPONENT(AutoplayBot)
+
+public:
+    using inputType = Tolvern::FightSystem::inputType;
+
+    enum class Activity { Idle = 0, Fight = 1, Retreat = 2, Explore = 3, Hold = 4 };
+
+    // A room of the dungeon level as the explorer sees it.
+    struct RoomCandidate {
+        glm::vec2 centre{0.0f};  // flat (x, z) world position [Units: m]
+        bool cleared = false;
+        bool final = false;       // boss or end room: the level ends when it is cleared
+        bool mainBranch = true;
+    };
+
+    static constexpr int kQueryHits = 24;
+
+    AutoplayBot();
+    AutoplayBot(const AutoplayBot& other);
+    void Fields(engine::Binder& b) override;
+
+    // Stick values (Horizontal, Vertical) under which the player controller walks along the flat
+    // world direction `direction` (x, z) as seen from `camera` (null: the world axes). The length
+    // of `direction` is kept up to 1; a longer one is shortened to 1.
+    static glm::vec2 StickForDirection(const engine::Transform* camera, glm::vec2 direction);
+    // The room to walk to from `from`: the nearest uncleared one; boss and end rooms only when no
+    // other is left (and, without `sideRooms`, only rooms of the main branch). -1: none.
+    static int NearestUnclearedRoom(std::span<const RoomCandidate> rooms, glm::vec2 from, bool sideRooms);
+
+    // The current target (null: none).
+    Character* Target() const;
+    Activity CurrentActivity() const { return _activity; }
+    // The hero this bot plays (the Character on its object).
+    Character* Hero() const;
+    // Looks for the target now (the bot does it every few frames by itself).
+    Character* FindTarget();
+
+    // Tuning. [Units: m] unless stated.
+    float detectionRadius = 16.0f;
+    float retreatHealth = 0.5f;  // [Limit: 0..1] share of health below which crowds are avoided
+    float crowdRadius = 4.5f;
+    bool exploreSideRooms = true;
+    // Dash out of a retreat. Off by default: the dash carries the hero so far that it ends up
+    // against walls and corners.
+    bool useDash = false;
+
+protected:
+    void Awake() override;
+    void OnDisable() override;
+    void Update() override;
+
+private:
+    void Think(float dt);
+    void Fight(Character& hero, Character& target, float dt);
+    void Explore(Character& hero, float dt);
+    // Walks toward `point` (by the navigation mesh when it has a path). False when already there.
+    bool WalkTo(Character& hero, const glm::vec3& point, float arrive);
+    void Steer(glm::vec2 direction);
+    void TapOnce(const char* button);
+    bool Ready(const Character& hero, inputType input) const;
+    bool Facing(const Character& hero, const glm::vec3& point, float cosine) const;
+    int CountEnemiesAround(const glm::vec3& point, float radius) const;
+    int CountEnemiesAhead(const Character& hero, float range, float cosine) const;
+    void Unstick(Character& hero, float dt);
+    void ReleaseInput();
+    engine::Transform* CameraTransform();
+    bool HoldPoint(glm::vec3& point);
+
+    engine::Handle<Character> _hero;
+    engine::Handle<Character> _target;
+    engine::Handle<engine::Transform> _camera;
+    Activity _activity = Activity::Idle;
+
+    // Enemies found by the last search (nearest first), held only until the next one.
+    std::array<engine::Collider*, kQueryHits> _hits{};
+    std::array<Character*, kQueryHits> _enemies{};
+    int _enemyCount = 0;
+    float _searchTimer = 0.0f;
+
+    engine::NavMeshPath _path;
+    glm::vec3 _pathGoal{0.0f};
+    float _pathAge = 1e9f;
+    bool _havePath = false;
+
+    std::vector<RoomCandidate> _rooms;
+    int _roomGoal = -1;
+    glm::vec3 _holdPoint{0.0f};
+    bool _holdKnown = false;
+
+    // The running move seen last and whether "Fire1" was tapped in its open chain window (one
+    // tap per window).
+    const void* _windowMove = nullptr;
+    bool _tappedInWindow = false;
+    float _tapCooldown = 0.0f;
+    float _retreatTime = 0.0f;
+    float _retreatCooldown = 0.0f;
+    glm::vec2 _retreatDirection{0.0f};
+
+    glm::vec2 _stick{0.0f};
+    glm::vec3 _lastPosition{0.0f};
+    float _stuckTime = 0.0f;
+    float _sidestepTime = 0.0f;
+    float _sidestepSign = 1.0f;
+    bool _inputTouched = false;
+};

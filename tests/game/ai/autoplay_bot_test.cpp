@@ -1,0 +1,236 @@
+// AutoplayBot: the stick it sets walks the hero where it wants through the real player controller,
+// the target it picks, the room it explores toward, and a whole fight driven by scripted input only.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <glm/geometric.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+
+#include "engine/assets/asset_database.h"
+#include "engine/assets/instantiate.h"
+#include "engine/assets/template.h"
+#include "engine/core/game_object.h"
+#include "engine/core/scene.h"
+#include "engine/core/transform.h"
+#include "engine/input/input.h"
+#include "engine/physics/box_collider.h"
+#include "engine/render/camera.h"
+#include "game/ai/autoplay_bot.h"
+#include "game/characters/character.h"
+#include "game/characters/health.h"
+#include "game/characters/player_controller.h"
+#include "game/content_registration.h"
+#include "game/core/game_manager.h"
+#include "tests/support/scene_fixture.h"
+
+namespace {
+
+constexpr int kTerrain = 3;
+constexpr float kFloor = 240.0f;
+
+glm::quat Euler(float x, float y, float z) {
+    return glm::angleAxis(glm::radians(y), glm::vec3(0, 1, 0)) * glm::angleAxis(glm::radians(x), glm::vec3(1, 0, 0)) *
+           glm::angleAxis(glm::radians(z), glm::vec3(0, 0, 1));
+}
+
+// The shipped knight (with a player controller) and training dummies on a floor, under the real
+// setup: the bot is tested against the game it plays.
+class AutoplayBotTest : public SceneFixture {
+protected:
+    void SetUp() override {
+        engine::AssetDatabase& db = Content();
+        db.Clear();
+        db.ClearProblems();
+        db.SetRoot(QUILLO_TEST_CONTENT);
+        RegisterAllContent(db);
+        db.AddMemoryFile("templates/test/bot_manager.json",
+                         R"({"name": "GameManager", "components": [{"type": "GameManager", "_setup": "setup.json"}]})");
+        db.AddMemoryFile("templates/test/bot_hero.json",
+                         R"({"name": "Actors", "children": [{"template": "templates/characters/knight.json",
+                             "name": "Hero", "components": [{"type": "PlayerController"}]}]})");
+        _input = std::make_unique<engine::Input>();
+        _input->AttachTo(Engine());
+        manager = engine::Instantiate(Scene(), *Load("templates/test/bot_manager.json"))->GetComponent<GameManager>();
+        engine::GameObject* floor = Create("Floor");
+        floor->SetLayer(kTerrain);
+        floor->transform()->SetPosition({0, -0.5f, 0});
+        // Wide: hits knock bodies a long way.
+        floor->AddComponent<engine::BoxCollider>()->SetSize({kFloor, 1, kFloor});
+        RunFrames(1);
+    }
+
+    void TearDown() override {
+        SceneFixture::TearDown();
+        _input.reset();
+        Content().Clear();
+        Content().ClearProblems();
+    }
+
+    static engine::AssetDatabase& Content() { return engine::AssetDatabase::Main(); }
+
+    const engine::Template* Load(const std::string& path) {
+        const engine::Template* t = Content().Load<engine::Template>(path);
+        if (!t)
+            for (const auto& p : Content().Problems()) ADD_FAILURE() << p.file << ": " << p.pointer << ": " << p.message;
+        return t;
+    }
+
+    // The knight with its player controller, started.
+    Character* AddHero(const glm::vec3& at) {
+        engine::GameObject* root = engine::Instantiate(Scene(), *Load("templates/test/bot_hero.json"));
+        engine::Transform* hero = root->transform()->Find("Hero");
+        hero->SetPosition(at);
+        RunFrames(1);
+        return hero->gameObject()->GetComponent<Character>();
+    }
+
+    Character* AddDummy(const glm::vec3& at) {
+        engine::GameObject* o =
+            engine::Instantiate(Scene(), *Load("templates/characters/dummy.json"), at, glm::quat(1, 0, 0, 0));
+        RunFrames(1);
+        return o->GetComponent<Character>();
+    }
+
+    engine::Input& Input() { return *_input; }
+
+    GameManager* manager = nullptr;
+
+private:
+    std::unique_ptr<engine::Input> _input;
+};
+
+TEST_F(AutoplayBotTest, TheStickItSetsWalksThePlayerControllerAlongTheWantedDirection) {
+    engine::GameObject* cameraObject = Create("Camera");
+    cameraObject->AddComponent<engine::Camera>();
+    Character* hero = AddHero({0, 0, 0});
+    ASSERT_NE(hero, nullptr);
+    auto* controller = hero->gameObject()->GetComponent<PlayerController>();
+    ASSERT_NE(controller, nullptr);
+    ASSERT_EQ(controller->CameraTransform(), cameraObject->transform());
+
+    struct Case {
+        float pitch, yaw, roll;
+    };
+    const Case cameras[] = {{55, 0, 0},   {55, 35, 0}, {55, 90, 0},  {40, 180, 0},
+                            {55, -135, 0}, {55, 270, 0}, {90, 60, 0}, {50, 20, 15}};
+    const glm::vec2 wanted[] = {{0, 1}, {1, 0}, {-0.6f, -0.8f}, {0.35f, -0.35f}};
+    for (const Case& c : cameras) {
+        cameraObject->transform()->SetRotation(Euler(c.pitch, c.yaw, c.roll));
+        for (const glm::vec2& w : wanted) {
+            const glm::vec2 stick = AutoplayBot::StickForDirection(cameraObject->transform(), w);
+            EXPECT_LE(std::abs(stick.x), 1.0f);
+            EXPECT_LE(std::abs(stick.y), 1.0f);
+            Input().Script().SetAxis("Horizontal", stick.x);
+            Input().Script().SetAxis("Vertical", stick.y);
+            RunFrames(1);
+            const glm::vec2 walked = controller->MoveInput();
+            // Same direction; as long as asked unless the stick's square cut it (a rolled camera).
+            const glm::vec2 along = glm::normalize(walked), wantedAlong = glm::normalize(w);
+            EXPECT_NEAR(along.x, wantedAlong.x, 1e-3f) << "camera " << c.pitch << "/" << c.yaw << "/" << c.roll;
+            EXPECT_NEAR(along.y, wantedAlong.y, 1e-3f) << "camera " << c.pitch << "/" << c.yaw << "/" << c.roll;
+            if (c.roll == 0.0f)
+                EXPECT_NEAR(glm::length(walked), glm::length(w), 1e-3f);
+            else
+                EXPECT_GT(glm::length(walked), 0.9f * glm::length(w));
+        }
+    }
+    // No camera: the world axes; a direction longer than the stick is shortened, not bent.
+    const glm::vec2 far = AutoplayBot::StickForDirection(nullptr, {3, 4});
+    EXPECT_NEAR(far.x, 0.6f, 1e-5f);
+    EXPECT_NEAR(far.y, 0.8f, 1e-5f);
+    EXPECT_EQ(AutoplayBot::StickForDirection(nullptr, {0, 0}), glm::vec2(0.0f));
+}
+
+TEST_F(AutoplayBotTest, TargetIsTheNearestLivingEnemyNotOnTheHerosTeam) {
+    Character* hero = AddHero({0, 0, 0});
+    Character* friendNearest = AddDummy({1.5f, 0, 0});
+    Character* deadNear = AddDummy({0, 0, 2.5f});
+    Character* enemyNear = AddDummy({-4, 0, 0});
+    Character* enemyFar = AddDummy({0, 0, -8});
+    Character* outOfReach = AddDummy({0, 0, 30});
+    ASSERT_TRUE(hero && friendNearest && deadNear && enemyNear && enemyFar && outOfReach);
+    friendNearest->SetTeam(hero->Team());
+    deadNear->Health()->Die();
+    RunFrames(2);
+    ASSERT_TRUE(deadNear->IsDead());
+
+    auto* bot = hero->gameObject()->AddComponent<AutoplayBot>();
+    EXPECT_EQ(bot->FindTarget(), enemyNear);
+    EXPECT_EQ(bot->Target(), enemyNear);
+
+    enemyNear->Health()->Die();
+    RunFrames(2);
+    EXPECT_EQ(bot->FindTarget(), enemyFar);
+
+    enemyFar->Health()->Die();
+    RunFrames(2);
+    EXPECT_EQ(bot->FindTarget(), nullptr) << "the last one is beyond the detection radius";
+    bot->detectionRadius = 40.0f;
+    EXPECT_EQ(bot->FindTarget(), outOfReach);
+}
+
+TEST_F(AutoplayBotTest, ExplorationHeadsForTheNearestUnclearedRoomAndTheBossRoomLast) {
+    using Room = AutoplayBot::RoomCandidate;
+    struct Case {
+        const char* what;
+        std::vector<Room> rooms;
+        bool sideRooms;
+        int expected;
+    };
+    const Room start{{0, 0}, true, false, true};
+    const Case cases[] = {
+        {"nearest uncleared", {start, {{20, 0}, false, false, true}, {{0, 12}, false, false, false}}, true, 2},
+        {"cleared rooms are passed over", {start, {{3, 0}, true, false, true}, {{30, 0}, false, false, true}}, true, 2},
+        {"the boss room waits for the others",
+         {start, {{5, 0}, false, true, true}, {{40, 0}, false, false, false}}, true, 2},
+        {"the boss room once the others are cleared", {start, {{5, 0}, false, true, true}, {{8, 0}, true, false, false}},
+         true, 1},
+        {"side rooms can be skipped", {start, {{25, 0}, false, true, true}, {{4, 0}, false, false, false}}, false, 1},
+        {"nothing left", {start, {{5, 0}, true, true, true}}, true, -1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(AutoplayBot::NearestUnclearedRoom(c.rooms, {1, 1}, c.sideRooms), c.expected) << c.what;
+}
+
+TEST_F(AutoplayBotTest, BotKillsADummyThroughTheScriptedInputAlone) {
+    Character* hero = AddHero({0, 0, -4});
+    Character* dummy = AddDummy({1.5f, 0, -1});
+    ASSERT_TRUE(hero && dummy);
+    // A dummy that can be beaten in a few seconds and stays where it stands (pinned: the shipped
+    // hits push bodies a long way, which is not what this test is about).
+    dummy->Health()->SetHealth(120.0f, 120.0f);
+    dummy->FreezePhysics(1000.0f);
+    auto* bot = hero->gameObject()->AddComponent<AutoplayBot>();
+    // Hits knock the dummy far across the open floor: follow it anywhere on it.
+    bot->detectionRadius = kFloor;
+    const glm::vec3 start = hero->transform()->Position();
+
+    bool walked = false, fought = false;
+    for (int frame = 0; frame < 60 * 30 && !dummy->IsDead(); ++frame) {
+        RunFrames(1);
+        walked = walked || glm::length(hero->transform()->Position() - start) > 2.0f;
+        fought = fought || hero->MoveInstance().Executing();
+    }
+    EXPECT_TRUE(walked);
+    EXPECT_TRUE(fought);
+    EXPECT_TRUE(dummy->IsDead()) << "dummy health left: " << dummy->Health()->CurrentHealth() << " at "
+                                 << dummy->transform()->Position().x << ", " << dummy->transform()->Position().y << ", "
+                                 << dummy->transform()->Position().z;
+    EXPECT_FALSE(hero->IsDead());
+    // With nobody left it walks back to hold the centre.
+    auto flatDistance = [&] { return glm::length(glm::vec2(hero->transform()->Position().x, hero->transform()->Position().z)); };
+    RunSeconds(0.5f);
+    const float before = flatDistance();
+    RunSeconds(2.0f);
+    EXPECT_EQ(bot->Target(), nullptr);
+    EXPECT_EQ(bot->CurrentActivity(), AutoplayBot::Activity::Hold);
+    if (before > 4.0f) {
+        EXPECT_LT(flatDistance(), before - 3.0f);
+    }
+}
+
+}  // namespace
