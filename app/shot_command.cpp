@@ -13,6 +13,7 @@
 #include "app/command_line.h"
 #include "app/commands.h"
 #include "app/game_runtime.h"
+#include "game/ai/horde_spawner.h"
 #include "engine/core/loop.h"
 #include "engine/input/input.h"
 #include "engine/render/render_shot.h"
@@ -22,7 +23,7 @@ namespace {
 constexpr float kFrameSeconds = 1.0f / 60.0f;
 const char* const kUsage =
     "usage: quillo shot --scene NAME [--seed N] [--frames N] --out FILE.png [--size WxH]\n"
-    "                   [--press BUTTON@S,...] [--walk X,Y@S1-S2;...]\n";
+    "                   [--press BUTTON@S,...] [--walk X,Y@S1-S2;...] [--autoplay] [--horde-level N]\n";
 
 struct Press {
     std::string button;
@@ -173,7 +174,9 @@ private:
 
 int RunShot(int argc, char** argv) {
     CommandLine args(argc, argv,
-                     {"--data", "--save-dir", "--seed", "--scene", "--frames", "--out", "--size", "--press", "--walk"}, {});
+                     {"--data", "--save-dir", "--seed", "--scene", "--frames", "--out", "--size", "--press", "--walk",
+                      "--horde-level"},
+                     {"--autoplay"});
     AppContext app;
     std::string error;
     if (!app.Init(args, error)) {
@@ -209,6 +212,10 @@ int RunShot(int argc, char** argv) {
         return 1;
     }
     const ShotScript script(runtime.Engine(), runtime.Input(), std::move(presses), std::move(walks));
+    // The scene loads inside the shot: the horde level is handed over before, the bot joins the
+    // hero after the first frame.
+    if (app.hordeLevel) HordeSpawner::SelectedHorde = *app.hordeLevel - 1;
+    app.AttachAutoplay(runtime.Engine());
     engine::ShotOptions shot;
     shot.scene = scene;
     shot.frames = static_cast<int>(frames);
