@@ -27,7 +27,9 @@
 #include "engine/core/scene.h"
 #include "engine/core/transform.h"
 #include "engine/physics/box_collider.h"
+#include "engine/physics/capsule_collider.h"
 #include "engine/physics/physics_world.h"
+#include "engine/physics/rigidbody.h"
 #include "tests/support/allocation_counter.h"
 
 namespace {
@@ -237,6 +239,44 @@ void SyncTransforms(benchmark::State& state) {
     for (auto _ : state) f.world->SyncTransforms();
 }
 
+// A crowd of 200 kinematic capsule bodies on a floor, in a scene of its own. Each iteration turns
+// one of them (in turn) and casts a ray down onto the floor beside it: the check for moved
+// transforms then finds one changed body among all of them, as when characters turn one after
+// another between their ground probes.
+void RayAfterOneTurned(benchmark::State& state) {
+    constexpr int kBodies = 200;
+    engine::Scene scene{"CrowdBench"};
+    engine::GameObject* floor = scene.CreateObject("Floor");
+    floor->transform()->SetPosition({0.0f, -0.5f, 0.0f});
+    floor->AddComponent<engine::BoxCollider>()->SetSize({60.0f, 1.0f, 60.0f});
+    std::vector<engine::Transform*> bodies;
+    for (int i = 0; i < kBodies; ++i) {
+        engine::GameObject* o = scene.CreateObject("Body");
+        o->transform()->SetPosition({static_cast<float>(i % 15) * 1.2f - 9.0f, 0.0f,
+                                     static_cast<float>(i / 15) * 1.2f - 9.0f});
+        o->AddComponent<engine::Rigidbody>()->SetIsKinematic(true);
+        auto* capsule = o->AddComponent<engine::CapsuleCollider>();
+        capsule->SetRadius(0.4f);
+        capsule->SetHeight(1.9f);
+        bodies.push_back(o->transform());
+    }
+    engine::PhysicsWorld& world = engine::PhysicsWorld::Of(scene);
+    world.SyncTransforms();
+    int next = 0;
+    float angle = 0.0f;
+    int hits = 0;
+    for (auto _ : state) {
+        engine::Transform* t = bodies[static_cast<std::size_t>(next)];
+        angle += 0.01f;
+        t->SetRotation(glm::angleAxis(angle, glm::vec3(0.0f, 1.0f, 0.0f)));
+        engine::RaycastHit hit;
+        hits += world.Raycast(t->Position() + glm::vec3(0.6f, 1.0f, 0.0f), {0.0f, -1.0f, 0.0f}, 10.0f, hit) ? 1 : 0;
+        next = (next + 1) % kBodies;
+    }
+    state.counters["hits"] = static_cast<double>(hits) / static_cast<double>(state.iterations());
+    engine::PhysicsWorld::Release(scene);
+}
+
 }  // namespace
 
 BENCHMARK(OursOverlapSphere)->Name("Physics/OverlapSphere/Ours");
@@ -246,3 +286,4 @@ BENCHMARK(BulletRaycast)->Name("Physics/Raycast/Bullet");
 BENCHMARK(OursCapsuleCast)->Name("Physics/CapsuleCast/Ours");
 BENCHMARK(BulletCapsuleCast)->Name("Physics/CapsuleCast/Bullet");
 BENCHMARK(SyncTransforms)->Name("Physics/SyncTransforms/400");
+BENCHMARK(RayAfterOneTurned)->Name("Physics/RayAfterOneTurned/200");

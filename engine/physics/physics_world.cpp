@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 
 #include <BulletCollision/CollisionShapes/btScaledBvhTriangleMeshShape.h>
 
@@ -196,6 +198,9 @@ void PhysicsWorld::Step(float seconds) {
 void PhysicsWorld::SyncTransforms() {
     _impl->Sync();
 }
+void PhysicsWorld::PrepareRegion(const glm::vec3& min, const glm::vec3& max) {
+    _impl->PrepareRegion(min, max);
+}
 
 std::size_t PhysicsWorld::ColliderCount() const {
     return _impl->liveProxies;
@@ -240,7 +245,9 @@ PhysicsWorld::Impl::Impl(PhysicsWorld& o)
     world.getPairCache()->setOverlapFilterCallback(&pairFilter);
     world.setGravity(Bt(gravity));
     world.setForceUpdateAllAabbs(false);
+    UpdateBroadphaseMode();
     candidates.reserve(256);
+    regionCandidates.reserve(256);
     found.reserve(64);
 }
 
@@ -385,6 +392,7 @@ void PhysicsWorld::Impl::EnsureBulletShape(ColliderProxy& p) {
 }
 
 void PhysicsWorld::Impl::Refresh(ColliderProxy& p) {
+    ++broadphaseEpoch;
     const Transform* t = p.collider->transform();
     p.collider->ComputeShape(t->Position(), t->Rotation(), t->LossyScale(), p.shape);
     colliderSync[static_cast<std::size_t>(p.sync)].key = PoseKey(t);
@@ -403,12 +411,12 @@ void PhysicsWorld::Impl::Refresh(ColliderProxy& p) {
     const btTransform local = BodyPose(b).inverse() * ShapePose(p.shape);
     if (!SameTransform(local, b.compound->getChildTransform(p.child))) {
         b.compound->updateChildTransform(p.child, local, false);
-        b.compoundDirty = true;
-        b.aabbDirty = true;
+        MarkBodyDirty(b, true);
     }
 }
 
 void PhysicsWorld::Impl::Place(int slot) {
+    ++broadphaseEpoch;
     ColliderProxy& p = proxies[slot];
     if (p.placed || !p.bulletShape) return;
     const bool onDynamic = p.body >= 0 && bodies[p.body].dynamic;
@@ -435,14 +443,14 @@ void PhysicsWorld::Impl::Place(int slot) {
         b.compound->addChildShape(BodyPose(b).inverse() * ShapePose(p.shape), p.bulletShape);
         p.child = static_cast<int>(b.children.size());
         b.children.push_back(slot);
-        b.compoundDirty = true;
-        b.aabbDirty = true;
+        MarkBodyDirty(b, true);
         UpdateBodyMass(b);
     }
     p.placed = true;
 }
 
 void PhysicsWorld::Impl::Unplace(int slot) {
+    ++broadphaseEpoch;
     ColliderProxy& p = proxies[slot];
     if (!p.placed) return;
     p.placed = false;
@@ -460,8 +468,7 @@ void PhysicsWorld::Impl::Unplace(int slot) {
     proxies[last].child = i;
     b.children.pop_back();
     p.child = -1;
-    b.compoundDirty = true;
-    b.aabbDirty = true;
+    MarkBodyDirty(b, true);
     UpdateBodyMass(b);
 }
 
@@ -487,7 +494,7 @@ void PhysicsWorld::Impl::UpdateBodyInWorld(BodyRecord& b) {
         world.addRigidBody(b.body, btBroadphaseProxy::AllFilter, btBroadphaseProxy::AllFilter);
         if (!b.dynamic || !b.rigidbody->UseGravity()) b.body->setGravity(btVector3(0.0f, 0.0f, 0.0f));
         b.inWorld = true;
-        b.aabbDirty = true;
+        MarkBodyDirty(b, false);
         jointsDirty = true;
     } else if (b.inWorld && b.children.empty()) {
         DestroyConstraintsOf(b.body);
@@ -498,6 +505,7 @@ void PhysicsWorld::Impl::UpdateBodyInWorld(BodyRecord& b) {
 
 // Puts a body's compound, world membership and bounds in order after its colliders changed.
 void PhysicsWorld::Impl::RefreshBody(int slot) {
+    ++broadphaseEpoch;
     BodyRecord& b = bodies[slot];
     UpdateBodyInWorld(b);
     if (b.compoundDirty) {
@@ -509,6 +517,7 @@ void PhysicsWorld::Impl::RefreshBody(int slot) {
 }
 
 void PhysicsWorld::Impl::ApplyBodySettings(BodyRecord& b) {
+    ++broadphaseEpoch;
     Rigidbody& rb = *b.rigidbody;
     const bool dynamic = !rb.IsKinematic();
     const bool wasDynamic = b.dynamic;
@@ -563,6 +572,7 @@ void PhysicsWorld::Impl::ApplyBodySettings(BodyRecord& b) {
 
     if (dynamic != wasDynamic) {
         dynamicBodies += dynamic ? 1 : -1;
+        UpdateBroadphaseMode();
         b.dynamic = dynamic;
         writeOrderDirty = true;
         // Meshes move between the compound and objects of their own.
@@ -576,6 +586,7 @@ void PhysicsWorld::Impl::ApplyBodySettings(BodyRecord& b) {
 }
 
 void PhysicsWorld::Impl::AddBody(Rigidbody& rb) {
+    ++broadphaseEpoch;
     if (rb._world) return;
     int slot;
     if (!freeBodies.empty()) {
@@ -628,6 +639,7 @@ void PhysicsWorld::Impl::AddBody(Rigidbody& rb) {
 }
 
 void PhysicsWorld::Impl::RemoveBody(Rigidbody& rb) {
+    ++broadphaseEpoch;
     if (rb._world != &owner || rb._body < 0) return;
     const int slot = rb._body;
     std::vector<int> attached = std::move(bodies[slot].attached);
@@ -640,6 +652,7 @@ void PhysicsWorld::Impl::RemoveBody(Rigidbody& rb) {
         delete b.body;
         delete b.compound;
         if (b.dynamic) --dynamicBodies;
+        UpdateBroadphaseMode();
         RemoveSync(bodySync, b.sync, true);
         b = BodyRecord{};
     }
@@ -665,6 +678,7 @@ void PhysicsWorld::Impl::BodySettingsChanged(Rigidbody& rb) {
 }
 
 void PhysicsWorld::Impl::BodyTeleported(Rigidbody& rb) {
+    ++broadphaseEpoch;
     if (rb._world != &owner) return;
     BodyRecord& b = bodies[rb._body];
     const btTransform pose = BodyPose(b);
@@ -673,7 +687,7 @@ void PhysicsWorld::Impl::BodyTeleported(Rigidbody& rb) {
     if (b.dynamic) b.body->activate(true);
     bodySync[static_cast<std::size_t>(b.sync)].key = PoseKey(rb.transform());
     for (int p : b.attached) Refresh(proxies[p]);
-    b.aabbDirty = true;
+    MarkBodyDirty(b, false);
     RefreshBody(rb._body);
 }
 
@@ -807,19 +821,39 @@ void PhysicsWorld::Impl::BuildJoints() {
 
 // ---- simulation ----
 
+void PhysicsWorld::Impl::UpdateBroadphaseMode() {
+    // Only pairs with a dynamic body pass the pair filter. Without one, the broadphase need not look
+    // for new pairs each time an object moves (it would test every mover against its neighbours
+    // just to have the filter refuse them all). A body turning dynamic is added to the broadphase
+    // after this switches back, so it finds its pairs as it always did.
+    broadphase.m_deferedcollide = dynamicBodies == 0;
+}
+
+void PhysicsWorld::Impl::MarkBodyDirty(BodyRecord& b, bool compound) {
+    if (!b.aabbDirty && !b.compoundDirty) dirtyBodies.push_back(static_cast<int>(&b - bodies.data()));
+    b.aabbDirty = true;
+    if (compound) b.compoundDirty = true;
+}
+
+namespace {
+
+// The scans below touch one transform per entry, scattered in memory: ask for the next ones early.
+constexpr std::size_t kPrefetchAhead = 8;
+
+void PrefetchEntry(const std::vector<SyncEntry>& list, std::size_t i) {
+    if (i + kPrefetchAhead < list.size()) __builtin_prefetch(list[i + kPrefetchAhead].transform);
+}
+
+}  // namespace
+
 void PhysicsWorld::Impl::Sync() {
-    // Nothing moved anywhere since the last sync: only bodies flagged for refresh need work.
+    // Nothing moved anywhere since the last sync and no body waits for a refresh: nothing to do.
     const std::uint64_t globalVersion = Transform::GlobalVersion();
-    if (globalVersion == syncedGlobalVersion) {
-        bool pending = false;
-        for (const SyncEntry& e : bodySync) {
-            const BodyRecord& b = bodies[static_cast<std::size_t>(e.slot)];
-            pending = pending || b.aabbDirty || b.compoundDirty;
-        }
-        if (!pending) return;
-    }
+    if (globalVersion == syncedGlobalVersion && dirtyBodies.empty()) return;
     syncedGlobalVersion = globalVersion;
-    for (SyncEntry& e : bodySync) {
+    for (std::size_t i = 0; i < bodySync.size(); ++i) {
+        PrefetchEntry(bodySync, i);
+        SyncEntry& e = bodySync[i];
         const std::uint64_t key = PoseKey(e.transform);
         if (key == e.key) continue;
         e.key = key;
@@ -831,24 +865,32 @@ void PhysicsWorld::Impl::Sync() {
             b.body->setInterpolationWorldTransform(pose);
             b.body->activate(true);
         }
-        b.aabbDirty = true;
+        MarkBodyDirty(b, false);
     }
-    bool bodiesDirty = false;
-    for (const SyncEntry& e : colliderSync) {
+    for (std::size_t i = 0; i < colliderSync.size(); ++i) {
+        PrefetchEntry(colliderSync, i);
+        const SyncEntry& e = colliderSync[i];
         if (PoseKey(e.transform) == e.key) continue;
-        ColliderProxy& p = proxies[static_cast<std::size_t>(e.slot)];
-        Refresh(p);
-        bodiesDirty = bodiesDirty || p.body >= 0;
+        Refresh(proxies[static_cast<std::size_t>(e.slot)]);
     }
-    if (!bodiesDirty) {
-        for (const SyncEntry& e : bodySync)
-            bodiesDirty = bodiesDirty || bodies[static_cast<std::size_t>(e.slot)].aabbDirty;
-        if (!bodiesDirty) return;
+    if (dirtyBodies.empty()) return;
+    // Refreshed in the order of the body list, as a scan of every body would (the broadphase's
+    // tree and pair order depend on it). A body may be listed twice, or be clean or gone by now.
+    const auto order = [&](int slot) {
+        const BodyRecord& r = bodies[static_cast<std::size_t>(slot)];
+        return std::pair<int, int>(r.rigidbody ? r.sync : std::numeric_limits<int>::max(), slot);
+    };
+    std::sort(dirtyBodies.begin(), dirtyBodies.end(), [&](int x, int y) { return order(x) < order(y); });
+    refreshing.swap(dirtyBodies);
+    dirtyBodies.clear();
+    int previous = -1;
+    for (int slot : refreshing) {
+        if (slot == previous) continue;
+        previous = slot;
+        BodyRecord& b = bodies[static_cast<std::size_t>(slot)];
+        if (b.rigidbody && (b.aabbDirty || b.compoundDirty)) RefreshBody(slot);
     }
-    for (const SyncEntry& e : bodySync) {
-        BodyRecord& b = bodies[static_cast<std::size_t>(e.slot)];
-        if (b.aabbDirty || b.compoundDirty) RefreshBody(e.slot);
-    }
+    refreshing.clear();
 }
 
 int PhysicsWorld::Impl::AddSync(std::vector<SyncEntry>& list, const Transform* t, int slot) {
@@ -908,6 +950,7 @@ void PhysicsWorld::Impl::WriteBack() {
 }
 
 void PhysicsWorld::Impl::Step(float seconds) {
+    ++broadphaseEpoch;
     if (!(seconds > 0.0f) || !std::isfinite(seconds)) return;
     ApplyTargets();
     Sync();

@@ -79,6 +79,13 @@ public:
     void SyncTransforms();
 
     // ---- queries ----
+    // Readies a burst of queries that all lie inside the box [min, max] (a character's movement
+    // step: a few casts and an overlap around one body): the broadphase is searched once, for the
+    // whole box, and each query inside it that follows before anything in the world changes uses
+    // that search. Results never depend on it; it only saves time when the box is small and the
+    // queries really fall inside it. [Units: world units] [Limit: min <= max on every axis]
+    void PrepareRegion(const glm::vec3& min, const glm::vec3& max);
+
     // `direction` need not be unit length (it is normalised; zero: nothing is found).
     // `maxDistance` [Units: world units] [Limit: > 0; longer than 1e6 is cut to 1e6].
 

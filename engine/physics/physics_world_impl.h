@@ -122,6 +122,10 @@ struct PhysicsWorld::Impl {
     bool TryBuildJoint(JointRecord& j);
     btTransform BodyPose(const BodyRecord& b) const;
     void RefreshBody(int body);
+    // Flags the body for a refresh of its bounds (and of its compound) at the next sync.
+    void MarkBodyDirty(BodyRecord& b, bool compound);
+    // Broadphase pair search on moves only while a dynamic body exists (it alone has pairs).
+    void UpdateBroadphaseMode();
     void DropTriggerPairs(ObjectId id, std::vector<TriggerPair>& removed);
 
     // Fills `candidates` with the Bullet objects whose bounds touch the box / the swept box.
@@ -143,6 +147,11 @@ struct PhysicsWorld::Impl {
         }
     }
     bool Queryable(const ColliderProxy& p, LayerMask mask) const;
+    // Searches the broadphase for the box and keeps the result for the queries inside it.
+    void PrepareRegion(const glm::vec3& min, const glm::vec3& max);
+    // Fills `candidates` from the prepared region when the box lies inside it and the world has not
+    // changed since; false otherwise.
+    bool GatherFromRegion(const glm::vec3& min, const glm::vec3& max);
 
     int Overlap(const QueryShape& q, std::span<Collider*> results, LayerMask mask);
     int Cast(const QueryShape& q, const glm::vec3& direction, float maxDistance, std::span<RaycastHit> hits,
@@ -203,6 +212,14 @@ struct PhysicsWorld::Impl {
     std::vector<TriggerEvent> events;
     std::vector<Collider*> scratchColliders;
     std::uint64_t syncedGlobalVersion = ~0ull;  // Transform::GlobalVersion() at the last Sync
+    // Counts changes that may move, add or remove broadphase objects (a prepared region is valid
+    // for one value).
+    std::uint64_t broadphaseEpoch = 0;
+    std::vector<const btCollisionObject*> regionCandidates;
+    glm::vec3 regionMin{0.0f}, regionMax{0.0f};
+    std::uint64_t regionEpoch = ~0ull;
+    // Bodies flagged for a refresh since the last sync (maybe twice, or refreshed already).
+    std::vector<int> dirtyBodies, refreshing;
 };
 
 // Hash of a transform and its ancestors' identities and versions: changes whenever the world pose

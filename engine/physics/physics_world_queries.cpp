@@ -60,6 +60,17 @@ void FillHits(const std::vector<PhysicsWorld::Impl::Found>& found, std::span<Ray
     }
 }
 
+// Whether the box swept by the cast is barely larger than the region the cast can reach: casts
+// along an axis, and casts no longer than the shape's smallest side. The broadphase then answers
+// with a box test, cheaper per tree node than its ray walk and just as selective. Either way the
+// candidates are only a superset that the exact tests below sort out.
+bool SweptBoxIsTight(const QueryShape& q, const glm::vec3& dir, float length) {
+    const int zeros = (dir.x == 0.0f) + (dir.y == 0.0f) + (dir.z == 0.0f);
+    if (zeros >= 2) return true;
+    const glm::vec3 size = q.aabbMax - q.aabbMin;
+    return length <= std::min({size.x, size.y, size.z});
+}
+
 bool Nearer(const PhysicsWorld::Impl::Found& a, const PhysicsWorld::Impl::Found& b) {
     return a.distance != b.distance ? a.distance < b.distance : a.id < b.id;
 }
@@ -88,13 +99,33 @@ void PhysicsWorld::Impl::GatherRay(const glm::vec3& from, const glm::vec3& to, c
     broadphase.rayTest(Bt(from), Bt(to), collector, Bt(extentMin), Bt(extentMax));
 }
 
+void PhysicsWorld::Impl::PrepareRegion(const glm::vec3& min, const glm::vec3& max) {
+    regionEpoch = ~0ull;
+    if (!Finite(min) || !Finite(max) || !(min.x <= max.x && min.y <= max.y && min.z <= max.z)) return;
+    if (autoSync) Sync();
+    GatherAabb(min, max);
+    regionCandidates.assign(candidates.begin(), candidates.end());
+    regionMin = min;
+    regionMax = max;
+    regionEpoch = broadphaseEpoch;
+}
+
+bool PhysicsWorld::Impl::GatherFromRegion(const glm::vec3& min, const glm::vec3& max) {
+    if (regionEpoch != broadphaseEpoch) return false;
+    if (!(regionMin.x <= min.x && regionMin.y <= min.y && regionMin.z <= min.z && max.x <= regionMax.x &&
+          max.y <= regionMax.y && max.z <= regionMax.z))
+        return false;
+    candidates.assign(regionCandidates.begin(), regionCandidates.end());
+    return true;
+}
+
 bool PhysicsWorld::Impl::Queryable(const ColliderProxy& p, LayerMask mask) const {
     return p.collider && !p.trigger && p.placed && MaskHasLayer(mask, p.collider->gameObject()->Layer());
 }
 
 int PhysicsWorld::Impl::Overlap(const QueryShape& q, std::span<Collider*> results, LayerMask mask) {
     if (autoSync) Sync();
-    GatherAabb(q.aabbMin, q.aabbMax);
+    if (!GatherFromRegion(q.aabbMin, q.aabbMax)) GatherAabb(q.aabbMin, q.aabbMax);
     found.clear();
     ForEachCandidateProxy([&](int index) {
         const ColliderProxy& p = proxies[static_cast<std::size_t>(index)];
@@ -117,11 +148,17 @@ int PhysicsWorld::Impl::Cast(const QueryShape& q, const glm::vec3& direction, fl
     float length;
     if (!CastDirection(direction, maxDistance, dir, length)) return 0;
     if (autoSync) Sync();
-    const glm::vec3 center = (q.aabbMin + q.aabbMax) * 0.5f;
-    const glm::vec3 extent = (q.aabbMax - q.aabbMin) * 0.5f;
-    GatherRay(center, center + dir * length, -extent, extent);
     const glm::vec3 sweptMin = glm::min(q.aabbMin, q.aabbMin + dir * length);
     const glm::vec3 sweptMax = glm::max(q.aabbMax, q.aabbMax + dir * length);
+    if (!GatherFromRegion(sweptMin, sweptMax)) {
+        if (SweptBoxIsTight(q, dir, length)) {
+            GatherAabb(sweptMin, sweptMax);
+        } else {
+            const glm::vec3 center = (q.aabbMin + q.aabbMax) * 0.5f;
+            const glm::vec3 extent = (q.aabbMax - q.aabbMin) * 0.5f;
+            GatherRay(center, center + dir * length, -extent, extent);
+        }
+    }
     found.clear();
     ForEachCandidateProxy([&](int index) {
         const ColliderProxy& p = proxies[static_cast<std::size_t>(index)];

@@ -63,6 +63,27 @@ bool SkippedByHorizontal(const engine::Collider* collider, const CharacterMoveme
     return world.disableCharacterCollision && world.characters && world.characters->GetCharacter(collider);
 }
 
+// The box around everything the step's queries can reach from `start` with `move`: sliding never
+// lengthens the horizontal move, and the vertical probes reach at most a move, a step and the ledge
+// ray below the body. The world searches its broadphase once for it instead of once per query.
+void PrepareStepRegion(const CharacterCollisionSettings& settings, const glm::vec3& start, const glm::vec3& move,
+                       const CharacterMovementWorld& world) {
+    constexpr float kMargin = 0.05f;
+    const float reach = std::sqrt(move.x * move.x + move.z * move.z);
+    float radius = settings.Radius();
+    if (world.physicsCollider) radius = std::max(radius, WorldRadius(*world.physicsCollider));
+    const float vertical = std::fabs(move.y) + settings.StepHeight() + settings.StepLength();
+    const glm::vec3 top = settings.TopOffsetToPosition(start);
+    const glm::vec3 bottom = settings.BottomOffsetToPosition(start);
+    const glm::vec3 pad(reach + radius + kMargin, 0.0f, reach + radius + kMargin);
+    glm::vec3 min = glm::min(glm::min(top, bottom), start) - pad;
+    glm::vec3 max = glm::max(glm::max(top, bottom), start) + pad;
+    // Down: the sphere probe and the ledge ray (from 1 above the body, 10 long); up: the rise.
+    min.y -= vertical + radius + 10.0f + kMargin;
+    max.y += vertical + radius + 1.0f + kMargin;
+    world.world->PrepareRegion(min, max);
+}
+
 }  // namespace
 
 // ---- Character.CollisionSettings ----
@@ -270,6 +291,7 @@ bool Step(CharacterMotion& motion, const CharacterCollisionSettings& settings, c
     move += walk * dt;
 
     motion.grounded = false;
+    if (world.world) PrepareStepRegion(settings, start, move, world);
     glm::vec3 p = start;
     glm::vec3 h(move.x, 0.0f, move.z);
     HorizontalMovement(start, h, p, settings, world);

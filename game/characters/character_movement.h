@@ -32,7 +32,9 @@
 //  7. ledge check: a ray from 1 unit above the new position straight down for 10 units on the ground
 //     layer; without a hit, x and z go back to the last position that had ground below it;
 //  8. bodyVelocity = (final - start) / step.
-// Every query writes into the caller's buffers (4 hits, 3 colliders); nothing allocates.
+// Every query writes into the caller's buffers (4 hits, 3 colliders); nothing allocates. Before
+// step 4 the world is handed the box all these queries fall in (PhysicsWorld::PrepareRegion), so
+// that its broadphase is searched once per step rather than once per query.
 #include <span>
 
 #include <glm/vec2.hpp>

@@ -294,6 +294,54 @@ TEST_F(Queries, MovesAreSeenByTheNextQuery) {
     EXPECT_NEAR(hit.distance, 5.5f, 1e-4f);
 }
 
+// A prepared region holds the broadphase's answer for the box; every change made after it must
+// still reach the queries inside the box.
+TEST_F(Queries, APreparedRegionNeverHidesALaterChange) {
+    const vec3 min{-1, 0, -3}, max{12, 3, 3};
+    engine::BoxCollider* crate = nullptr;
+    engine::Rigidbody* cart = nullptr;
+    struct Change {
+        const char* what;
+        std::function<void()> apply;
+        const char* firstHit;
+        float distance;
+    };
+    const Change changes[] = {
+        {"nothing", [] {}, "Wall", 4.5f},
+        {"a collider added", [&] { crate = AddBox("Crate", {2, 1, 0}, {1, 1, 1}); }, "Crate", 1.5f},
+        {"it moved out", [&] { crate->transform()->SetPosition({2, 1, 10}); }, "Wall", 4.5f},
+        {"a disabled one enabled",
+         [&] { Scene().Find("Off")->GetComponent<engine::BoxCollider>()->SetEnabled(true); }, "Off", 2.25f},
+        {"it disabled again",
+         [&] { Scene().Find("Off")->GetComponent<engine::BoxCollider>()->SetEnabled(false); }, "Wall", 4.5f},
+        {"a kinematic body moved in",
+         [&] {
+             cart = AddSphere("Cart", {1, 1, 10}, 0.5f)->gameObject()->AddComponent<engine::Rigidbody>();
+             cart->SetIsKinematic(true);
+             World().PrepareRegion(min, max);
+             cart->transform()->SetPosition({1, 1, 0});
+         },
+         "Cart", 0.5f},
+        {"the wall destroyed, the body gone",
+         [&] {
+             Scene().Destroy(Scene().Find("Wall"));
+             cart->gameObject()->SetActive(false);
+         },
+         "Pillar", 9.5f},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.what);
+        World().PrepareRegion(min, max);
+        c.apply();
+        RaycastHit hit;
+        ASSERT_TRUE(World().Raycast({0, 1, 0}, kX, 11, hit));
+        EXPECT_EQ(NameOf(hit.collider), c.firstHit);
+        EXPECT_NEAR(hit.distance, c.distance, 1e-4f);
+        std::array<Collider*, 4> found{};
+        EXPECT_EQ(World().OverlapSphere({0, 1, 0}, 0.1f, found), 0);
+    }
+}
+
 TEST_F(Queries, LayerChangesAndReEnablingAreSeenAtOnce) {
     engine::GameObject* wall = Scene().Find("Wall");
     RaycastHit hit;
