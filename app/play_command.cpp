@@ -63,8 +63,16 @@ int RunPlay(int argc, char** argv) {
     app.AttachAutoplay(runtime.Engine());
     runtime.Input().OpenGamepads();
     const int listener = window->AddEventListener([&runtime](const SDL_Event& e) { runtime.Input().HandleEvent(e); });
+    // Pointers and the touch rig live on the drawable's pixels from the first frame on, also in
+    // scenes without an event system to keep them in step (the renderer, and with it the camera's
+    // aspect and the canvases, follow resizes through the driver).
+    runtime.Input().SetScreenSize({static_cast<float>(window->Width()), static_cast<float>(window->Height())});
+    const engine::EventToken resized = window->OnResized().Subscribe([&runtime](int w, int h) {
+        runtime.Input().SetScreenSize({static_cast<float>(w), static_cast<float>(h)});
+    });
     engine::WindowedDriver driver(runtime.Engine(), *window, *renderer);
     driver.Run();
+    window->OnResized().Unsubscribe(resized);
     window->RemoveEventListener(listener);
     return 0;
 }

@@ -23,7 +23,8 @@ namespace {
 constexpr float kFrameSeconds = 1.0f / 60.0f;
 const char* const kUsage =
     "usage: quillo shot --scene NAME [--seed N] [--frames N] --out FILE.png [--size WxH]\n"
-    "                   [--press BUTTON@S,...] [--walk X,Y@S1-S2;...] [--autoplay] [--horde-level N]\n";
+    "                   [--press BUTTON@S,...] [--walk X,Y@S1-S2;...] [--autoplay] [--horde-level N]\n"
+    "                   [--hero I]\n";
 
 struct Press {
     std::string button;
@@ -175,7 +176,7 @@ private:
 int RunShot(int argc, char** argv) {
     CommandLine args(argc, argv,
                      {"--data", "--save-dir", "--seed", "--scene", "--frames", "--out", "--size", "--press", "--walk",
-                      "--horde-level"},
+                      "--horde-level", "--hero"},
                      {"--autoplay"});
     AppContext app;
     std::string error;
@@ -218,6 +219,19 @@ int RunShot(int argc, char** argv) {
     app.AttachAutoplay(runtime.Engine());
     engine::ShotOptions shot;
     shot.scene = scene;
+    // A chosen hero dresses the loaded scene's hero before its first frame: the scene is loaded
+    // here and the shot takes it as it is.
+    if (app.hero) {
+        if (!runtime.LoadScene(scene, error)) {
+            std::fprintf(stderr, "quillo: %s\n", error.c_str());
+            return 1;
+        }
+        if (!app.SelectHero(runtime.Engine(), error)) {
+            std::fprintf(stderr, "quillo: --hero: %s\n", error.c_str());
+            return 2;
+        }
+        shot.scene.clear();
+    }
     shot.frames = static_cast<int>(frames);
     shot.width = width;
     shot.height = height;

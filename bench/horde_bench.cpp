@@ -19,6 +19,7 @@
 #include "game/ai/horde_data.h"
 #include "game/ai/horde_spawner.h"
 #include "game/characters/character.h"
+#include "game/core/game_manager.h"
 #include "game/content_registration.h"
 #include "tests/support/allocation_counter.h"
 
@@ -66,6 +67,9 @@ public:
 
     ~HordeArena() {
         _engine.reset();
+        // The process-wide player record points into the database (its level curve): the next
+        // arena builds a fresh one.
+        GameManager::ClearPlayerData();
         _db.Clear();
     }
 

@@ -21,6 +21,7 @@
 #include "game/fight/fight_content.h"
 #include "game/persistence/save_manager.h"
 #include "game/progression/progression_content.h"
+#include "game/ui/ui_content.h"
 
 void RegisterAllContent(engine::AssetDatabase& db) {
     // The engine's own types.
@@ -48,5 +49,6 @@ void RegisterAllContent(engine::AssetDatabase& db) {
     RegisterCameraComponents();
     RegisterAiContent(db);
     RegisterAiComponents();
+    RegisterUiGameComponents();
     engine::ComponentRegistry::Register<SaveManager>();
 }

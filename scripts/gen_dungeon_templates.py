@@ -89,6 +89,43 @@ def ramp(name, low, high, width, axis, thickness=0.5):
     return box(name, centre, size, FLOOR, TERRAIN, rotation=rot)
 
 
+RAIL_T = 0.2          # rail thickness
+RAIL_H = 1.0          # rail height above the floor it runs along
+
+
+def rails(e, door, direction, h, land, run):
+    """Walls along both sides of a raised landing and its ramp, from the pit floor to RAIL_H above
+    the walkway. Raised floor is terrain, which only the vertical probe of a character sees: without
+    a wall on its sides a character walks straight into it from below."""
+    px, pz = door
+    ddx, ddz = direction
+    # The sloped rail is a slab turned like the ramp (see ramp()) and as long, its top RAIL_H above
+    # the ramp's top, thick enough to reach down to the pit floor at the ramp's high end. (A slab
+    # reaching past the ramp's ends cuts the navigation mesh where the ramp meets the landing.)
+    slope = math.atan(h / run)
+    thick = (h + RAIL_H) * math.cos(slope) + RAIL_T
+    length = math.hypot(run, h)
+    out = []
+    for k, side in enumerate((-1, 1)):
+        off = side * (DOOR_W / 2 + RAIL_T / 2)
+        if ddx:
+            phi = math.atan(h / (ddx * run))
+            up = (-math.sin(phi), math.cos(phi), 0.0)
+            landing = ((px - ddx * land / 2, (h + RAIL_H) / 2, pz + off), (land, h + RAIL_H, RAIL_T))
+            top = (px - ddx * (land + run / 2), h / 2 + RAIL_H, pz + off)
+            size, rot = (length, thick, RAIL_T), (0, 0, math.degrees(phi))
+        else:
+            phi = -math.atan(h / (ddz * run))
+            up = (0.0, math.cos(phi), math.sin(phi))
+            landing = ((px + off, (h + RAIL_H) / 2, pz - ddz * land / 2), (RAIL_T, h + RAIL_H, land))
+            top = (px + off, h / 2 + RAIL_H, pz - ddz * (land + run / 2))
+            size, rot = (RAIL_T, thick, length), (math.degrees(phi), 0, 0)
+        centre = tuple(top[i] - up[i] * thick / 2 for i in range(3))
+        out.append(box(f"Rail {e}.{2 * k}", landing[0], landing[1], WALL, WALLS))
+        out.append(box(f"Rail {e}.{2 * k + 1}", centre, size, WALL, WALLS, rotation=rot))
+    return out
+
+
 def torch(name, position, yaw):
     return {"template": "templates/dungeon/torch.json", "name": name,
             "transform": {"position": vec(*position), "rotation": [0, yaw, 0]}}
@@ -105,7 +142,9 @@ def floors(shape):
         return pieces, lambda x, z: 3 * (z + sz / 2) / sz
     if name == "sunken_arena":
         pieces = [box("Pit", (0, -0.25, 0), (sx, 0.5, sz), FLOOR, TERRAIN)]
-        h, land, run = 1.5, 3.0, 4.0
+        # Landings and ramps short enough that the rails of neighbouring ramps leave the way into
+        # the pit's corners open (with 3 + 4 the ramps' feet met in the middle and walled them off).
+        h, land, run = 1.5, 2.0, 3.0
         for e, ex in enumerate(shape["exits"]):
             px, _, pz = ex["position"]
             ddx, ddz = ex["direction"]
@@ -119,6 +158,7 @@ def floors(shape):
                 pieces.append(box(f"Landing {e}", (px, h / 2, cz), (DOOR_W + 0.4, h, land), FLOOR, TERRAIN))
                 inner = pz - ddz * land
                 pieces.append(ramp(f"Ramp {e}", (px, 0, inner - ddz * run), (px, h, inner), DOOR_W, "z"))
+            pieces += rails(e, (px, pz), (ddx, ddz), h, land, run)
         return pieces, lambda x, z: 0.0
     if name == "terrace":
         low_end, high_start, h = -3.0, 1.0, 2.0

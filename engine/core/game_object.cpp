@@ -28,7 +28,9 @@ void GameObject::SetLayer(int layer) {
                    " is outside 0..31");
         return;
     }
+    if (_layer == layer) return;
     _layer = layer;
+    ++s_layerChanges;
 }
 
 void GameObject::SetActive(bool active) {

@@ -37,6 +37,9 @@ public:
     int Layer() const { return _layer; }
     // Out-of-range layers are refused with an error line.
     void SetLayer(int layer);
+    // Counts every layer change of any object in the process: systems that keep objects' layers
+    // (physics) refresh their copies when it moves.
+    static std::uint64_t LayerChanges() { return s_layerChanges; }
 
     bool ActiveSelf() const { return _activeSelf; }
     bool ActiveInHierarchy() const { return _activeInHierarchy; }
@@ -125,6 +128,7 @@ private:
     Transform* _transform = nullptr;  // also _components[0]
     std::vector<std::unique_ptr<Component>> _components;
     int _layer = 0;
+    static inline std::uint64_t s_layerChanges = 0;
     bool _activeSelf = true;
     bool _activeInHierarchy = true;
     bool _pendingDestroy = false;

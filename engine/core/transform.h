@@ -40,6 +40,9 @@ public:
     std::size_t ChildCount() const { return _children.size(); }
     Transform* GetChild(std::size_t index) const { return _children[index]; }
     const std::vector<Transform*>& Children() const { return _children; }
+    // Makes room for `count` children in all, so that parenting up to that many later allocates
+    // nothing (for holders that take short-lived children, such as pooled effects).
+    void ReserveChildren(std::size_t count) { _children.reserve(count); }
     bool IsChildOf(const Transform* ancestor) const;  // true for itself too
 
     // Index among the parent's children (or among the scene's roots).

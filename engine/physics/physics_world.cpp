@@ -311,9 +311,13 @@ void PhysicsWorld::Impl::AddCollider(Collider& c) {
     c._world = &owner;
     c._proxy = slot;
     ++liveProxies;
-    p.sync = AddSync(colliderSync, c.transform(), slot);
+    const LayerMask layer = LayerBit(c.gameObject()->Layer());
+    p.sync = AddSync(colliderSync, c.transform(), slot, layer);
     p.body = NearestBody(c);
-    if (p.body >= 0) bodies[p.body].attached.push_back(slot);
+    if (p.body >= 0) {
+        bodies[p.body].attached.push_back(slot);
+        bodySync[static_cast<std::size_t>(bodies[p.body].sync)].layers |= layer;
+    }
     Refresh(p);
     if (p.body >= 0) RefreshBody(p.body);
 }
@@ -521,6 +525,9 @@ void PhysicsWorld::Impl::ApplyBodySettings(BodyRecord& b) {
     Rigidbody& rb = *b.rigidbody;
     const bool dynamic = !rb.IsKinematic();
     const bool wasDynamic = b.dynamic;
+    // The first dynamic body makes the broadphase pair objects as they move: everything a masked
+    // sync left behind catches up first, as it would have at those queries.
+    if (dynamic && !wasDynamic && dynamicBodies == 0 && partlySynced) Sync();
     if (b.inWorld) {
         DestroyConstraintsOf(b.body);
         world.removeRigidBody(b.body);
@@ -608,7 +615,7 @@ void PhysicsWorld::Impl::AddBody(Rigidbody& rb) {
         const btTransform pose = BodyPose(b);
         b.body->setWorldTransform(pose);
         b.body->setInterpolationWorldTransform(pose);
-        b.sync = AddSync(bodySync, rb.transform(), slot);
+        b.sync = AddSync(bodySync, rb.transform(), slot, 0);
         b.depth = Depth(rb.transform());
     }
     rb._world = &owner;
@@ -633,6 +640,8 @@ void PhysicsWorld::Impl::AddBody(Rigidbody& rb) {
         }
         proxies[proxy].body = slot;
         bodies[slot].attached.push_back(proxy);
+        bodySync[static_cast<std::size_t>(bodies[slot].sync)].layers |=
+            colliderSync[static_cast<std::size_t>(proxies[proxy].sync)].layers;
         Refresh(proxies[proxy]);
     }
     RefreshBody(slot);
@@ -851,6 +860,7 @@ void PhysicsWorld::Impl::Sync() {
     const std::uint64_t globalVersion = Transform::GlobalVersion();
     if (globalVersion == syncedGlobalVersion && dirtyBodies.empty()) return;
     syncedGlobalVersion = globalVersion;
+    partlySynced = false;
     for (std::size_t i = 0; i < bodySync.size(); ++i) {
         PrefetchEntry(bodySync, i);
         SyncEntry& e = bodySync[i];
@@ -893,8 +903,75 @@ void PhysicsWorld::Impl::Sync() {
     refreshing.clear();
 }
 
-int PhysicsWorld::Impl::AddSync(std::vector<SyncEntry>& list, const Transform* t, int slot) {
-    list.push_back({t, PoseKey(t), slot});
+void PhysicsWorld::Impl::Sync(LayerMask mask) {
+    if (mask == kAllLayers || dynamicBodies > 0) {
+        Sync();
+        return;
+    }
+    if (Transform::GlobalVersion() == syncedGlobalVersion && dirtyBodies.empty()) return;
+    if (GameObject::LayerChanges() != syncedLayerChanges) RefreshSyncLayers();
+    partlySynced = true;
+    // The same work as Sync, on the entries of the mask's layers only.
+    for (std::size_t i = 0; i < bodySync.size(); ++i) {
+        SyncEntry& e = bodySync[i];
+        if ((e.layers & mask) == 0) continue;
+        const std::uint64_t key = PoseKey(e.transform);
+        if (key == e.key) continue;
+        e.key = key;
+        BodyRecord& b = bodies[static_cast<std::size_t>(e.slot)];
+        b.body->setWorldTransform(BodyPose(b));
+        MarkBodyDirty(b, false);
+    }
+    for (std::size_t i = 0; i < colliderSync.size(); ++i) {
+        const SyncEntry& e = colliderSync[i];
+        if ((e.layers & mask) == 0 || PoseKey(e.transform) == e.key) continue;
+        Refresh(proxies[static_cast<std::size_t>(e.slot)]);
+    }
+    if (dirtyBodies.empty()) return;
+    // The mask's bodies are refreshed in body order; the others stay listed for a later sync.
+    const auto inMask = [&](int slot) {
+        const BodyRecord& r = bodies[static_cast<std::size_t>(slot)];
+        return r.rigidbody && (bodySync[static_cast<std::size_t>(r.sync)].layers & mask) != 0;
+    };
+    refreshing.clear();
+    std::size_t kept = 0;
+    for (int slot : dirtyBodies) {
+        if (inMask(slot))
+            refreshing.push_back(slot);
+        else
+            dirtyBodies[kept++] = slot;
+    }
+    dirtyBodies.resize(kept);
+    if (refreshing.empty()) return;
+    std::sort(refreshing.begin(), refreshing.end(), [&](int x, int y) {
+        return std::pair(bodies[static_cast<std::size_t>(x)].sync, x) <
+               std::pair(bodies[static_cast<std::size_t>(y)].sync, y);
+    });
+    int previous = -1;
+    for (int slot : refreshing) {
+        if (slot == previous) continue;
+        previous = slot;
+        BodyRecord& b = bodies[static_cast<std::size_t>(slot)];
+        if (b.aabbDirty || b.compoundDirty) RefreshBody(slot);
+    }
+    refreshing.clear();
+}
+
+void PhysicsWorld::Impl::RefreshSyncLayers() {
+    syncedLayerChanges = GameObject::LayerChanges();
+    for (SyncEntry& e : bodySync) e.layers = 0;
+    for (SyncEntry& e : colliderSync) {
+        const ColliderProxy& p = proxies[static_cast<std::size_t>(e.slot)];
+        e.layers = LayerBit(p.collider->gameObject()->Layer());
+        if (p.body < 0) continue;
+        const BodyRecord& b = bodies[static_cast<std::size_t>(p.body)];
+        bodySync[static_cast<std::size_t>(b.sync)].layers |= e.layers;
+    }
+}
+
+int PhysicsWorld::Impl::AddSync(std::vector<SyncEntry>& list, const Transform* t, int slot,
+                                LayerMask layers) {
+    list.push_back({t, PoseKey(t), slot, layers});
     return static_cast<int>(list.size()) - 1;
 }
 

@@ -68,6 +68,9 @@ struct SyncEntry {
     const Transform* transform = nullptr;
     std::uint64_t key = 0;  // PoseKey when last synced
     int slot = -1;          // the proxy or body
+    // The layers a query may find through this entry: the collider's, or those of every collider
+    // that moves with the body (a superset once one leaves).
+    LayerMask layers = 0;
 };
 
 struct TriggerPair {
@@ -101,6 +104,11 @@ struct PhysicsWorld::Impl {
 
     // ---- simulation ----
     void Sync();
+    // Syncs what a query of `mask` can find: while nothing is dynamic the other entries may wait for
+    // a later sync (the broadphase does not pair them meanwhile, and results are sorted, so the
+    // query's answer is the same).
+    void Sync(LayerMask mask);
+    void RefreshSyncLayers();
     void Step(float seconds);
     void ApplyTargets();
     void WriteBack();
@@ -176,7 +184,7 @@ struct PhysicsWorld::Impl {
     bool autoSync = true;
 
     std::vector<SyncEntry> colliderSync, bodySync;
-    int AddSync(std::vector<SyncEntry>& list, const Transform* t, int slot);
+    int AddSync(std::vector<SyncEntry>& list, const Transform* t, int slot, LayerMask layers);
     // Swap-removes an entry and tells the moved one's owner its new index.
     void RemoveSync(std::vector<SyncEntry>& list, int index, bool ofBodies);
 
@@ -212,6 +220,8 @@ struct PhysicsWorld::Impl {
     std::vector<TriggerEvent> events;
     std::vector<Collider*> scratchColliders;
     std::uint64_t syncedGlobalVersion = ~0ull;  // Transform::GlobalVersion() at the last Sync
+    std::uint64_t syncedLayerChanges = 0;       // GameObject::LayerChanges() the entries' layers are of
+    bool partlySynced = false;                  // a masked sync left entries behind since the last Sync
     // Counts changes that may move, add or remove broadphase objects (a prepared region is valid
     // for one value).
     std::uint64_t broadphaseEpoch = 0;

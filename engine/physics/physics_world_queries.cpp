@@ -124,7 +124,7 @@ bool PhysicsWorld::Impl::Queryable(const ColliderProxy& p, LayerMask mask) const
 }
 
 int PhysicsWorld::Impl::Overlap(const QueryShape& q, std::span<Collider*> results, LayerMask mask) {
-    if (autoSync) Sync();
+    if (autoSync) Sync(mask);
     if (!GatherFromRegion(q.aabbMin, q.aabbMax)) GatherAabb(q.aabbMin, q.aabbMax);
     found.clear();
     ForEachCandidateProxy([&](int index) {
@@ -147,7 +147,7 @@ int PhysicsWorld::Impl::Cast(const QueryShape& q, const glm::vec3& direction, fl
     glm::vec3 dir;
     float length;
     if (!CastDirection(direction, maxDistance, dir, length)) return 0;
-    if (autoSync) Sync();
+    if (autoSync) Sync(mask);
     const glm::vec3 sweptMin = glm::min(q.aabbMin, q.aabbMin + dir * length);
     const glm::vec3 sweptMax = glm::max(q.aabbMax, q.aabbMax + dir * length);
     if (!GatherFromRegion(sweptMin, sweptMax)) {

@@ -28,6 +28,7 @@ constexpr float kMinGap = 0.001f;
 Camera::Camera(const Camera& other)
     : Component(other),
       _fieldOfView(other._fieldOfView),
+      _minHorizontalFieldOfView(other._minHorizontalFieldOfView),
       _nearClip(other._nearClip),
       _farClip(other._farClip),
       _clearColor(other._clearColor),
@@ -39,6 +40,7 @@ Camera::Camera(const Camera& other)
 
 void Camera::Fields(Binder& b) {
     b("fieldOfView", _fieldOfView);
+    b("minHorizontalFieldOfView", _minHorizontalFieldOfView);
     b("nearClip", _nearClip);
     b("farClip", _farClip);
     b("clearColor", _clearColor);
@@ -47,6 +49,7 @@ void Camera::Fields(Binder& b) {
     b("orthographicSize", _orthographicSize);
     if (b.Reading()) {
         b.RequireRange("fieldOfView", _fieldOfView, 1.0f, 179.0f);
+        b.RequireRange("minHorizontalFieldOfView", _minHorizontalFieldOfView, 0.0f, 179.0f);
         if (!(_nearClip >= kMinNear)) b.Problem("nearClip", "must be at least 0.001");
         if (!(_farClip > _nearClip)) b.Problem("farClip", "must be greater than nearClip");
         if (!(_orthographicSize > 0.0f)) b.Problem("orthographicSize", "must be greater than 0");
@@ -79,6 +82,18 @@ void Camera::OnDisable() {
 void Camera::SetFieldOfView(float degrees) {
     if (std::isnan(degrees)) return;
     _fieldOfView = std::clamp(degrees, 1.0f, 179.0f);
+}
+
+void Camera::SetMinHorizontalFieldOfView(float degrees) {
+    if (std::isnan(degrees)) return;
+    _minHorizontalFieldOfView = degrees <= 0.0f ? 0.0f : std::clamp(degrees, 1.0f, 179.0f);
+}
+
+float Camera::VerticalFieldOfViewFor(float vertical, float minHorizontal, float aspect) {
+    if (!(minHorizontal > 0.0f) || !(aspect > 0.0f)) return vertical;
+    // tan(h / 2) = aspect * tan(v / 2)
+    const float needed = 2.0f * std::atan(std::tan(0.5f * minHorizontal * math::kDeg2Rad) / aspect) * math::kRad2Deg;
+    return std::min(std::max(vertical, needed), 179.0f);
 }
 
 void Camera::SetNearClip(float distance) {
@@ -114,7 +129,7 @@ glm::mat4 Camera::ProjectionMatrix() const {
         const float h = _orthographicSize, w = h * Aspect();
         return glm::orthoRH_NO(-w, w, -h, h, _nearClip, _farClip);
     }
-    return glm::perspectiveRH_NO(_fieldOfView * math::kDeg2Rad, Aspect(), _nearClip, _farClip);
+    return glm::perspectiveRH_NO(EffectiveFieldOfView() * math::kDeg2Rad, Aspect(), _nearClip, _farClip);
 }
 
 glm::vec3 Camera::WorldToViewportPoint(const glm::vec3& world) const {
@@ -125,7 +140,7 @@ glm::vec3 Camera::WorldToViewportPoint(const glm::vec3& world) const {
         x = local.x / (_orthographicSize * Aspect());
         y = local.y / _orthographicSize;
     } else {
-        const float tanHalf = std::tan(0.5f * _fieldOfView * math::kDeg2Rad);
+        const float tanHalf = std::tan(0.5f * EffectiveFieldOfView() * math::kDeg2Rad);
         // A point in the camera's plane has no projection; keep the division finite.
         const float z = std::fabs(local.z) < 1e-20f ? 1e-20f : local.z;
         x = local.x / (z * tanHalf * Aspect());
@@ -142,7 +157,7 @@ glm::vec3 Camera::WorldToScreenPoint(const glm::vec3& world) const {
 glm::vec3 Camera::ViewportToLocal(const glm::vec3& viewport) const {
     const float nx = 2.0f * viewport.x - 1.0f, ny = 2.0f * viewport.y - 1.0f;
     if (_orthographic) return {nx * _orthographicSize * Aspect(), ny * _orthographicSize, viewport.z};
-    const float tanHalf = std::tan(0.5f * _fieldOfView * math::kDeg2Rad);
+    const float tanHalf = std::tan(0.5f * EffectiveFieldOfView() * math::kDeg2Rad);
     return {nx * tanHalf * Aspect() * viewport.z, ny * tanHalf * viewport.z, viewport.z};
 }
 

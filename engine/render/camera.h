@@ -13,8 +13,13 @@
 // Main(): among the active and enabled cameras of the current engine's scene, the one with the
 // greatest "depth"; on a tie, the one enabled first.
 //
-// Authored fields: "fieldOfView" (degrees, vertical), "nearClip", "farClip", "clearColor",
-// "depth", "orthographic", "orthographicSize".
+// A perspective camera may keep a minimum horizontal field of view: on a screen so narrow that
+// the vertical angle would show less than that across (a portrait phone), the vertical angle used
+// for drawing and for the screen conversions grows until the view is that wide. Landscape screens
+// keep the authored vertical angle.
+//
+// Authored fields: "fieldOfView" (degrees, vertical), "minHorizontalFieldOfView" (degrees, 0 =
+// none), "nearClip", "farClip", "clearColor", "depth", "orthographic", "orthographicSize".
 #include <vector>
 
 #include <glm/mat4x4.hpp>
@@ -44,6 +49,14 @@ public:
 
     float FieldOfView() const { return _fieldOfView; }
     void SetFieldOfView(float degrees);  // [Units: degrees] [Limit: 1..179, clamped]
+    float MinHorizontalFieldOfView() const { return _minHorizontalFieldOfView; }
+    // [Units: degrees] [Limit: 0 (none) or 1..179, clamped; NaN ignored]
+    void SetMinHorizontalFieldOfView(float degrees);
+    // The vertical field of view in use at the current aspect (see above). [Units: degrees]
+    float EffectiveFieldOfView() const { return VerticalFieldOfViewFor(_fieldOfView, _minHorizontalFieldOfView, Aspect()); }
+    // The vertical angle that shows at least `minHorizontal` across at `aspect` (width / height),
+    // and never less than `vertical`. [Units: degrees; result at most 179]
+    static float VerticalFieldOfViewFor(float vertical, float minHorizontal, float aspect);
     float NearClip() const { return _nearClip; }
     // [Units: world units] [Limit: >= 0.001, clamped; the far clip is pushed out to stay beyond]
     void SetNearClip(float distance);
@@ -89,6 +102,7 @@ private:
     glm::vec3 ViewportToLocal(const glm::vec3& viewport) const;
 
     float _fieldOfView = 60.0f;
+    float _minHorizontalFieldOfView = 0.0f;
     float _nearClip = 0.3f;
     float _farClip = 1000.0f;
     glm::vec4 _clearColor{0.16f, 0.18f, 0.22f, 1.0f};

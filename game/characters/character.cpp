@@ -19,6 +19,7 @@
 #include "game/fight/beam_instance.h"
 #include "game/fight/projectile_instance.h"
 #include "game/characters/health.h"
+#include "game/characters/player_controller.h"
 #include "game/characters/unit_health.h"
 #include "game/core/camera/effects_service.h"
 #include "game/core/game_manager.h"
@@ -28,6 +29,13 @@
 namespace {
 
 const glm::vec3 kDown{0.0f, -1.0f, 0.0f};
+const glm::vec3 kUp{0.0f, 1.0f, 0.0f};
+// Cooldown records kept without growing: the four attack slots and a few moves they chain to.
+constexpr std::size_t kMoveCooldownRoom = 8;
+// Attack markers playing at once on one hand, and projectiles in flight per shooter, held without
+// growing.
+constexpr std::size_t kAttackMarkerRoom = 2;
+constexpr std::size_t kProjectileRoom = 4;
 
 // A direct child named `name` of `parent`, made when there is none (a copy of a live character
 // already carries the points its original made). Placed at `position`.
@@ -60,7 +68,9 @@ void Character::EquipmentSet::Fields(engine::Binder& b) {
 
 // ---- construction ----
 
-Character::Character() : _moveInstance(std::make_unique<MoveInstanceType>(*this)) {}
+Character::Character() : _moveInstance(std::make_unique<MoveInstanceType>(*this)) {
+    _moveCooldowns.reserve(kMoveCooldownRoom);
+}
 
 Character::~Character() = default;
 
@@ -169,6 +179,11 @@ void Character::Start() {
     }
     if (!_teamSet && Data()) SetTeam(Data()->DefaultTeam());
     if (Character* leader = Leader()) SetLeader(leader);
+    // Attack markers are parented to the weapon hand while they play: their room is made now, not
+    // mid-fight.
+    engine::Transform* holder = _weaponHolder.Get() ? _weaponHolder.Get() : transform();
+    holder->ReserveChildren(holder->ChildCount() + kAttackMarkerRoom);
+    _projectileInstances.reserve(kProjectileRoom);
     Respawn();
 }
 
@@ -235,6 +250,8 @@ void Character::RestoreBody() {
 void Character::Respawn() {
     if (GameManager* manager = GameManager::Instance()) manager->AddCharacter(this, _characterCollider.Get());
     _spawned = true;
+    // A pooled character comes back somewhere else.
+    _hasGroundedPoint = false;
     AddUpdateable();
     ClearInventory();
     SetEquipmentSet(_defaultEquipment);
@@ -484,6 +501,7 @@ void Character::ManagedFixedUpdate() {
     FootSteps();
     if (_freezePhysics > 0.0f) return;
     Drag();
+    FallRecovery();
     MovementRoutine();
     StunRoutine();
     if (IsDead()) DeathRoutine();
@@ -491,6 +509,37 @@ void Character::ManagedFixedUpdate() {
     if (!gameObject()->ActiveInHierarchy()) return;
     _moveInstance->Tick();
     LeniencyCheck();
+}
+
+void Character::FallRecovery() {
+    // Runs before the movement step: `grounded` still describes the body's current position, and
+    // a pending teleport has not been consumed yet.
+    if (_motion.teleported) {
+        _hasGroundedPoint = false;
+        return;
+    }
+    const engine::Rigidbody* body = _body.Get();
+    const glm::vec3 position = body ? body->Position() : transform()->Position();
+    if (_motion.grounded) {
+        _lastGroundedPoint = position;
+        _hasGroundedPoint = true;
+        return;
+    }
+    if (!_hasGroundedPoint || IsDead() || position.y > _lastGroundedPoint.y - kFallRecoveryDepth) return;
+    const GameManager* manager = GameManager::Instance();
+    const bool hero = (manager && manager->Player() == this) || gameObject()->GetComponent<PlayerController>();
+    if (!hero) {
+        if (::Health* health = Health()) {
+            health->SetHealth(0.0f);
+            health->Die();
+        }
+        Kill();
+        return;
+    }
+    // Lifted by the step height, so that the ground probe starts above a floor the body had sunk
+    // into a little.
+    ResetForces();
+    TeleportBody(_lastGroundedPoint + kUp * _collisionSettings.StepHeight());
 }
 
 void Character::ManagedLateUpdate() { ShakeRoutine(); }

@@ -35,7 +35,7 @@
 #include <array>
 #include <memory>
 #include <string>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include <glm/gtc/quaternion.hpp>
@@ -425,6 +425,10 @@ public:
     void SetAutoTarget(bool autoTarget) { _autoTarget = autoTarget; }
 
     const CharacterMotion& Motion() const { return _motion; }
+    // A character this far below the last ground it stood on has left the level (through a gap or
+    // past its walls) and would fall for ever: the player's hero is put back on that ground, any
+    // other character dies. A teleport or a respawn forgets the ground. [Units: world units]
+    static constexpr float kFallRecoveryDepth = 30.0f;
     const glm::vec2& MoveInput() const { return _motion.moveInput; }
     const glm::vec3& Velocity() const { return _motion.velocity; }
     const glm::vec3& ExtraForce() const { return _motion.extraForce; }
@@ -483,6 +487,8 @@ private:
     // ---- movement ----
     void MovementRoutine();
     void FootSteps();
+    // Each physics step, before the movement step: see kFallRecoveryDepth.
+    void FallRecovery();
 
     // ---- combat steps (game/characters/character_combat.cpp) ----
     void StunRoutine();
@@ -563,6 +569,9 @@ private:
     float _deadTime = 0.0f;
     bool _sliced = false;
     int _finalDeathType = 0;
+    // Where the body last stood on ground (valid once `_hasGroundedPoint`).
+    glm::vec3 _lastGroundedPoint{0.0f};
+    bool _hasGroundedPoint = false;
     bool _sliceComplete = false;
     // The death handling (OnDie, registry removal) ran for this life; set by Die, cleared when the
     // body is restored.
@@ -572,7 +581,11 @@ private:
     engine::Handle<SpellIndicator> _spellIndicatorView;
     // The indicator template's own orientation; it turns with the character's facing on top of it.
     glm::quat _spellIndicatorRotation{1.0f, 0.0f, 0.0f, 0.0f};
-    std::unordered_map<const Tolvern::FightSystem::Move*, Cooldown> _moveCooldowns;
+    // A few moves per character: a flat list, its room made with the character, so a move's first
+    // cooldown allocates nothing mid-fight.
+    using MoveCooldowns = std::vector<std::pair<const Tolvern::FightSystem::Move*, Cooldown>>;
+    MoveCooldowns _moveCooldowns;
+    MoveCooldowns::iterator FindMoveCooldown(const Tolvern::FightSystem::Move* move);
     state _state = state::Idle;
     float _downRecovery = 0.0f;
     bool _damageProtection = false;

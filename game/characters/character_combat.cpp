@@ -108,7 +108,7 @@ void Character::Attack(inputType input) {
     }
     if (!move->Animation().Get()) return;
 
-    if (auto it = _moveCooldowns.find(move); it != _moveCooldowns.end()) {
+    if (auto it = FindMoveCooldown(move); it != _moveCooldowns.end()) {
         if (it->second.Timer > 0.0f) return;
         _moveCooldowns.erase(it);
     }

@@ -216,10 +216,21 @@ bool VerticalMovement(const glm::vec3& position, glm::vec3& v, glm::vec3& p,
     // centre, a little more every step.
     const float highestGround =
         settings.BottomOffsetToPosition(position).y - radius + settings.StepHeight() + kGroundTolerance;
+    const auto counts = [&](const engine::RaycastHit& hit) {
+        return hit.collider != world.ownCollider && !(down && hit.point.y > highestGround);
+    };
+    // The sphere stops at the first surface it touches: a contact farther along the cast lies behind
+    // that surface and cannot be reached, however high its point. (The side of the sphere touches
+    // the edge of a ramp or sill flush with the floor only after passing the floor's top; taking that
+    // contact sank the body into the floor, and the next probe, starting inside it, fell through.)
+    float nearest = 1e30f;
     for (int i = 0; i < count; ++i) {
         const engine::RaycastHit& hit = world.hits[static_cast<std::size_t>(i)];
-        if (hit.collider == world.ownCollider) continue;
-        if (down && hit.point.y > highestGround) continue;
+        if (counts(hit)) nearest = std::min(nearest, hit.distance);
+    }
+    for (int i = 0; i < count; ++i) {
+        const engine::RaycastHit& hit = world.hits[static_cast<std::size_t>(i)];
+        if (!counts(hit) || hit.distance > nearest + kGroundTolerance) continue;
         const bool better = down ? hit.point.y > best : hit.point.y < best;
         if (!better) continue;
         best = hit.point.y;

@@ -23,9 +23,10 @@
 //     registered characters while character collision is disabled) slides the move along its
 //     normal, keeping x and z;
 //  5. vertical resolution: a sphere cast against the ground layer, down from the lower sphere lifted
-//     by the step height for |move.y| + step height + step length (snap onto the highest contact:
-//     0.001 below touching), or up from the upper sphere for |move.y| (stop 0.011 short of the
-//     lowest contact). A hit either way sets `grounded`;
+//     by the step height for |move.y| + step height + step length (snap onto the highest of the
+//     contacts nearest along the cast: 0.001 below touching), or up from the upper sphere for
+//     |move.y| (stop 0.011 short of the lowest of the nearest contacts). A hit either way sets
+//     `grounded`;
 //  6. push-out: colliders of the collision layer that overlap the capsule at the new position push
 //     the body out horizontally, by the penetration of the push-out collider at its current pose
 //     (skipping what the horizontal resolution skips);

@@ -73,8 +73,14 @@ void Character::ClearAttackMoves() {
     _attack4 = nullptr;
 }
 
+Character::MoveCooldowns::iterator Character::FindMoveCooldown(const MoveAsset* move) {
+    return std::find_if(_moveCooldowns.begin(), _moveCooldowns.end(),
+                        [move](const auto& entry) { return entry.first == move; });
+}
+
 const Character::Cooldown* Character::GetMoveCooldown(const MoveAsset* move) const {
-    auto it = _moveCooldowns.find(move);
+    auto it = std::find_if(_moveCooldowns.begin(), _moveCooldowns.end(),
+                           [move](const auto& entry) { return entry.first == move; });
     return it == _moveCooldowns.end() ? nullptr : &it->second;
 }
 
@@ -85,7 +91,10 @@ bool Character::MoveIsReady(const MoveAsset* move) const {
 
 void Character::StartMoveCooldown(const MoveAsset* move, float seconds) {
     if (!move || !(seconds > 0.0f)) return;
-    _moveCooldowns.insert_or_assign(move, Cooldown(seconds));
+    if (auto it = FindMoveCooldown(move); it != _moveCooldowns.end())
+        it->second = Cooldown(seconds);
+    else
+        _moveCooldowns.emplace_back(move, Cooldown(seconds));
 }
 
 namespace {

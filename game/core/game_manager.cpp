@@ -14,6 +14,7 @@
 #include "engine/pool/spawn_pools.h"
 #include "engine/render/light.h"
 #include "game/characters/character.h"
+#include "game/characters/character_data.h"
 #include "game/characters/player_controller.h"
 #include "game/core/audio_manager.h"
 #include "game/core/i_interactable.h"
@@ -141,9 +142,24 @@ engine::Transform* GameManager::PlayerTransform() const {
 }
 
 void GameManager::SkinPlayer() {
-    // The change itself is the character's (its SetSkin); a scene without a player has nothing to
-    // dress, and neither has the game before characters are part of it.
-    if (!Player()) return;
+    Character* hero = Player();
+    const GameDatabase* database = Database();
+    const PlayerStats* record = PlayerData();
+    if (!hero || !database || !record) return;
+    const GameDatabase::SelectableCharacter* chosen = database->GetPlayableCharacter(record->SelectedCharacter());
+    const CharacterData* data = chosen ? chosen->Object().Get() : nullptr;
+    // A hero without data, or the one the scene already has, changes nothing.
+    if (!data || hero->Data() == data) return;
+
+    // The data brings the stats and moves, the model the look. The model's clips are set up from the
+    // new data (SetSkin), the attack slots re-read from it (slot 1 through the data's own stance).
+    hero->SetData(data, chosen->Object().Path());
+    if (const engine::Template* model = chosen->Model()) hero->SetSkin(model);
+    hero->SetAttackMoves(data->Attack2().Get(), data->Attack3().Get(), data->Attack4().Get());
+    hero->SetEquipmentVisual(nullptr, Character::equipmentVisualType::Weapon, glm::vec3(0.0f), glm::vec3(0.0f), 1.0f, 0);
+    // A hero that has started is made afresh with the new stats; one that has not does so when it
+    // starts.
+    if (hero->IsStarted()) hero->Respawn();
 }
 
 void GameManager::RefreshSettings() {
@@ -216,8 +232,8 @@ void GameManager::LateUpdate() { RunPass(Pass::LateUpdate); }
 
 void GameManager::FreezeRoutine() {
     if (!_gameFreeze.Running()) return;
-    // The time scale comes back to 1 when the freeze ends, even if the game was paused meanwhile.
-    if (_gameFreeze.Tick(engine::Time::UnscaledDelta())) engine::Time::SetTimeScale(1.0f);
+    // A freeze that ends under the pause leaves the game paused.
+    if (_gameFreeze.Tick(engine::Time::UnscaledDelta())) engine::Time::SetTimeScale(_gamePaused ? 0.0f : 1.0f);
 }
 
 // ---- interactables ----

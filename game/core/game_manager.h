@@ -96,7 +96,8 @@ public:
     Character* Player() const { return _player.Get(); }
     // The transform of the player's character, or null.
     engine::Transform* PlayerTransform() const;
-    // Dresses the player in the model of the selected hero (nothing while the scene has no player).
+    // Makes the player the selected hero: its character data (stats, moves) and its model. Nothing
+    // while the scene has no player, for a hero without data, or when the player already is that hero.
     void SkinPlayer();
 
     // ---- managed update list ----

@@ -3,6 +3,7 @@
 #include "engine/core/binder.h"
 #include "engine/core/game_object.h"
 #include "engine/core/time.h"
+#include "engine/core/transform.h"
 
 namespace LevelGeneration {
 
@@ -11,11 +12,17 @@ ExitBlocker::ExitBlocker() {
 }
 
 ExitBlocker::ExitBlocker(const ExitBlocker& other)
-    : Component(other), timeToDisable(other.timeToDisable), particles(other.particles) {}
+    : Component(other),
+      timeToDisable(other.timeToDisable),
+      particles(other.particles),
+      sealSound(other.sealSound),
+      openSound(other.openSound) {}
 
 void ExitBlocker::Fields(engine::Binder& b) {
     b("timeToDisable", timeToDisable);
     b("particles", particles);
+    b("sealSound", sealSound);
+    b("openSound", openSound);
     if (b.Reading() && timeToDisable < 0.0f) b.Problem("timeToDisable", "must be >= 0");
 }
 
@@ -24,11 +31,14 @@ void ExitBlocker::BlockerStart() {
     if (gameObject()) gameObject()->SetActive(true);
     for (auto& effect : particles)
         if (effect) effect->Play();
+    if (sealSound.Clip()) sealSound.Play(transform()->Position());
 }
 
 void ExitBlocker::BlockerStop() {
     for (auto& effect : particles)
         if (effect) effect->Stop();
+    if (openSound.Clip() && !isDisabling && gameObject() && gameObject()->ActiveInHierarchy())
+        openSound.Play(transform()->Position());
     isDisabling = true;
     timer = timeToDisable;
 }

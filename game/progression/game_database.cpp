@@ -2,7 +2,21 @@
 
 #include <cstddef>
 
+#include "engine/assets/template.h"
 #include "engine/core/binder.h"
+#include "game/characters/character_data.h"
+
+namespace {
+// Whether the node's root carries a clip player (after nesting: a nested template's root, then the
+// node's own components).
+bool CarriesClipPlayer(const engine::Template::Node& node) {
+    if (const engine::Template* nested = node.nested.Get())
+        if (CarriesClipPlayer(nested->Root())) return true;
+    for (const auto& component : node.components)
+        if (component->TypeName() == "ClipPlayer") return true;
+    return false;
+}
+}  // namespace
 
 void GameDatabase::SelectableCharacter::Fields(engine::Binder& b) {
     b("_name", _name);
@@ -11,6 +25,15 @@ void GameDatabase::SelectableCharacter::Fields(engine::Binder& b) {
     b("_lockedByDefault", _lockedByDefault);
     b.RequireNotEmpty("_name", _name);
     b.RequireRange("_price", _price, 0, 2147483647);
+}
+
+const engine::Template* GameDatabase::SelectableCharacter::Model() const {
+    const CharacterData* data = _object.Get();
+    const engine::Template* prefab = data ? data->PrefabTemplate() : nullptr;
+    if (!prefab) return nullptr;
+    for (const engine::Template::Node& child : prefab->Root().children)
+        if (child.nested && CarriesClipPlayer(child)) return child.nested.Get();
+    return nullptr;
 }
 
 void GameDatabase::Upgrade::Step::Fields(engine::Binder& b) {

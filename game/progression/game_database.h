@@ -33,6 +33,7 @@
 
 namespace engine {
 class Binder;
+class Template;
 }
 class CharacterData;
 
@@ -48,6 +49,9 @@ public:
         const std::string& Name() const { return _name; }
         // The hero's character data, whose model the player character wears as its skin.
         const engine::AssetRef<CharacterData>& Object() const { return _object; }
+        // The hero's model: the model the character template of its data nests (the child whose
+        // root carries the clip player). Null without data, template or such a child.
+        const engine::Template* Model() const;
         // [Units: gold] [Limit: >= 0]
         int Price() const { return _price; }
         // A new player owns every hero whose flag is false.

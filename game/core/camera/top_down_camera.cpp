@@ -16,7 +16,8 @@ TopDownCamera::TopDownCamera(const TopDownCamera& other)
       depth(other.depth),
       yTargetOffset(other.yTargetOffset),
       yRotOffset(other.yRotOffset),
-      intensity(other.intensity) {}
+      intensity(other.intensity),
+      minHorizontalFieldOfView(other.minHorizontalFieldOfView) {}
 
 void TopDownCamera::Fields(engine::Binder& b) {
     b("target", target);
@@ -25,6 +26,8 @@ void TopDownCamera::Fields(engine::Binder& b) {
     b("yTargetOffset", yTargetOffset);
     b("yRotOffset", yRotOffset);
     b("intensity", intensity);
+    b("minHorizontalFieldOfView", minHorizontalFieldOfView);
+    if (b.Reading()) b.RequireRange("minHorizontalFieldOfView", minHorizontalFieldOfView, 0.0f, 179.0f);
 }
 
 engine::Camera* TopDownCamera::GetCamera() const { return _camera.Get(); }
@@ -34,6 +37,12 @@ CameraParent* TopDownCamera::Controller() const { return controller.Get(); }
 void TopDownCamera::Awake() {
     _camera = gameObject()->GetComponent<engine::Camera>();
     if (engine::Camera* camera = _camera.Get()) _farClip = camera->FarClip();
+    ApplyFraming();
+}
+
+void TopDownCamera::ApplyFraming() {
+    engine::Camera* camera = _camera.Get();
+    if (camera && minHorizontalFieldOfView > 0.0f) camera->SetMinHorizontalFieldOfView(minHorizontalFieldOfView);
 }
 
 void TopDownCamera::Start() {
@@ -67,6 +76,7 @@ void TopDownCamera::ShakeScreen() {
 
 void TopDownCamera::LateUpdate() {
     if (const engine::Input* input = engine::Input::Current(); input && input->GetKeyDown("P")) ShakeScreen();
+    ApplyFraming();
     transform()->SetLocalPosition({0.0f, height, -depth});
     if (engine::Transform* parent = transform()->Parent()) transform()->LookAt(parent->Position());
 }

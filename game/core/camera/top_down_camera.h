@@ -7,8 +7,12 @@
 // the rig's axes and looks at the rig, so the view keeps its angle while the rig moves. The debug
 // key P requests a shake.
 //
+// Framing on any window: the camera keeps its authored vertical field of view on landscape
+// screens, and hands `minHorizontalFieldOfView` to its Camera so that narrow (portrait) screens
+// widen the view instead of cutting off the sides of the fight.
+//
 // Authored fields: "target" (the transform to follow; empty: the player), "height", "depth",
-// "yTargetOffset", "yRotOffset", "intensity".
+// "yTargetOffset", "yRotOffset", "intensity", "minHorizontalFieldOfView".
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
 #include "engine/core/object_ref.h"
@@ -49,6 +53,8 @@ public:
     float yTargetOffset = 1.0f;                   // aim this high above the target [Units: world units]
     float yRotOffset = 0.0f;                      // the rig's turn about the vertical [Units: degrees]
     float intensity = 0.2f;                       // default shake strength [Units: world units]
+    // The narrowest view across the screen; 0 leaves the camera's own. [Units: degrees] [Limit: 0..179]
+    float minHorizontalFieldOfView = 60.0f;
     engine::Handle<CameraParent> controller;      // the rig it made
 
 protected:
@@ -57,6 +63,8 @@ protected:
     void LateUpdate() override;
 
 private:
+    void ApplyFraming();
+
     engine::Handle<::ScreenShake> _screenShake;
     engine::Handle<engine::Camera> _camera;
     float _farClip = 1000.0f;

@@ -294,6 +294,43 @@ TEST_F(Queries, MovesAreSeenByTheNextQuery) {
     EXPECT_NEAR(hit.distance, 5.5f, 1e-4f);
 }
 
+// A query of some layers may leave the moves of other layers for later: every later query still
+// sees them, through a body's children and after a change of layer.
+TEST_F(Queries, MovesOfOtherLayersAreSeenByTheQueriesOfThoseLayers) {
+    RaycastHit hit;
+    const auto castAlongX = [&](LayerMask mask) {
+        ASSERT_TRUE(World().Raycast({0, 1, 0}, kX, 20, hit, mask));
+    };
+    const auto touchGround = [&] { ASSERT_TRUE(World().Raycast({0, 3, 0}, -kY, 5, hit, kGround)); };
+
+    engine::GameObject* wall = Scene().Find("Wall");
+    wall->transform()->SetPosition({7, 1, 0});
+    touchGround();
+    castAlongX(kWalls);
+    EXPECT_NEAR(hit.distance, 6.5f, 1e-4f);
+
+    // A kinematic body on layer 0 carrying a prop drives into the ray: the body's move reaches the
+    // prop queries.
+    engine::GameObject* cart = Place("Cart", {2, 1, 4});
+    cart->AddComponent<engine::Rigidbody>()->SetIsKinematic(true);
+    engine::GameObject* load = Place("Load", {2, 1, 4}, 2, cart);
+    touchGround();
+    load->AddComponent<engine::BoxCollider>()->SetSize({1, 1, 1});
+    cart->transform()->SetPosition({2, 1, 0});
+    touchGround();
+    castAlongX(kProps);
+    EXPECT_NEAR(hit.distance, 1.5f, 1e-4f);
+
+    // The wall moves while ground queries run, then joins the props.
+    wall->transform()->SetPosition({1, 1, 0});
+    touchGround();
+    wall->SetLayer(2);
+    touchGround();
+    castAlongX(kProps);
+    EXPECT_EQ(NameOf(hit.collider), "Wall");
+    EXPECT_NEAR(hit.distance, 0.5f, 1e-4f);
+}
+
 // A prepared region holds the broadphase's answer for the box; every change made after it must
 // still reach the queries inside the box.
 TEST_F(Queries, APreparedRegionNeverHidesALaterChange) {

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <chrono>
+
 #include <gtest/gtest.h>
 
 #include "engine/core/time.h"
@@ -52,10 +54,17 @@ TEST_F(WindowedDriverTest, CapsTheFrameRateAndPassesRealFrameTimes) {
     engine::Window& window = *TestGlWindow();
     engine::Time::SetTargetFrameRate(50);
     engine::WindowedDriver driver(Engine(), window, *renderer);
-    driver.Run(4);
-    // Sleeping guarantees the lower bound only; no upper bound is checked on a busy machine.
-    EXPECT_GE(driver.LastFrameSeconds(), 0.019f);
-    EXPECT_GE(engine::Time::UnscaledDelta(), 0.019f) << "the engine ran on real frame times";
+    // Deadlines advance by whole periods, so one frame that oversleeps makes the next one shorter:
+    // the cap shows in the cadence over several frames, not in every single frame. Only the lower
+    // bound is checked (a busy machine may run slower).
+    const auto start = std::chrono::steady_clock::now();
+    driver.Run(6);
+    const float seconds = std::chrono::duration<float>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_GE(seconds, 5 * 0.02f - 0.002f);
+    EXPECT_GT(driver.LastFrameSeconds(), 0.0f);
+    // The engine ran on the real frame time (which the clock may cap, never lengthen).
+    EXPECT_GT(engine::Time::UnscaledDelta(), 0.0f);
+    EXPECT_LE(engine::Time::UnscaledDelta(), driver.LastFrameSeconds() + 1e-6f);
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "game/core/camera/spell_indicator.h"
 #include "game/fight/death_type_reference.h"
 #include "tests/game/characters/combat_fixture.h"
+#include "tests/support/allocation_counter.h"
 
 namespace {
 
@@ -152,6 +153,22 @@ TEST_F(CharacterCombat, CooldownHoldsTheMoveForItsTime) {
     fighter->Attack(inputType::AttackB);
     EXPECT_EQ(Running(*fighter), "Heavy");
     EXPECT_FALSE(fighter->MoveIsReady(heavy));  // a fresh record
+}
+
+TEST_F(CharacterCombat, AMoveAttackedAgainAfterItsCooldownAllocatesNothing) {
+    SKIP_UNLESS_COUNTING_ALLOCATIONS();
+    Character* fighter = Fighter();
+    ASSERT_NE(fighter, nullptr);
+    const auto attackAfterCooldown = [&] {
+        fighter->Attack(inputType::AttackB);
+        EXPECT_EQ(Running(*fighter), "Heavy");
+        Step(105);  // the move (1 s) and its cooldown (2 s) are over
+    };
+    attackAfterCooldown();  // warm: the move's first record and its clip
+    attackAfterCooldown();
+    AllocationScope scope;
+    attackAfterCooldown();
+    EXPECT_EQ(scope.Count(), 0);
 }
 
 TEST_F(CharacterCombat, AutoTargetTurnsTowardTheTargetOnlyWhenNotSteering) {

@@ -72,6 +72,23 @@ TEST_F(MoveContentTest, EveryShippedMoveLoadsWithItsTimeline) {
         {"boss_slam", {"BossSlam", hitType::Knockback, 1, 0, {}, 4.0f, 3.2f}},
         {"boss_fan", {"BossFan", std::nullopt, 3, 9, {}, 7.0f, 10.0f}},
         {"boss_quake", {"BossQuake", hitType::Knockup, 1, 0, {}, 9.0f, 4.5f}},
+        {"rogue_lunge", {"RogueLunge", hitType::Hit, 2, 0, {"RogueCut"}, 2.6f, 3.4f}},
+        {"rogue_cut", {"RogueCut", hitType::Hit, 0, 0, {}, 0.0f, 1.6f}},
+        {"shieldbearer_bash", {"ShieldbearerBash", hitType::Knockback, 1, 0, {}, 2.5f, 1.9f}},
+        {"shieldbearer_thrust", {"ShieldbearerThrust", hitType::Hit, 2, 0, {}, 3.5f, 3.4f}},
+        {"oswin_chop_1", {"OswinChop1", hitType::Hit, 0, 0, {"OswinChop2"}, 0.0f, 1.9f}},
+        {"oswin_chop_2", {"OswinChop2", hitType::Knockup, 0, 0, {}, 0.0f, 1.9f}},
+        {"oswin_slam", {"OswinSlam", hitType::Knockup, 1, 0, {}, 4.5f, 2.2f}},
+        {"oswin_charge", {"OswinCharge", hitType::Knockback, 1, 0, {}, 2.5f, 5.0f}},
+        {"oswin_shockwave", {"OswinShockwave", std::nullopt, 1, 1, {}, 2.5f, 7.0f}},
+        {"oswin_whirl", {"OswinWhirl", hitType::Knockback, 0, 0, {}, 5.0f, 2.0f}},
+        {"talia_bolt_1", {"TaliaBolt1", std::nullopt, 3, 1, {"TaliaBolt2"}, 0.0f, 6.5f}},
+        {"talia_bolt_2", {"TaliaBolt2", std::nullopt, 3, 1, {"TaliaBolt3"}, 0.0f, 6.5f}},
+        {"talia_bolt_3", {"TaliaBolt3", std::nullopt, 3, 1, {}, 0.0f, 6.5f}},
+        {"talia_push", {"TaliaPush", hitType::Knockback, 3, 0, {}, 3.5f, 2.0f}},
+        {"talia_blink", {"TaliaBlink", std::nullopt, -1, 0, {}, 1.6f, 6.0f}},
+        {"talia_fan", {"TaliaFan", std::nullopt, 3, 5, {}, 3.0f, 6.0f}},
+        {"talia_beam", {"TaliaBeam", std::nullopt, -1, 0, {}, 6.0f, 8.0f}},
     };
     std::size_t files = 0;
     for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(QUILLO_TEST_CONTENT) / "moves"))
@@ -115,6 +132,7 @@ TEST_F(MoveContentTest, EveryShippedMoveLoadsWithItsTimeline) {
 TEST_F(MoveContentTest, EnemyHeavyAttacksWarnLongEnoughBeforeTheyLand) {
     const std::vector<std::pair<std::string, float>> moves = {
         {"caster_beam", 0.6f}, {"boss_slam", 0.5f}, {"boss_fan", 0.5f}, {"boss_quake", 0.5f},
+        {"rogue_lunge", 0.35f}, {"rogue_cut", 0.35f}, {"shieldbearer_bash", 0.35f}, {"shieldbearer_thrust", 0.7f},
     };
     for (const auto& [name, lead] : moves) {
         SCOPED_TRACE(name);

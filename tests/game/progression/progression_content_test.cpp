@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/assets/asset_database.h"
+#include "game/content_registration.h"
 #include "game/progression/game_database.h"
 #include "game/progression/level_progress.h"
 
@@ -14,7 +15,8 @@ namespace {
 
 class ProgressionContentTest : public ::testing::Test {
 protected:
-    ProgressionContentTest() : _db(QUILLO_TEST_CONTENT) { RegisterProgressionContent(_db); }
+    // Everything: the shipped database names the heroes' character data.
+    ProgressionContentTest() : _db(QUILLO_TEST_CONTENT) { RegisterAllContent(_db); }
 
     std::string Problems() const {
         std::string lines;
