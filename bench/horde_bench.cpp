@@ -95,7 +95,9 @@ void HordeStep(benchmark::State& state) {
         state.SkipWithError("the Horde scene did not load or its spawner created nobody");
         return;
     }
-    for (int i = 0; i < 300; ++i) arena.Frame();  // warm: all out, at the hero, buffers grown
+    // Warm: all out and at the hero, every kind has attacked once (the heavies arrive last and their
+    // first slams fill the effect pools), buffers grown: 25 s of play.
+    for (int i = 0; i < 1500; ++i) arena.Frame();
     long long allocations = 0;
     long long steps = 0;
     for (auto _ : state) {
