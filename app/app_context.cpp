@@ -1,6 +1,9 @@
 #include "app/app_context.h"
 
+#include <cstdio>
+
 #include "app/command_line.h"
+#include "app/game_runtime.h"
 #include "engine/assets/content_paths.h"
 #include "engine/core/random.h"
 #include "engine/platform/paths.h"
@@ -87,4 +90,22 @@ std::uint64_t AppContext::AttachAutoplay(engine::Engine& engine) const {
     };
     attach();
     return engine.AddHook(engine::LoopPhase::FrameEnd, attach);
+}
+
+int AppContext::StartScene(GameRuntime& runtime, const std::string& scene) const {
+    std::string error;
+    if (!runtime.LoadScene(scene, error)) {
+        std::fprintf(stderr, "quillo: %s\n", error.c_str());
+        return 1;
+    }
+    if (!SelectHordeLevel(runtime.Engine().ActiveScene(), error)) {
+        std::fprintf(stderr, "quillo: --horde-level: %s\n", error.c_str());
+        return 2;
+    }
+    if (!SelectHero(runtime.Engine(), error)) {
+        std::fprintf(stderr, "quillo: --hero: %s\n", error.c_str());
+        return 2;
+    }
+    AttachAutoplay(runtime.Engine());
+    return 0;
 }

@@ -7,6 +7,7 @@
 #include <string>
 
 class CommandLine;
+class GameRuntime;
 namespace engine {
 class Engine;
 class Scene;
@@ -38,6 +39,9 @@ struct AppContext {
     // With --autoplay: from now on, after every frame (and so after every scene load), the scene's
     // hero carries an AutoplayBot. Returns the loop hook's id (0 without --autoplay).
     std::uint64_t AttachAutoplay(engine::Engine& engine) const;
+    // Loads `scene` and applies --horde-level, --hero and --autoplay to it. 0 on success; otherwise
+    // the command's exit code (1: the scene did not load, 2: a bad option), the reason printed.
+    int StartScene(GameRuntime& runtime, const std::string& scene) const;
     // Seeds the global random source: the given seed, else a random one. Returns the seed used.
     std::uint64_t SeedRandom() const;
 };

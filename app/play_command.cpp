@@ -47,20 +47,9 @@ int RunPlay(int argc, char** argv) {
         std::fprintf(stderr, "quillo: cannot start the renderer: %s\n", error.c_str());
         return 1;
     }
-    if (!runtime.LoadScene(args.ValueOr("--scene", "Arena"), error)) {
-        std::fprintf(stderr, "quillo: %s\n", error.c_str());
-        return 1;
-    }
-    if (!app.SelectHordeLevel(runtime.Engine().ActiveScene(), error)) {
-        std::fprintf(stderr, "quillo: --horde-level: %s\n", error.c_str());
-        return 2;
-    }
-    if (!app.SelectHero(runtime.Engine(), error)) {
-        std::fprintf(stderr, "quillo: --hero: %s\n", error.c_str());
-        return 2;
-    }
-    // Demo mode: the bot plays; the devices still work alongside it (the strongest input wins).
-    app.AttachAutoplay(runtime.Engine());
+    // With --autoplay (demo mode) the bot plays; the devices still work alongside it (the strongest
+    // input wins).
+    if (const int code = app.StartScene(runtime, args.ValueOr("--scene", "Arena"))) return code;
     runtime.Input().OpenGamepads();
     const int listener = window->AddEventListener([&runtime](const SDL_Event& e) { runtime.Input().HandleEvent(e); });
     // Pointers and the touch rig live on the drawable's pixels from the first frame on, also in

@@ -67,21 +67,9 @@ int RunSim(int argc, char** argv) {
 
     engine::Log::ResetCounts();
     GameRuntime runtime(app, /*soundDevice=*/false);
-    if (!runtime.LoadScene(sceneName, error)) {
-        std::fprintf(stderr, "quillo: %s\n", error.c_str());
-        return 1;
-    }
-    if (!app.SelectHordeLevel(runtime.Engine().ActiveScene(), error)) {
-        std::fprintf(stderr, "quillo: --horde-level: %s\n", error.c_str());
-        return 2;
-    }
-    if (!app.SelectHero(runtime.Engine(), error)) {
-        std::fprintf(stderr, "quillo: --hero: %s\n", error.c_str());
-        return 2;
-    }
+    if (const int code = app.StartScene(runtime, sceneName)) return code;
 
     engine::Engine& engine = runtime.Engine();
-    app.AttachAutoplay(engine);
     RunObserver observer;
     observer.Begin(engine);
     std::string endReason = "time";
