@@ -13,6 +13,7 @@
 #include "engine/core/transform.h"
 #include "engine/input/input.h"
 #include "engine/nav/nav_mesh.h"
+#include "engine/nav/nav_mesh_hit.h"
 #include "engine/physics/capsule_collider.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
@@ -44,6 +45,17 @@ constexpr float kRetreatSeconds = 1.2f;
 constexpr float kRetreatCooldown = 5.0f;
 constexpr float kStuckSeconds = 0.8f;
 constexpr float kSidestepSeconds = 0.5f;
+constexpr float kGoalSwitchMargin = 3.0f;  // [Units: m] a room this much nearer than the goal becomes the goal
+constexpr float kRangedReach = 4.0f;       // [Units: m] a first attack reaching this far makes a ranged hero
+constexpr float kKiteDanger = 2.6f;        // [Units: m] a ranged hero backs off from enemies this close
+constexpr float kKiteSeconds = 0.3f;       // [Units: s] of one step back
+constexpr float kKiteProbe = 4.0f;         // [Units: m] how far an escape direction is checked for walls
+constexpr float kChargeMin = 2.5f;         // [Units: m] a charge is not worth it closer than this
+constexpr float kGroupRadius = 3.0f;       // [Units: m] enemies this close to the target make a group
+constexpr float kAreaHitRadius = 2.0f;     // [Units: m] a hit this wide covers an area
+constexpr float kStalemateSeconds = 6.0f;  // [Units: s] fighting a target that loses nothing this long...
+constexpr float kCloseInSeconds = 4.0f;    // [Units: s] ...makes the hero fight it from point-blank this long
+constexpr float kCloseInReach = 1.0f;      // [Units: m]
 
 glm::vec2 Flat(const glm::vec3& v) { return {v.x, v.z}; }
 
@@ -53,6 +65,14 @@ glm::vec3 FlatUnit(glm::vec3 v) {
     v.y = 0.0f;
     const float length = glm::length(v);
     return length > 1e-6f ? v / length : glm::vec3(0.0f);
+}
+
+// The widest hit of a move (0: none or no move).
+float HitRadius(const Tolvern::FightSystem::Move* move) {
+    float widest = 0.0f;
+    if (move)
+        for (const auto& frame : move->Frames()) widest = std::max(widest, frame.HitData().Radius());
+    return widest;
 }
 
 float TargetRadius(const Character& c) {
@@ -343,18 +363,44 @@ void AutoplayBot::Fight(Character& hero, Character& target, float dt) {
 
     _activity = Activity::Fight;
     const Tolvern::FightSystem::Move* first = hero.GetMove(inputType::AttackA);
-    const float reach = (first ? first->IdealDistance() : 1.5f) + kMeleeMargin;
+    const float farReach = (first ? first->IdealDistance() : 1.5f) + kMeleeMargin;
+    // A target that loses nothing for a while (a shot that keeps missing it, say) is fought from
+    // point-blank for a moment.
+    const ::Health* targetHealth = target.Health();
+    const float targetLife = targetHealth ? targetHealth->CurrentHealth() + targetHealth->Shield() : 0.0f;
+    if (&target != _stalemateTarget || targetLife < _stalemateLife - 0.01f) {
+        _stalemateTarget = &target;
+        _stalemateLife = targetLife;
+        _stalemateTime = 0.0f;
+    } else if ((_stalemateTime += dt) > kStalemateSeconds) {
+        _stalemateTime = 0.0f;
+        _closeInTime = kCloseInSeconds;
+    }
+    _closeInTime -= dt;
+    const bool closeIn = _closeInTime > 0.0f;
+    const float reach = closeIn ? kCloseInReach : farReach;
+    const bool ranged = !closeIn && first && first->IdealDistance() >= kRangedReach;
+    // A shot needs a clear line: a pillar or a wall between (a hole or an edge of the walkable
+    // mesh) would stop every bolt.
+    engine::NavMeshHit blocked;
+    const bool clearShot = !engine::NavMesh::Raycast(self, there, &blocked);
 
     if (!executing && _tapCooldown <= 0.0f) {
         // The beam when several enemies stand ahead.
-        if (Ready(hero, inputType::AttackE) && CountEnemiesAhead(hero, kBeamRange, kFacingBeam) >= 2) {
+        const Tolvern::FightSystem::Move* fifth = hero.GetMove(inputType::AttackE);
+        const float fifthRange = fifth ? std::min(kBeamRange + 2.0f, fifth->IdealDistance() + 1.0f) : kBeamRange;
+        // A short move (a whirl) hits all around; a long one (a beam) only ahead.
+        const float fifthCone = fifthRange < kRangedReach ? -1.0f : kFacingBeam;
+        // A ranged hero does not root itself in a long cast with an enemy at its heels.
+        const bool pressed = ranged && NearestEnemyDistance(self) < kKiteDanger + 1.5f;
+        if (!pressed && Ready(hero, inputType::AttackE) && CountEnemiesAhead(hero, fifthRange, fifthCone) >= 2) {
             Steer(glm::vec2(0.0f));
             TapOnce("Fire5");
             _tapCooldown = 0.2f;
             return;
         }
         // The bolt at medium range, once the hero looks at the target.
-        if (distance >= kBoltMin && Ready(hero, inputType::AttackD)) {
+        if (distance >= kBoltMin && clearShot && Ready(hero, inputType::AttackD)) {
             const Tolvern::FightSystem::Move* bolt = hero.GetMove(inputType::AttackD);
             if (distance <= bolt->IdealDistance() + 1.0f && Facing(hero, there, kFacingAim)) {
                 Steer(glm::vec2(0.0f));
@@ -365,7 +411,21 @@ void AutoplayBot::Fight(Character& hero, Character& target, float dt) {
         }
     }
 
-    if (distance > reach) {
+    if (ranged && Kite(hero, executing, dt)) return;
+
+    // A heavy hero's charge (a third move that hits) opens on a group a few steps away.
+    if (!ranged && !executing && _tapCooldown <= 0.0f && distance > kChargeMin && Ready(hero, inputType::AttackC)) {
+        const Tolvern::FightSystem::Move* charge = hero.GetMove(inputType::AttackC);
+        if (!charge->Frames().empty() && distance <= charge->IdealDistance() + 0.5f &&
+            CountEnemiesAround(there, kGroupRadius) >= 2 && Facing(hero, there, kFacingAim)) {
+            Steer(glm::vec2(0.0f));
+            TapOnce("Fire3");
+            _tapCooldown = 0.2f;
+            return;
+        }
+    }
+
+    if (distance > reach || (ranged && !clearShot)) {
         WalkTo(hero, there, 0.0f);
         return;
     }
@@ -381,7 +441,9 @@ void AutoplayBot::Fight(Character& hero, Character& target, float dt) {
     if (!executing) {
         if (_tapCooldown > 0.0f) return;
         const bool knocked = target.State() == Character::state::Knockback || target.State() == Character::state::Knockup;
-        const bool crowded = CountEnemiesAround(there, 2.5f) >= 3;
+        // A slam that covers an area is worth it on two enemies; a narrower heavy blow on three.
+        const int crowd = HitRadius(hero.GetMove(inputType::AttackB)) >= kAreaHitRadius ? 2 : 3;
+        const bool crowded = CountEnemiesAround(there, 2.5f) >= crowd;
         if ((knocked || crowded) && Ready(hero, inputType::AttackB)) {
             TapOnce("Fire2");
         } else {
@@ -399,6 +461,86 @@ void AutoplayBot::Fight(Character& hero, Character& target, float dt) {
     } else {
         _tappedInWindow = false;
     }
+}
+
+float AutoplayBot::NearestEnemyDistance(const glm::vec3& from) const {
+    float nearest = 1e9f;
+    for (int i = 0; i < _enemyCount; ++i) {
+        const Character* c = _enemies[static_cast<std::size_t>(i)];
+        if (c && !c->IsDead())
+            nearest = std::min(nearest, FlatDistance(from, c->transform()->Position()) - TargetRadius(*c));
+    }
+    return nearest;
+}
+
+glm::vec2 AutoplayBot::EscapeDirection(const glm::vec3& from, float radius) const {
+    glm::vec2 away(0.0f);
+    for (int i = 0; i < _enemyCount; ++i) {
+        const Character* c = _enemies[static_cast<std::size_t>(i)];
+        if (!c || c->IsDead()) continue;
+        const glm::vec2 off = Flat(from - c->transform()->Position());
+        const float d = glm::length(off);
+        // Nearer enemies push harder.
+        if (d <= radius && d > 1e-4f) away += off / (d * d);
+    }
+    if (glm::length(away) < 1e-6f) return glm::vec2(0.0f);
+    away = glm::normalize(away);
+    // Of eight directions around the way away, the one with the most room that still leads away:
+    // backing into a wall or a corner is how a caster dies.
+    glm::vec2 best = away;
+    float bestScore = -1e9f;
+    for (int k = 0; k < 8; ++k) {
+        const float angle = static_cast<float>((k + 1) / 2) * (k % 2 ? 1.0f : -1.0f) * 0.785398f;
+        const float c = std::cos(angle), s = std::sin(angle);
+        const glm::vec2 dir(away.x * c - away.y * s, away.x * s + away.y * c);
+        float room = kKiteProbe;
+        engine::NavMeshHit hit;
+        if (engine::NavMesh::Raycast(from, from + glm::vec3(dir.x, 0.0f, dir.y) * kKiteProbe, &hit))
+            room = hit.distance;
+        const float score = room + 2.0f * glm::dot(dir, away);
+        if (score > bestScore) {
+            bestScore = score;
+            best = dir;
+        }
+    }
+    return best;
+}
+
+bool AutoplayBot::Kite(Character& hero, bool executing, float dt) {
+    const glm::vec3 self = hero.transform()->Position();
+    if (_kiteTime > 0.0f) {
+        _kiteTime -= dt;
+        if (!executing) {
+            _activity = Activity::Retreat;
+            Steer(_kiteDirection);
+            return true;
+        }
+    }
+    if (executing || _tapCooldown > 0.0f) return false;
+    const float nearest = NearestEnemyDistance(self);
+    if (nearest > kKiteDanger) return false;
+    // Too close: push them off, blink away, or step back.
+    const Tolvern::FightSystem::Move* push = hero.GetMove(inputType::AttackB);
+    if (push && Ready(hero, inputType::AttackB) && nearest <= push->IdealDistance() + 0.5f) {
+        Steer(glm::vec2(0.0f));
+        TapOnce("Fire2");
+        _tapCooldown = 0.2f;
+        return true;
+    }
+    const glm::vec2 escape = EscapeDirection(self, kKiteDanger + 2.0f);
+    if (glm::length(escape) < 1e-4f) return false;
+    _activity = Activity::Retreat;
+    Steer(escape);
+    const Tolvern::FightSystem::Move* blink = hero.GetMove(inputType::AttackC);
+    if (blink && blink->Frames().empty() && Ready(hero, inputType::AttackC) && nearest <= kKiteDanger * 0.7f &&
+        Facing(hero, self + glm::vec3(escape.x, 0.0f, escape.y), kFacingMelee)) {
+        TapOnce("Fire3");
+        _tapCooldown = 0.2f;
+        return true;
+    }
+    _kiteDirection = escape;
+    _kiteTime = kKiteSeconds;
+    return true;
 }
 
 bool AutoplayBot::HoldPoint(glm::vec3& point) {
@@ -422,6 +564,7 @@ void AutoplayBot::Explore(Character& hero, float) {
     _tappedInWindow = false;
     _windowMove = nullptr;
     _retreatTime = 0.0f;
+    _kiteTime = 0.0f;
     using LevelGeneration::LevelPrefabSticher;
     LevelPrefabSticher* level = LevelPrefabSticher::Instance();
     if (level) {
@@ -448,8 +591,20 @@ void AutoplayBot::Explore(Character& hero, float) {
             // Inside a room that is still being fought: wait for its next wave near its centre.
             if (current >= 0 && current < static_cast<int>(_rooms.size()) && !_rooms[static_cast<std::size_t>(current)].cleared)
                 _roomGoal = current;
-            else
-                _roomGoal = NearestUnclearedRoom(_rooms, Flat(hero.transform()->Position()), exploreSideRooms);
+            else {
+                // The room being walked to stays the goal unless another uncleared one is clearly
+                // nearer: flipping between two rooms at about the same distance walks nowhere.
+                const glm::vec2 from = Flat(hero.transform()->Position());
+                const int nearest = NearestUnclearedRoom(_rooms, from, exploreSideRooms);
+                const bool keep = _roomGoal >= 0 && _roomGoal < static_cast<int>(_rooms.size()) && nearest >= 0 &&
+                                  !_rooms[static_cast<std::size_t>(_roomGoal)].cleared &&
+                                  _rooms[static_cast<std::size_t>(_roomGoal)].final ==
+                                      _rooms[static_cast<std::size_t>(nearest)].final &&
+                                  (exploreSideRooms || _rooms[static_cast<std::size_t>(_roomGoal)].mainBranch) &&
+                                  glm::length(_rooms[static_cast<std::size_t>(_roomGoal)].centre - from) <
+                                      glm::length(_rooms[static_cast<std::size_t>(nearest)].centre - from) + kGoalSwitchMargin;
+                if (!keep) _roomGoal = nearest;
+            }
             if (_roomGoal >= 0) {
                 const LevelGeneration::RoomTreeNode& node = tree[static_cast<std::size_t>(_roomGoal)];
                 const glm::vec3 centre = level->transform()->TransformPoint(

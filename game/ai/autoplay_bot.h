@@ -15,12 +15,18 @@
 //    "Fire2" (heavy knock-up) when the target is knocked back or up, or several enemies crowd it;
 //    "Fire4" (bolt) when the target is at medium range and in front; "Fire5" (beam) when several
 //    enemies are ahead — each only when its move is ready;
+//  - keep distance, for a ranged hero (its first attack reaches 4 m or more): with an
+//    enemy closing in, "Fire2" (push-away) when ready, else step back along the freest way out
+//    (blinking, "Fire3", when that move does not hit and is ready), then shoot again;
+//  - close in: a target that has lost nothing for a while is fought from point-blank for a moment;
+//  - charge, for a melee hero whose "Fire3" move hits: into a group a few steps away;
 //  - retreat: with little health and several enemies close, walk away from them for a moment
 //    (dashing, "Fire3", when ready and `useDash` is on), then fight again; retreats have a cool-down, so the bot does
 //    not run for ever;
 //  - explore, with no target: in a dungeon, the nearest uncleared room (the boss or end room once
 //    the others are cleared), through its centre, until the level is done; elsewhere hold the
-//    centre of the horde's spawn points or of the world;
+//    centre of the horde's spawn points or of the world (the goal room is kept unless another
+//    uncleared one is clearly nearer);
 //  - unstick: when the stick is pushed and the hero hardly moved for a second, step sideways.
 // Nothing allocates per frame once warm (fixed query buffer, a reserved path and room list).
 //
@@ -108,6 +114,12 @@ private:
     bool Facing(const Character& hero, const glm::vec3& point, float cosine) const;
     int CountEnemiesAround(const glm::vec3& point, float radius) const;
     int CountEnemiesAhead(const Character& hero, float range, float cosine) const;
+    // Distance to the nearest living enemy's edge (very far: none). [Units: m]
+    float NearestEnemyDistance(const glm::vec3& from) const;
+    // The flat way out from the enemies within `radius`, turned away from walls (zero: none).
+    glm::vec2 EscapeDirection(const glm::vec3& from, float radius) const;
+    // A ranged hero keeps its distance: true when it pushed, blinked or stepped back this frame.
+    bool Kite(Character& hero, bool executing, float dt);
     void Unstick(Character& hero, float dt);
     void ReleaseInput();
     engine::Transform* CameraTransform();
@@ -142,6 +154,13 @@ private:
     float _retreatTime = 0.0f;
     float _retreatCooldown = 0.0f;
     glm::vec2 _retreatDirection{0.0f};
+    float _kiteTime = 0.0f;
+    glm::vec2 _kiteDirection{0.0f};
+    // The target fought and its health and shield when they last dropped (compared only).
+    const Character* _stalemateTarget = nullptr;
+    float _stalemateLife = 0.0f;
+    float _stalemateTime = 0.0f;
+    float _closeInTime = 0.0f;
 
     glm::vec2 _stick{0.0f};
     glm::vec3 _lastPosition{0.0f};

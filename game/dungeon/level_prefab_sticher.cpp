@@ -47,6 +47,7 @@ void LevelPrefabSticher::Fields(engine::Binder& b) {
     b("endRoomPopupTexts", endRoomPopupTexts);
     b("bossPopupTime", bossPopupTime);
     b("bossRoomGenDelay", bossRoomGenDelay);
+    b("levelCompleteHeal", levelCompleteHeal);
     b("spawnTravelTimeMinMax", spawnTravelTimeMinMax);
     b("spawnDelay", spawnDelay);
     b("spawnEffectHeight", spawnEffectHeight);
@@ -68,6 +69,7 @@ void LevelPrefabSticher::Fields(engine::Binder& b) {
     if (defaultExitBlockerPrefab.Empty()) b.Problem("defaultExitBlockerPrefab", "needs an exit blocker");
     if (!(minimapResolution > 0.0f)) b.Problem("minimapResolution", "must be > 0");
     if (bossRoomGenDelay < 0.0f) b.Problem("bossRoomGenDelay", "must be >= 0");
+    if (!(levelCompleteHeal >= 0.0f && levelCompleteHeal <= 1.0f)) b.Problem("levelCompleteHeal", "must be in 0..1");
     if (spawnTravelTimeMinMax.x < 0.0f || spawnTravelTimeMinMax.y < spawnTravelTimeMinMax.x)
         b.Problem("spawnTravelTimeMinMax", "needs 0 <= x <= y");
     // Exactly one corridor for each of the four exit directions.

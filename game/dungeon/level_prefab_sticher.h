@@ -243,6 +243,9 @@ public:
     float bossPopupTime = 2.0f;  // [Units: s]
     // Between clearing a boss or end room and the next level. [Units: s, scaled]
     float bossRoomGenDelay = 3.0f;
+    // Share of the player's missing health given back when a level is completed and the next
+    // one stands (0: none). [Limit: 0..1]
+    float levelCompleteHeal = 0.0f;
     glm::vec2 spawnTravelTimeMinMax{0.3f, 0.7f};  // [Units: s]
     float spawnDelay = 0.2f;                      // [Units: s]
     float spawnEffectHeight = 0.3f;               // [Units: world units]
@@ -296,6 +299,8 @@ private:
     void PrepareBlockers(const LevelGroup* group);
     ExitBlocker* MakeBlocker();
     void RemoveExitParts(RoomPrefab& room, int exit);
+    // Gives the player `levelCompleteHeal` of its missing health back.
+    void HealPlayerForNextLevel();
     void SwapMaterials(engine::GameObject& object, const LevelGroup& group);
     void RebuildNavigation();
     IBreakablePlacement* BreakablePlacement() const;

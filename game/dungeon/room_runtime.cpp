@@ -9,6 +9,8 @@
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
 #include "engine/ui/rect_transform.h"
+#include "game/characters/character.h"
+#include "game/characters/health.h"
 #include "game/dungeon/exit_blocker.h"
 #include "game/dungeon/level_prefab_sticher.h"
 
@@ -140,9 +142,18 @@ void LevelPrefabSticher::StartBossRoomFinishProcess() {
 void LevelPrefabSticher::BossRoomFinished() {
     SetDungeonLevel(DungeonLevel() + 1);
     // Only a level that stands is a finished step of the run.
-    if (GenerateReadyToPlayDungeon() != LevelGenerationOutcome::NoLevel &&
-        OnBossRoomFinished.HasSubscribers())
-        OnBossRoomFinished.Raise();
+    if (GenerateReadyToPlayDungeon() == LevelGenerationOutcome::NoLevel) return;
+    HealPlayerForNextLevel();
+    if (OnBossRoomFinished.HasSubscribers()) OnBossRoomFinished.Raise();
+}
+
+void LevelPrefabSticher::HealPlayerForNextLevel() {
+    if (!(levelCompleteHeal > 0.0f)) return;
+    const engine::Transform* player = playerTransform.Get();
+    Character* character = player ? player->gameObject()->GetComponent<Character>() : nullptr;
+    ::Health* health = character ? character->Health() : nullptr;
+    if (!health || health->Dead()) return;
+    health->Heal((health->MaxHealth() - health->CurrentHealth()) * levelCompleteHeal);
 }
 
 }  // namespace LevelGeneration

@@ -16,6 +16,7 @@
 #include "engine/core/scene.h"
 #include "engine/core/transform.h"
 #include "game/characters/character.h"
+#include "game/characters/health.h"
 #include "game/content_registration.h"
 #include "game/core/audio_manager.h"
 #include "game/core/camera/camera_parent.h"
@@ -223,9 +224,15 @@ TEST_F(DungeonFlowTest, ClearingTheFinalRoomBuildsTheNextLevelWithTheHeroInItsSt
     ASSERT_TRUE(level->Room(final).cleared);
     EXPECT_TRUE(level->BossRoomFinish()) << "the countdown to the next level runs";
     EXPECT_EQ(level->DungeonLevel(), 1);
+    ::Health& health = *hero->Health();
+    const float max = health.MaxHealth();
+    health.SetHealth(0.2f * max);
 
     RunSeconds(level->bossRoomGenDelay + 0.5f);
     EXPECT_EQ(completed, 1);
+    EXPECT_NEAR(health.CurrentHealth(), 0.2f * max + 0.8f * max * level->levelCompleteHeal, 0.01f * max)
+        << "the hero gets its share of the missing health back for the next level";
+    EXPECT_GT(level->levelCompleteHeal, 0.0f);
     EXPECT_EQ(level->DungeonLevel(), 2);
     EXPECT_FALSE(level->BossRoomFinish());
     EXPECT_FALSE(oldStart) << "the old level is gone";
