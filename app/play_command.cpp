@@ -49,7 +49,7 @@ int RunPlay(int argc, char** argv) {
     }
     // With --autoplay (demo mode) the bot plays; the devices still work alongside it (the strongest
     // input wins).
-    if (const int code = app.StartScene(runtime, args.ValueOr("--scene", "Arena"))) return code;
+    if (const int code = app.StartScene(runtime, args.ValueOr("--scene", "Dungeon"))) return code;
     runtime.Input().OpenGamepads();
     const int listener = window->AddEventListener([&runtime](const SDL_Event& e) { runtime.Input().HandleEvent(e); });
     // Pointers and the touch rig live on the drawable's pixels from the first frame on, also in
