@@ -14,8 +14,6 @@ Animator::Animator() {
     SetUpdatePhases(UpdatePhase::Update);
 }
 
-Animator::Animator(const Animator& other) : Component(other), _controller(other._controller) {}
-
 void Animator::Fields(Binder& b) {
     b("controller", _controller);
 }

@@ -34,8 +34,6 @@ class Animator final : public Component {
 
 public:
     Animator();
-    // Copies the authored controller only; the copy sets itself up when it awakes.
-    Animator(const Animator& other);
     void Fields(Binder& b) override;
     int ExecutionOrder() const override { return 10; }
 

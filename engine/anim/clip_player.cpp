@@ -58,20 +58,6 @@ ClipPlayer::ClipPlayer() {
     SetUpdatePhases(UpdatePhase::Update | UpdatePhase::LateUpdate);
 }
 
-ClipPlayer::ClipPlayer(const ClipPlayer& other)
-    : Component(other),
-      _current(other._current),
-      _speed(other._speed),
-      _clips(other._clips),
-      _defaultClip(other._defaultClip),
-      _playAutomatically(other._playAutomatically),
-      _defaultWrapMode(other._defaultWrapMode),
-      _applyRootMotion(other._applyRootMotion),
-      _unscaledTime(other._unscaledTime) {
-    _states.reserve(other._states.size());
-    for (const auto& s : other._states) _states.push_back(std::make_unique<ClipState>(*s));
-}
-
 ClipPlayer::~ClipPlayer() = default;
 
 void ClipPlayer::Fields(Binder& b) {

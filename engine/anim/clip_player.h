@@ -69,9 +69,6 @@ class ClipPlayer final : public Component {
 
 public:
     ClipPlayer();
-    // Copies the authored settings and the clip table (times and weights included); the copy binds
-    // its own bones and starts with no root motion.
-    ClipPlayer(const ClipPlayer& other);
     ~ClipPlayer() override;
     void Fields(Binder& b) override;
 

@@ -5,10 +5,8 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/assets/json_binder.h"
-#include "engine/assets/reference_visitor.h"
-#include "engine/core/asset_ref.h"
+#include "engine/core/field_copy.h"
 #include "engine/core/log.h"
-#include "engine/core/object_ref.h"
 
 namespace engine {
 
@@ -64,36 +62,17 @@ std::unique_ptr<Component> ComponentRegistry::Read(JsonReader& reader, const cha
 }
 
 std::unique_ptr<Component> ComponentRegistry::Copy(const Component& source) {
-    if (auto copy = source.Clone()) return copy;
-    auto copy = Create(source.TypeName());
+    auto copy = source.NewInstance();
+    if (!copy) copy = Create(source.TypeName());
     if (!copy) {
         Log::Error("Cannot copy a " + std::string(source.TypeName()) +
-                   ": it has no copy constructor and is not registered");
+                   ": it cannot be default-constructed and is not registered");
         return nullptr;
     }
     // Fields() is not const, but in Write mode it only reads the members.
     Component& src = const_cast<Component&>(source);
-    JsonWriter writer;
-    writer.BeginRoot();
-    src.Fields(writer);
-    writer.EndRoot();
-    std::vector<ContentProblem> problems;
-    JsonReader reader(writer.Result(), std::string(source.TypeName()), problems);
-    reader.BeginRoot();
-    copy->Fields(reader);
-    reader.EndRoot();
-    for (const auto& p : problems) Log::Error("Copy of " + p.ToString());
-
-    // Paths went through the JSON; the resolved targets are copied one by one.
-    std::vector<AssetRefBase*> srcAssets, dstAssets;
-    std::vector<ObjectRefBase*> srcObjects, dstObjects;
-    ReferenceVisitor::Collect(src, &srcAssets, &srcObjects);
-    ReferenceVisitor::Collect(*copy, &dstAssets, &dstObjects);
-    for (std::size_t i = 0; i < srcAssets.size() && i < dstAssets.size(); ++i) *dstAssets[i] = *srcAssets[i];
-    for (std::size_t i = 0; i < srcObjects.size() && i < dstObjects.size(); ++i) {
-        dstObjects[i]->path = srcObjects[i]->path;
-        dstObjects[i]->target = srcObjects[i]->target;
-    }
+    for (const auto& problem : FieldCopy::Copy(src, *copy))
+        Log::Error("Copy of a " + std::string(source.TypeName()) + ": " + problem);
     copy->SetEnabled(source.Enabled());
     return copy;
 }

@@ -44,9 +44,9 @@ public:
     // unknown or the value is not an object.
     static std::unique_ptr<Component> Read(JsonReader& reader, const char* name);
 
-    // A copy of `source` with its authored state and references, unattached and not awake: the
-    // type's Clone(), or — for a type without a copy constructor — a new instance given the same
-    // Fields() values and references. Null (with an error line) when neither is possible.
+    // A copy of `source` with its authored state and references, unattached and not awake: a new
+    // instance of its type given the same Fields() values, references and enabled flag (see
+    // engine/core/field_copy.h). Null (with an error line) when the type cannot be made.
     static std::unique_ptr<Component> Copy(const Component& source);
 
 private:

@@ -12,8 +12,6 @@ class AudioListener final : public Component {
 
 public:
     AudioListener();
-    AudioListener(const AudioListener& other) : Component(other) {}
-
     // Hands the pose to the mixer now (the frame's update does this by itself).
     void Publish() const;
 

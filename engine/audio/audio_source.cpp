@@ -13,18 +13,6 @@ AudioSource::AudioSource() {
     SetUpdatePhases(UpdatePhase::LateUpdate);
 }
 
-AudioSource::AudioSource(const AudioSource& other)
-    : Component(other),
-      _clip(other._clip),
-      _volume(other._volume),
-      _pitch(other._pitch),
-      _loop(other._loop),
-      _spatial(other._spatial),
-      _playOnEnable(other._playOnEnable),
-      _minDistance(other._minDistance),
-      _maxDistance(other._maxDistance),
-      _output(other._output) {}
-
 void AudioSource::Fields(Binder& b) {
     b("clip", _clip);
     b("volume", _volume);

@@ -34,8 +34,6 @@ public:
     static constexpr int kMaxOneShots = 4;
 
     AudioSource();
-    // Copies the authored settings; the copy plays nothing.
-    AudioSource(const AudioSource& other);
     void Fields(Binder& b) override;
 
     // The clip Play() starts (null: none). Compare by pointer: a clip asset is shared.

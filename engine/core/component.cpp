@@ -7,9 +7,6 @@ namespace engine {
 
 Component::~Component() = default;
 
-Component::Component(const Component& other)
-    : Object(other), _enabled(other._enabled), _updatePhases(other._updatePhases) {}
-
 Transform* Component::transform() const { return _gameObject ? _gameObject->transform() : nullptr; }
 
 void Component::SetEnabled(bool enabled) {

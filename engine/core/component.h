@@ -35,11 +35,12 @@
 // ExecutionOrder() then in the order the components were enabled.
 //
 // Identity and copying. Every component type puts QUILLO_COMPONENT(Type) in its class body: it
-// defines TypeName() (the name the component registry knows it by) and Clone(), a copy made by the
-// type's copy constructor. The copy has a new identity and no object; it carries every member as
-// copied, so a type whose members must not be shared between copies (event subscriptions, handles
-// to its own hierarchy, caches) either resets them in Awake or deletes its copy constructor (Clone
-// then returns null and the copier falls back to the type's Fields).
+// defines TypeName() (the name the component registry knows it by) and NewInstance(), a new
+// default-constructed component of the same type. Components cannot be copy-constructed: a copy
+// (of a template's prototype, of a live object, by a pool) is a NewInstance() given the source's
+// Fields() values (engine/core/field_copy.h) and its enabled flag. So a type's authored state is
+// exactly what its Fields() lists, and everything else — handles, caches, subscriptions, run
+// state — starts at its constructor's defaults in every copy, then is rebuilt in Awake/Start.
 #include <cstdint>
 #include <memory>
 #include <string_view>
@@ -87,9 +88,9 @@ public:
 
     // Name of the type for the component registry and messages (from QUILLO_COMPONENT).
     virtual std::string_view TypeName() const { return "Component"; }
-    // A copy made by the type's copy constructor: new identity, no object, not awake. Null when the
-    // type cannot be copied.
-    virtual std::unique_ptr<Component> Clone() const { return nullptr; }
+    // A new, default-constructed component of the same type: new identity, no object, not awake.
+    // Null when the type cannot be default-constructed (the copier then asks the registry).
+    virtual std::unique_ptr<Component> NewInstance() const { return nullptr; }
     // Authored fields (one list per type; see engine/core/binder.h). Default: none.
     virtual void Fields(Binder& binder) { (void)binder; }
     // Order of lifecycle calls within a batch and of engine updates; lower first. Default 0.
@@ -104,8 +105,8 @@ public:
 
 protected:
     Component() = default;
-    // Copies the authored state (enabled flag, update phases); the copy is unattached.
-    Component(const Component& other);
+    // Copies go through Fields() (see "Identity and copying" above), never a copy constructor.
+    Component(const Component&) = delete;
     Component& operator=(const Component&) = delete;
 
     virtual void Awake() {}
@@ -140,9 +141,9 @@ private:
 
 namespace detail {
 template <typename T>
-std::unique_ptr<Component> CloneComponent(const T& self) {
-    if constexpr (std::is_copy_constructible_v<T>) {
-        return std::make_unique<T>(self);
+std::unique_ptr<Component> NewComponent() {
+    if constexpr (std::is_default_constructible_v<T> && !std::is_abstract_v<T>) {
+        return std::make_unique<T>();
     } else {
         return nullptr;
     }
@@ -151,14 +152,14 @@ std::unique_ptr<Component> CloneComponent(const T& self) {
 
 }  // namespace engine
 
-// Put first in the body of every component class. Defines TypeName() and Clone(), and declares
+// Put first in the body of every component class. Defines TypeName() and NewInstance(), and declares
 // StaticTypeName() for registries. Leaves the class in `private:` (the default for a class body).
 #define QUILLO_COMPONENT(Type)                                                        \
 public:                                                                               \
     static constexpr std::string_view StaticTypeName() { return #Type; }              \
     std::string_view TypeName() const override { return #Type; }                      \
-    std::unique_ptr<::engine::Component> Clone() const override {                     \
-        return ::engine::detail::CloneComponent<Type>(*this);                         \
+    std::unique_ptr<::engine::Component> NewInstance() const override {               \
+        return ::engine::detail::NewComponent<Type>();                                \
     }                                                                                 \
                                                                                       \
 private:

@@ -73,8 +73,6 @@ ParticleSystem::ParticleSystem() {
     SetUpdatePhases(UpdatePhase::Update);
 }
 
-ParticleSystem::ParticleSystem(const ParticleSystem& other) : Component(other), _settings(other._settings) {}
-
 void ParticleSystem::Fields(Binder& b) {
     _settings.Fields(b);
 }

@@ -38,8 +38,6 @@ class ParticleSystem final : public Component {
 
 public:
     ParticleSystem();
-    // Copies the settings; the copy has no particles, is not playing and has no subscribers.
-    ParticleSystem(const ParticleSystem& other);
     void Fields(Binder& b) override;
 
     const ParticleSettings& Settings() const { return _settings; }

@@ -82,23 +82,6 @@ NavMeshAgent::NavMeshAgent() : _rt(std::make_unique<Runtime>()) {
     SetUpdatePhases(UpdatePhase::FixedUpdate);
 }
 
-NavMeshAgent::NavMeshAgent(const NavMeshAgent& other)
-    : Component(other),
-      _speed(other._speed),
-      _acceleration(other._acceleration),
-      _angularSpeed(other._angularSpeed),
-      _radius(other._radius),
-      _height(other._height),
-      _stoppingDistance(other._stoppingDistance),
-      _autoBraking(other._autoBraking),
-      _autoTraverseOffMeshLink(other._autoTraverseOffMeshLink),
-      _areaMask(other._areaMask),
-      _updatePosition(other._updatePosition),
-      _updateRotation(other._updateRotation),
-      _isStopped(other._isStopped),
-      _autoStep(other._autoStep),
-      _rt(std::make_unique<Runtime>()) {}
-
 NavMeshAgent::~NavMeshAgent() = default;
 
 void NavMeshAgent::Fields(Binder& b) {

@@ -61,8 +61,6 @@ public:
     static constexpr int kSteerCorners = 8;
 
     NavMeshAgent();
-    // Copies the settings; the copy has no path and is not on the mesh until enabled.
-    NavMeshAgent(const NavMeshAgent& other);
     ~NavMeshAgent() override;
     void Fields(Binder& b) override;
 

@@ -6,14 +6,6 @@
 
 namespace engine {
 
-NavMeshLink::NavMeshLink(const NavMeshLink& other)
-    : Component(other),
-      _startPoint(other._startPoint),
-      _endPoint(other._endPoint),
-      _radius(other._radius),
-      _bidirectional(other._bidirectional),
-      _area(other._area) {}
-
 NavMeshLink::~NavMeshLink() {
     Withdraw();
 }

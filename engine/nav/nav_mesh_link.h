@@ -19,8 +19,6 @@ class NavMeshLink final : public Component {
 
 public:
     NavMeshLink() = default;
-    // Copies the values; the copy adds its own link when enabled.
-    NavMeshLink(const NavMeshLink& other);
     ~NavMeshLink() override;
     void Fields(Binder& b) override;
 

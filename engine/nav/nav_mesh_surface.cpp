@@ -7,12 +7,6 @@
 
 namespace engine {
 
-NavMeshSurface::NavMeshSurface(const NavMeshSurface& other)
-    : Component(other),
-      _settings(other._settings),
-      _layerMask(other._layerMask),
-      _defaultArea(other._defaultArea) {}
-
 NavMeshSurface::~NavMeshSurface() {
     Withdraw();
 }

@@ -32,8 +32,6 @@ class NavMeshSurface final : public Component {
 
 public:
     NavMeshSurface() = default;
-    // Copies the settings; the copy has no data until it is built.
-    NavMeshSurface(const NavMeshSurface& other);
     ~NavMeshSurface() override;
     void Fields(Binder& b) override;
 

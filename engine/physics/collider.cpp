@@ -8,9 +8,6 @@
 
 namespace engine {
 
-Collider::Collider(const Collider& other)
-    : Component(other), _center(other._center), _isTrigger(other._isTrigger) {}
-
 Collider::~Collider() {
     if (_world) _world->_impl->RemoveCollider(*this, false);
 }

@@ -54,9 +54,6 @@ public:
 
 protected:
     Collider() = default;
-    // Copies the authored values; the copy is not in any world.
-    Collider(const Collider& other);
-
     void OnEnable() override;
     void OnDisable() override;
 

@@ -11,20 +11,6 @@
 
 namespace engine {
 
-Joint::Joint(const Joint& other)
-    : Component(other),
-      _type(other._type),
-      _connectedBody(other._connectedBody),
-      _anchor(other._anchor),
-      _axis(other._axis),
-      _useLimits(other._useLimits),
-      _lowerLimit(other._lowerLimit),
-      _upperLimit(other._upperLimit),
-      _swingLimit1(other._swingLimit1),
-      _swingLimit2(other._swingLimit2),
-      _twistLimit(other._twistLimit),
-      _enableCollision(other._enableCollision) {}
-
 Joint::~Joint() {
     if (_world) _world->_impl->RemoveJoint(*this);
 }

@@ -74,7 +74,6 @@ public:
     void Fields(Binder& binder) override;
 
 protected:
-    Joint(const Joint& other);
     void OnEnable() override;
     void OnDisable() override;
 

@@ -21,18 +21,6 @@ glm::vec3 Gl(const btVector3& v) {
 
 }  // namespace
 
-Rigidbody::Rigidbody(const Rigidbody& other)
-    : Component(other),
-      _mass(other._mass),
-      _isKinematic(other._isKinematic),
-      _useGravity(other._useGravity),
-      _detectCollisions(other._detectCollisions),
-      _drag(other._drag),
-      _angularDrag(other._angularDrag),
-      _constraints(other._constraints),
-      _velocity(other._velocity),
-      _angularVelocity(other._angularVelocity) {}
-
 Rigidbody::~Rigidbody() {
     if (_world) _world->_impl->RemoveBody(*this);
 }

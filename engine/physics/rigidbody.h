@@ -116,7 +116,6 @@ public:
     void Fields(Binder& binder) override;
 
 protected:
-    Rigidbody(const Rigidbody& other);
     void OnEnable() override;
     void OnDisable() override;
 

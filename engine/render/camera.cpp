@@ -25,19 +25,6 @@ constexpr float kMinNear = 0.001f;
 constexpr float kMinGap = 0.001f;
 }  // namespace
 
-Camera::Camera(const Camera& other)
-    : Component(other),
-      _fieldOfView(other._fieldOfView),
-      _minHorizontalFieldOfView(other._minHorizontalFieldOfView),
-      _nearClip(other._nearClip),
-      _farClip(other._farClip),
-      _clearColor(other._clearColor),
-      _depth(other._depth),
-      _orthographic(other._orthographic),
-      _orthographicSize(other._orthographicSize),
-      _pixelWidth(other._pixelWidth),
-      _pixelHeight(other._pixelHeight) {}
-
 void Camera::Fields(Binder& b) {
     b("fieldOfView", _fieldOfView);
     b("minHorizontalFieldOfView", _minHorizontalFieldOfView);

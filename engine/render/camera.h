@@ -39,7 +39,6 @@ class Camera final : public Component {
 
 public:
     Camera() = default;
-    Camera(const Camera& other);
     void Fields(Binder& b) override;
 
     // The main camera of the current engine's scene, or null.

@@ -25,15 +25,6 @@ float AngleFor(const glm::vec3& p) {
 }
 }  // namespace
 
-DecalRenderer::DecalRenderer(const DecalRenderer& other)
-    : Component(other),
-      _mode(other._mode),
-      _capacity(other._capacity),
-      _fadeCount(other._fadeCount),
-      _atlas(other._atlas),
-      _texture(other._texture),
-      _tiles(other._tiles) {}
-
 void DecalRenderer::Fields(Binder& b) {
     b("mode", _mode);
     b("capacity", _capacity);

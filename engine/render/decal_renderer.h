@@ -62,8 +62,6 @@ public:
     static constexpr int kMaxCapacity = 4096;
 
     DecalRenderer() = default;
-    // The copy has the same settings and no decals.
-    DecalRenderer(const DecalRenderer& other);
     void Fields(Binder& b) override;
 
     DecalMode Mode() const { return _mode; }

@@ -44,7 +44,6 @@ public:
     static constexpr int kMaxPointLights = 8;
 
     Light() = default;
-    Light(const Light& other) = default;
     void Fields(Binder& b) override;
 
     // The sun of `scene` (see above), or null.

@@ -5,9 +5,6 @@
 
 namespace engine {
 
-LightProbeGroup::LightProbeGroup(const LightProbeGroup& other)
-    : Component(other), _positions(other._positions), _coefficients(other._positions.size()) {}
-
 void LightProbeGroup::Fields(Binder& b) {
     b("positions", _positions);
     if (b.Reading()) {

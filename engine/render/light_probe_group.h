@@ -24,8 +24,6 @@ class LightProbeGroup final : public Component {
 
 public:
     LightProbeGroup() = default;
-    // The copy has the same positions, unbaked.
-    LightProbeGroup(const LightProbeGroup& other);
     void Fields(Binder& b) override;
 
     std::size_t Count() const { return _positions.size(); }

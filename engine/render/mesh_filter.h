@@ -23,7 +23,6 @@ class MeshFilter final : public Component {
 
 public:
     MeshFilter() = default;
-    MeshFilter(const MeshFilter& other) = default;
     void Fields(Binder& b) override;
 
     // The mesh shown (null when none): the asset's, a mesh set by code, or the procedural shape.

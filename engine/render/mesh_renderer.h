@@ -18,7 +18,6 @@ class MeshRenderer final : public Component {
 
 public:
     MeshRenderer() = default;
-    MeshRenderer(const MeshRenderer& other) = default;
     void Fields(Binder& b) override { _material.Fields(b); }
 
     const Material& GetMaterial() const { return _material; }

@@ -23,7 +23,6 @@ class ParticleRenderer final : public Component {
 
 public:
     ParticleRenderer() = default;
-    ParticleRenderer(const ParticleRenderer& other) = default;
     void Fields(Binder& b) override;
 
     ParticleShapeLook Shape() const { return _shape; }

@@ -45,7 +45,6 @@ class RenderSettings final : public Component {
 
 public:
     RenderSettings() = default;
-    RenderSettings(const RenderSettings& other) = default;
     void Fields(Binder& b) override;
 
     // The environment of `scene`: that of its active RenderSettings, or the defaults. Keep one per

@@ -30,7 +30,6 @@ class TextMesh final : public Component {
 
 public:
     TextMesh() = default;
-    TextMesh(const TextMesh& other) = default;
     void Fields(Binder& b) override;
 
     const std::string& Text() const { return _text; }

@@ -12,18 +12,6 @@ namespace engine {
 
 TrailRenderer::TrailRenderer() { SetUpdatePhases(UpdatePhase::LateUpdate); }
 
-TrailRenderer::TrailRenderer(const TrailRenderer& other)
-    : Component(other),
-      _time(other._time),
-      _startWidth(other._startWidth),
-      _endWidth(other._endWidth),
-      _startColor(other._startColor),
-      _endColor(other._endColor),
-      _minVertexDistance(other._minVertexDistance),
-      _maxPoints(other._maxPoints),
-      _emitting(other._emitting),
-      _additive(other._additive) {}
-
 void TrailRenderer::Fields(Binder& b) {
     b("time", _time);
     b("startWidth", _startWidth);

@@ -29,8 +29,6 @@ public:
     };
 
     TrailRenderer();
-    // The copy has the same settings and no points.
-    TrailRenderer(const TrailRenderer& other);
     void Fields(Binder& b) override;
 
     float Time() const { return _time; }

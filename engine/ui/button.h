@@ -14,8 +14,6 @@ class Button : public Selectable, public IPointerClickHandler, public ISubmitHan
     QUILLO_COMPONENT(Button)
 public:
     Button() = default;
-    Button(const Button& other) : Selectable(other), IPointerClickHandler(other), ISubmitHandler(other) {}
-
     Event<>& OnClick() { return _onClick; }
 
     void OnPointerClick(PointerEventData& data) override;

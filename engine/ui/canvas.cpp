@@ -51,14 +51,6 @@ struct Canvas::VisitState {
     UiRect clip;
 };
 
-Canvas::Canvas(const Canvas& other)
-    : Component(other),
-      _sortingOrder(other._sortingOrder),
-      _scaleMode(other._scaleMode),
-      _scaleFactor(other._scaleFactor),
-      _referenceResolution(other._referenceResolution),
-      _match(other._match) {}
-
 void Canvas::Fields(Binder& b) {
     b("sortingOrder", _sortingOrder);
     b("scaleMode", _scaleMode);

@@ -56,8 +56,6 @@ class Canvas final : public Component {
     QUILLO_COMPONENT(Canvas)
 public:
     Canvas() = default;
-    // Copies the authored settings (a copy collects its own items).
-    Canvas(const Canvas& other);
     void Fields(Binder& b) override;
 
     int SortingOrder() const { return _sortingOrder; }

@@ -32,12 +32,6 @@ EventSystem::EventSystem() {
     Reserve();
 }
 
-// The authored settings only; pointer records and the selection start afresh.
-EventSystem::EventSystem(const EventSystem& other)
-    : Component(other), _dragThreshold(other._dragThreshold), _sendNavigationEvents(other._sendNavigationEvents) {
-    Reserve();
-}
-
 void EventSystem::Reserve() {
     // Room for deep hierarchies, so that hovering allocates nothing once warm.
     for (auto& t : _tracks) t.hovered.reserve(32);

@@ -40,7 +40,6 @@ class EventSystem final : public Component {
     QUILLO_COMPONENT(EventSystem)
 public:
     EventSystem();
-    EventSystem(const EventSystem& other);
     void Fields(Binder& b) override;
     // Before ordinary components, so that their Update sees this frame's clicks handled.
     int ExecutionOrder() const override { return -500; }

@@ -32,8 +32,6 @@ public:
 protected:
     Graphic() = default;
     explicit Graphic(bool raycastTarget) : _raycastTarget(raycastTarget) {}
-    Graphic(const Graphic& other) = default;
-
 private:
     glm::vec4 _color{1.0f};
     bool _raycastTarget = true;

@@ -49,8 +49,6 @@ public:
 
 protected:
     LayoutGroup() = default;
-    LayoutGroup(const LayoutGroup& other) : Component(other), _padding(other._padding), _childAlignment(other._childAlignment) {}
-
     struct Child {
         RectTransform* rect = nullptr;
         glm::vec2 preferred{0.0f};

@@ -9,15 +9,6 @@ namespace engine {
 
 RectTransform::RectTransform() = default;
 
-// A copy is laid out afresh: its authored values win over wherever its Transform starts.
-RectTransform::RectTransform(const RectTransform& other)
-    : Component(other),
-      _anchorMin(other._anchorMin),
-      _anchorMax(other._anchorMax),
-      _pivot(other._pivot),
-      _anchoredPosition(other._anchoredPosition),
-      _sizeDelta(other._sizeDelta) {}
-
 void RectTransform::Fields(Binder& b) {
     b("anchorMin", _anchorMin);
     b("anchorMax", _anchorMax);

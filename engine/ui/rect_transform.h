@@ -50,7 +50,6 @@ class RectTransform final : public Component {
     QUILLO_COMPONENT(RectTransform)
 public:
     RectTransform();
-    RectTransform(const RectTransform& other);
     void Fields(Binder& b) override;
 
     glm::vec2 AnchorMin() const { return _anchorMin; }

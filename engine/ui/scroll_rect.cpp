@@ -27,19 +27,6 @@ UiRect BoundsIn(const RectTransform& rect, const Transform& space) {
 
 }  // namespace
 
-ScrollRect::ScrollRect(const ScrollRect& other)
-    : Component(other),
-      IInitializePotentialDragHandler(other),
-      IBeginDragHandler(other),
-      IDragHandler(other),
-      IEndDragHandler(other),
-      IScrollHandler(other),
-      _content(other._content),
-      _viewport(other._viewport),
-      _horizontal(other._horizontal),
-      _vertical(other._vertical),
-      _scrollSensitivity(other._scrollSensitivity) {}
-
 void ScrollRect::Fields(Binder& b) {
     b("content", _content);
     b("viewport", _viewport);

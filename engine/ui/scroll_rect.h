@@ -25,7 +25,6 @@ class ScrollRect final : public Component,
     QUILLO_COMPONENT(ScrollRect)
 public:
     ScrollRect() = default;
-    ScrollRect(const ScrollRect& other);
     void Fields(Binder& b) override;
 
     RectTransform* Content() const { return _content.Get(); }

@@ -15,13 +15,6 @@ void ColorBlock::Fields(Binder& b) {
     b.RequireRange("colorMultiplier", colorMultiplier, 1.0f, 5.0f);
 }
 
-Selectable::Selectable(const Selectable& other)
-    : Component(other),
-      _interactable(other._interactable),
-      _colors(other._colors),
-      _navigation(other._navigation),
-      _targetGraphic(other._targetGraphic) {}
-
 void Selectable::Fields(Binder& b) {
     b("interactable", _interactable);
     b("colors", _colors);

@@ -88,9 +88,6 @@ public:
 
 protected:
     Selectable() = default;
-    // Copies the authored state; pointer, focus and group state start afresh.
-    Selectable(const Selectable& other);
-
     void OnDisable() override;
 
 private:

@@ -9,18 +9,6 @@
 
 namespace engine {
 
-Slider::Slider(const Slider& other)
-    : Selectable(other),
-      IDragHandler(other),
-      IInitializePotentialDragHandler(other),
-      _minValue(other._minValue),
-      _maxValue(other._maxValue),
-      _wholeNumbers(other._wholeNumbers),
-      _value(other._value),
-      _direction(other._direction),
-      _fillRect(other._fillRect),
-      _handleRect(other._handleRect) {}
-
 void Slider::Fields(Binder& b) {
     Selectable::Fields(b);
     b("minValue", _minValue);

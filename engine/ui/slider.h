@@ -31,7 +31,6 @@ class Slider final : public Selectable, public IDragHandler, public IInitializeP
     QUILLO_COMPONENT(Slider)
 public:
     Slider() = default;
-    Slider(const Slider& other);
     void Fields(Binder& b) override;
 
     float MinValue() const { return _minValue; }

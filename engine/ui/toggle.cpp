@@ -6,14 +6,6 @@
 
 namespace engine {
 
-Toggle::Toggle(const Toggle& other)
-    : Selectable(other),
-      IPointerClickHandler(other),
-      ISubmitHandler(other),
-      _isOn(other._isOn),
-      _group(other._group),
-      _graphic(other._graphic) {}
-
 void Toggle::Fields(Binder& b) {
     Selectable::Fields(b);
     b("isOn", _isOn);

@@ -19,7 +19,6 @@ class Toggle : public Selectable, public IPointerClickHandler, public ISubmitHan
     QUILLO_COMPONENT(Toggle)
 public:
     Toggle() = default;
-    Toggle(const Toggle& other);
     void Fields(Binder& b) override;
 
     bool IsOn() const { return _isOn; }

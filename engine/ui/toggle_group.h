@@ -15,7 +15,6 @@ class ToggleGroup final : public Component {
     QUILLO_COMPONENT(ToggleGroup)
 public:
     ToggleGroup() = default;
-    ToggleGroup(const ToggleGroup& other) : Component(other), _allowSwitchOff(other._allowSwitchOff) {}
     void Fields(Binder& b) override { b("allowSwitchOff", _allowSwitchOff); }
 
     bool AllowSwitchOff() const { return _allowSwitchOff; }

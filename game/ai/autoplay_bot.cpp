@@ -87,16 +87,6 @@ AutoplayBot::AutoplayBot() {
     _rooms.reserve(64);
 }
 
-AutoplayBot::AutoplayBot(const AutoplayBot& other)
-    : Component(other),
-      detectionRadius(other.detectionRadius),
-      retreatHealth(other.retreatHealth),
-      crowdRadius(other.crowdRadius),
-      exploreSideRooms(other.exploreSideRooms),
-      useDash(other.useDash) {
-    _rooms.reserve(64);
-}
-
 void AutoplayBot::Fields(engine::Binder& b) {
     b("detectionRadius", detectionRadius);
     b("retreatHealth", retreatHealth);

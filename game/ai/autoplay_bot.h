@@ -69,7 +69,6 @@ public:
     static constexpr int kQueryHits = 24;
 
     AutoplayBot();
-    AutoplayBot(const AutoplayBot& other);
     void Fields(engine::Binder& b) override;
 
     // Stick values (Horizontal, Vertical) under which the player controller walks along the flat

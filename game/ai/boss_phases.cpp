@@ -26,8 +26,6 @@ void BossPhases::Phase::Fields(engine::Binder& b) {
         b.Problem("_belowHealth", "must be a fraction of the health, 0..1");
 }
 
-BossPhases::BossPhases(const BossPhases& other) : engine::Component(other), _phases(other._phases) {}
-
 BossPhases::~BossPhases() { Unsubscribe(); }
 
 void BossPhases::Fields(engine::Binder& b) { b("_phases", _phases); }

@@ -42,7 +42,6 @@ public:
     };
 
     BossPhases() = default;
-    BossPhases(const BossPhases& other);
     ~BossPhases() override;
     void Fields(engine::Binder& b) override;
 

@@ -92,12 +92,6 @@ HordeSpawner::HordeSpawner() {
 
 HordeSpawner::~HordeSpawner() = default;
 
-HordeSpawner::HordeSpawner(const HordeSpawner& other)
-    : engine::Component(other),
-      _testHorde(other._testHorde),
-      _points(other._points),
-      _database(other._database) {}
-
 void HordeSpawner::Fields(engine::Binder& b) {
     b("_testHorde", _testHorde);
     b("_points", _points);

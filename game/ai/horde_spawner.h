@@ -93,9 +93,6 @@ public:
 
     HordeSpawner();
     ~HordeSpawner() override;
-    // Copies the authored fields only.
-    HordeSpawner(const HordeSpawner& other);
-
     // "_testHorde", "_points", "_database".
     void Fields(engine::Binder& b) override;
 

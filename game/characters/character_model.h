@@ -22,9 +22,6 @@ class CharacterModel : public engine::Component {
 
 public:
     CharacterModel() = default;
-    // A copy collects its own renderers when it wakes.
-    CharacterModel(const CharacterModel& other) : engine::Component(other) {}
-
     bool Visible() const { return _visible; }
     void SetVisible(bool visible);
     // The renderers shown and hidden (collected when the component woke).

@@ -6,8 +6,6 @@
 #include "engine/physics/collider.h"
 #include "game/core/game_manager.h"
 
-Damageable::Damageable(const Damageable& other) : engine::Component(other) {}
-
 void Damageable::Damage(Character* origin, const HitData& hit) { OnDamage.Raise(origin, hit); }
 
 void Damageable::ReceiveHit(Tolvern::FightSystem::IHitTarget* attacker, const HitData& hit) {

@@ -28,9 +28,6 @@ public:
     using HitData = Tolvern::FightSystem::HitData;
 
     Damageable() = default;
-    // A copy finds its own collider and starts without subscribers.
-    Damageable(const Damageable& other);
-
     // Raises OnDamage(origin, hit). `origin` may be null.
     void Damage(Character* origin, const HitData& hit);
     // The fight system's hook: Damage with the attacker's character (null when it is none).

@@ -11,8 +11,6 @@ class GenericHealth final : public Health {
 
 public:
     GenericHealth() = default;
-    GenericHealth(const GenericHealth& other) = default;
-
     float PercentHealth() const override;
     float MaxHealth() const override { return _maxHealth; }
     float CurrentHealth() const override { return _health; }

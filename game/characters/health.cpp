@@ -5,19 +5,6 @@
 #include "engine/core/time.h"
 #include "game/core/game_manager.h"
 
-Health::Health(const Health& other)
-    : engine::Component(other),
-      IUpdateable(other),
-      ShieldRecoverMultiplier(other.ShieldRecoverMultiplier),
-      _dead(other._dead),
-      _shield(other._shield),
-      _maxShield(other._maxShield),
-      _shieldRecoveryDelay(other._shieldRecoveryDelay),
-      _shieldRecoverySpeed(other._shieldRecoverySpeed),
-      _currentShieldTime(other._currentShieldTime),
-      _character(nullptr),
-      _shieldInUnits(other._shieldInUnits) {}
-
 // ---- managed loop ----
 
 void Health::AddUpdateable() {

@@ -99,9 +99,6 @@ public:
 
 protected:
     Health() = default;
-    // A copy belongs to no character (its own character sets itself) and has no subscribers.
-    Health(const Health& other);
-
     void OnEnable() override;
     void OnDisable() override;
 

@@ -22,7 +22,6 @@ class Poser : public engine::Component {
 
 public:
     Poser() = default;
-    Poser(const Poser& other) = default;
     void Fields(engine::Binder& b) override;
 
     // [Units: s]

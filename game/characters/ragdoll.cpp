@@ -6,17 +6,6 @@
 #include "engine/core/time.h"
 #include "game/core/game_manager.h"
 
-Ragdoll::Ragdoll(const Ragdoll& other)
-    : engine::Component(other),
-      IUpdateable(other),
-      _minForce(other._minForce),
-      _maxForce(other._maxForce),
-      _forceOffset(other._forceOffset),
-      _forceRadius(other._forceRadius),
-      _randomness(other._randomness),
-      _forceDelay(other._forceDelay),
-      _lifeTime(other._lifeTime) {}
-
 void Ragdoll::Fields(engine::Binder& b) {
     b("_minForce", _minForce);
     b("_maxForce", _maxForce);

@@ -32,8 +32,6 @@ class Ragdoll : public engine::Component, public IUpdateable {
 
 public:
     Ragdoll() = default;
-    // A copy collects its own parts on its first activation.
-    Ragdoll(const Ragdoll& other);
     void Fields(engine::Binder& b) override;
 
     void AddUpdateable() override;

@@ -10,8 +10,6 @@ class UnitHealth final : public Health {
 
 public:
     UnitHealth() = default;
-    UnitHealth(const UnitHealth& other) = default;
-
     float PercentHealth() const override;
     float MaxHealth() const override { return static_cast<float>(_maxHealth); }
     float CurrentHealth() const override { return static_cast<float>(_health); }

@@ -103,15 +103,6 @@ AudioManager::AudioManager() {
     _closestBackgrounds.fill(-1);
 }
 
-AudioManager::AudioManager(const AudioManager& other)
-    : engine::Component(other),
-      _globalChannelBase(other._globalChannelBase),
-      _voiceChannelBase(other._voiceChannelBase),
-      _backgroundChannelBase(other._backgroundChannelBase),
-      _musicChannel(other._musicChannel) {
-    _closestBackgrounds.fill(-1);
-}
-
 AudioManager::~AudioManager() {
     if (g_instance == this) g_instance = nullptr;
 }

@@ -100,9 +100,6 @@ public:
 
     AudioManager();
     ~AudioManager() override;
-    // A copy is a plain authored copy: no sources, not the instance.
-    AudioManager(const AudioManager& other);
-
     // The live manager, or null.
     static AudioManager* Instance();
 

@@ -50,8 +50,6 @@ GameManager::GameManager() {
                     engine::UpdatePhase::LateUpdate);
 }
 
-GameManager::GameManager(const GameManager& other) : engine::Component(other), _setup(other._setup) {}
-
 GameManager::~GameManager() {
     if (g_instance == this) g_instance = nullptr;
 }

@@ -72,9 +72,6 @@ class GameManager : public engine::Component {
 public:
     GameManager();
     ~GameManager() override;
-    // Copies the authored setup only.
-    GameManager(const GameManager& other);
-
     // The newest manager (set when it wakes), or null once it was destroyed.
     static GameManager* Instance();
     // The player's record; lives for the whole process (null before the first scene start).

@@ -16,9 +16,6 @@ class PoolGroupObject : public engine::Component {
 
 public:
     PoolGroupObject() = default;
-    // Copies the authored group; the copy subscribes to its own PoolObject.
-    PoolGroupObject(const PoolGroupObject& other) : engine::Component(other), _poolGroup(other._poolGroup) {}
-
     // Finds the PoolObject on the same object and subscribes to its events, once. Called when the
     // component is created and again before each use.
     void Init();

@@ -9,9 +9,6 @@ namespace {
 constexpr int kStoppedTag = 0;
 }
 
-PoolObject::PoolObject(const PoolObject& other)
-    : engine::Component(other), IUpdateable(other), _despawnMethod(other._despawnMethod), _delay(other._delay) {}
-
 void PoolObject::Fields(engine::Binder& b) {
     b("_despawnMethod", _despawnMethod);
     b("_delay", _delay);

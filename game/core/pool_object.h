@@ -29,9 +29,6 @@ public:
     enum class despawMethod { Delay = 0, ParticleLifetime = 1 };
 
     PoolObject() = default;
-    // Copies the authored settings; the copy has no subscribers and no countdown.
-    PoolObject(const PoolObject& other);
-
     // Returns the object to its pool (when it is spawned) and raises OnDespawn.
     void Despawn();
 

@@ -7,8 +7,6 @@
 
 namespace LevelGeneration {
 
-CharacterWaveEnemy::CharacterWaveEnemy(const CharacterWaveEnemy& other) : Component(other) {}
-
 Character* CharacterWaveEnemy::GetCharacter() const {
     if (!_character && gameObject()) _character = gameObject()->GetComponent<Character>();
     return _character.Get();

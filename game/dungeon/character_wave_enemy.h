@@ -23,8 +23,6 @@ class CharacterWaveEnemy final : public engine::Component, public IWaveEnemy {
 
 public:
     CharacterWaveEnemy() = default;
-    // A copy starts unreleased and finds the character of its own object.
-    CharacterWaveEnemy(const CharacterWaveEnemy& other);
     void Fields(engine::Binder&) override {}
 
     // The character on this object (null when there is none or it was destroyed).

@@ -11,13 +11,6 @@ ExitBlocker::ExitBlocker() {
     SetUpdatePhases(engine::UpdatePhase::Update);
 }
 
-ExitBlocker::ExitBlocker(const ExitBlocker& other)
-    : Component(other),
-      timeToDisable(other.timeToDisable),
-      particles(other.particles),
-      sealSound(other.sealSound),
-      openSound(other.openSound) {}
-
 void ExitBlocker::Fields(engine::Binder& b) {
     b("timeToDisable", timeToDisable);
     b("particles", particles);

@@ -23,7 +23,6 @@ class ExitBlocker final : public engine::Component {
 
 public:
     ExitBlocker();
-    ExitBlocker(const ExitBlocker& other);
     void Fields(engine::Binder& b) override;
 
     void BlockerStart();

@@ -18,8 +18,6 @@ class LevelOverviewCamera final : public engine::Component {
 
 public:
     LevelOverviewCamera() = default;
-    LevelOverviewCamera(const LevelOverviewCamera& other)
-        : Component(other), pitch(other.pitch), margin(other.margin) {}
     void Fields(engine::Binder& b) override;
 
     // Frames the generator's current level (nothing without one).

@@ -33,8 +33,6 @@ class LightProbeBaker final : public engine::Component {
 
 public:
     LightProbeBaker() = default;
-    LightProbeBaker(const LightProbeBaker& other)
-        : Component(other), intesityFactor(other.intesityFactor), contrast(other.contrast) {}
     void Fields(engine::Binder& b) override;
 
     // Recomputes every light probe of the scene. Allocates nothing once its buffers have grown.

@@ -14,8 +14,6 @@ class NavMeshBaker final : public engine::Component {
 
 public:
     NavMeshBaker() = default;
-    NavMeshBaker(const NavMeshBaker& other) : Component(other) {}
-
     // Rebuilds the surface's part of the mesh (nothing without a NavMeshSurface on the object).
     void Bake();
     // The surface on the same object (looked up on first use), or null.

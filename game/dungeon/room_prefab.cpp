@@ -35,13 +35,6 @@ RoomPrefab::RoomPrefab() {
     SetUpdatePhases(engine::UpdatePhase::Update);
 }
 
-RoomPrefab::RoomPrefab(const RoomPrefab& other)
-    : Component(other),
-      _roomTemplate(other._roomTemplate),
-      _exits(other._exits),
-      _icon(other._icon),
-      _authoredWaves(other._authoredWaves) {}
-
 void RoomPrefab::Fields(engine::Binder& b) {
     b("roomTemplate", _roomTemplate);
     b("exits", _exits);

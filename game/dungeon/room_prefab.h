@@ -73,7 +73,6 @@ public:
     };
 
     RoomPrefab();
-    RoomPrefab(const RoomPrefab& other);
     void Fields(engine::Binder& b) override;
 
     // ---- the shape ----

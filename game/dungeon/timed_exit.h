@@ -15,8 +15,6 @@ class TimedExit final : public engine::Component {
 
 public:
     TimedExit();
-    TimedExit(const TimedExit& other)
-        : Component(other), lifetime(other.lifetime), _nextScene(other._nextScene) {}
     void Fields(engine::Binder& b) override;
 
     void StartCountdown();

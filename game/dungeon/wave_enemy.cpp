@@ -5,8 +5,6 @@
 
 namespace LevelGeneration {
 
-WaveEnemy::WaveEnemy(const WaveEnemy& other) : Component(other), _playerTeam(other._playerTeam) {}
-
 void WaveEnemy::Fields(engine::Binder& b) {
     b("playerTeam", _playerTeam);
 }

@@ -14,7 +14,6 @@ class WaveEnemy final : public engine::Component, public IWaveEnemy {
 
 public:
     WaveEnemy() = default;
-    WaveEnemy(const WaveEnemy& other);
     void Fields(engine::Binder& b) override;
 
     engine::GameObject* WaveObject() const override { return gameObject(); }

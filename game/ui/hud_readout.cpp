@@ -74,19 +74,6 @@ HudReadout::HudReadout() {
     SetUpdatePhases(engine::UpdatePhase::Update);
 }
 
-HudReadout::HudReadout(const HudReadout& other)
-    : engine::Component(other),
-      bannerTime(other.bannerTime),
-      _healthFill(other._healthFill),
-      _healthLabel(other._healthLabel),
-      _shieldBar(other._shieldBar),
-      _shieldFill(other._shieldFill),
-      _enemiesPanel(other._enemiesPanel),
-      _enemies(other._enemies),
-      _bannerPanel(other._bannerPanel),
-      _banner(other._banner),
-      _gameOver(other._gameOver) {}
-
 void HudReadout::Fields(engine::Binder& b) {
     b("_healthFill", _healthFill);
     b("_healthLabel", _healthLabel);

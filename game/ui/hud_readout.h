@@ -62,7 +62,6 @@ public:
     static std::string HealthText(int health, int maxHealth);
 
     HudReadout();
-    HudReadout(const HudReadout& other);
     void Fields(engine::Binder& b) override;
 
     float bannerTime = 2.0f;  // [Units: s] [Limit: >= 0]

@@ -20,8 +20,6 @@ PauseControl::PauseControl() {
     SetUpdatePhases(engine::UpdatePhase::Update | engine::UpdatePhase::LateUpdate);
 }
 
-PauseControl::PauseControl(const PauseControl& other) : engine::Component(other), _overlay(other._overlay) {}
-
 void PauseControl::Fields(engine::Binder& b) {
     b("_overlay", _overlay);
 }

@@ -18,7 +18,6 @@ class PauseControl : public engine::Component {
 
 public:
     PauseControl();
-    PauseControl(const PauseControl& other);
     void Fields(engine::Binder& b) override;
 
 protected:

@@ -15,12 +15,6 @@ engine::Transform* PlayerTransform() {
 
 CameraParent::CameraParent() { SetUpdatePhases(engine::UpdatePhase::LateUpdate); }
 
-CameraParent::CameraParent(const CameraParent& other)
-    : engine::Component(other),
-      trackPlayer(other.trackPlayer),
-      smoothTime(other.smoothTime),
-      yTargetOffset(other.yTargetOffset) {}
-
 void CameraParent::Fields(engine::Binder& b) {
     b("trackPlayer", trackPlayer);
     b("smoothTime", smoothTime);

@@ -23,8 +23,6 @@ class CameraParent : public engine::Component {
 
 public:
     CameraParent();
-    // Copies the authored fields; the copy follows nothing yet.
-    CameraParent(const CameraParent& other);
     void Fields(engine::Binder& b) override;
 
     // Where the rig is heading: the target's position raised by the camera's yTargetOffset.

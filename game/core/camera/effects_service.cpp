@@ -30,11 +30,6 @@ const GameSetup& CurrentSetup() {
 
 EffectsService::EffectsService() { SetUpdatePhases(engine::UpdatePhase::LateUpdate); }
 
-EffectsService::EffectsService(const EffectsService& other)
-    : engine::Component(other),
-      _blobShadowRenderer(other._blobShadowRenderer),
-      _bloodSplatRenderer(other._bloodSplatRenderer) {}
-
 void EffectsService::Fields(engine::Binder& b) {
     b("_blobShadowRenderer", _blobShadowRenderer);
     b("_bloodSplatRenderer", _bloodSplatRenderer);

@@ -62,8 +62,6 @@ public:
     static constexpr int kBloodTiles = 4;
 
     EffectsService();
-    // Copies the authored fields; the copy remembers no indicators.
-    EffectsService(const EffectsService& other);
     void Fields(engine::Binder& b) override;
 
     // The newest live service, or null.

@@ -12,7 +12,6 @@ class MimicMeshShadow : public MimicShadow {
 
 public:
     MimicMeshShadow() = default;
-    MimicMeshShadow(const MimicMeshShadow& other) : MimicShadow(other), _static(other._static) {}
     void Fields(engine::Binder& b) override;
 
     bool Static() const { return _static; }

@@ -20,13 +20,6 @@ engine::Material DefaultShadowMaterial() {
 
 MimicShadow::MimicShadow() : _material(DefaultShadowMaterial()) {}
 
-MimicShadow::MimicShadow(const MimicShadow& other)
-    : engine::Component(other),
-      IUpdateable(other),
-      _caster(other._caster),
-      _lightDirection(other._lightDirection),
-      _material(other._material) {}
-
 void MimicShadow::Fields(engine::Binder& b) {
     b("_caster", _caster);
     b("_lightDirection", _lightDirection);

@@ -24,8 +24,6 @@ class MimicShadow : public engine::Component, public IUpdateable {
 
 public:
     MimicShadow();
-    // Copies the authored fields; the copy starts again.
-    MimicShadow(const MimicShadow& other);
     void Fields(engine::Binder& b) override;
 
     // The start step has run.

@@ -19,7 +19,6 @@ class MimicSkinnedShadow : public MimicShadow {
 
 public:
     MimicSkinnedShadow() = default;
-    MimicSkinnedShadow(const MimicSkinnedShadow& other) : MimicShadow(other), _localSpace(other._localSpace) {}
     void Fields(engine::Binder& b) override;
 
     bool LocalSpace() const { return _localSpace; }

@@ -4,8 +4,6 @@
 
 PlayerCamera::PlayerCamera() { SetUpdatePhases(engine::UpdatePhase::LateUpdate); }
 
-PlayerCamera::PlayerCamera(const PlayerCamera& other) : engine::Component(other), offset(other.offset) {}
-
 void PlayerCamera::Fields(engine::Binder& b) { b("offset", offset); }
 
 void PlayerCamera::FindPlayer() {

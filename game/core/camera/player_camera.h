@@ -15,7 +15,6 @@ class PlayerCamera : public engine::Component {
 
 public:
     PlayerCamera();
-    PlayerCamera(const PlayerCamera& other);
     void Fields(engine::Binder& b) override;
 
     glm::vec3 offset{0.0f, 10.0f, -8.0f};  // in the camera's own axes [Units: world units]

@@ -12,13 +12,6 @@ namespace {
 constexpr int kTag = 0;
 }
 
-SandboxPanel::SandboxPanel(const SandboxPanel& other)
-    : engine::Component(other),
-      _shakeButton(other._shakeButton),
-      _shadowsToggle(other._shadowsToggle),
-      _speedSlider(other._speedSlider),
-      _status(other._status) {}
-
 void SandboxPanel::Fields(engine::Binder& b) {
     b("_shakeButton", _shakeButton);
     b("_shadowsToggle", _shadowsToggle);

@@ -17,7 +17,6 @@ class SandboxPanel : public engine::Component {
 
 public:
     SandboxPanel() = default;
-    SandboxPanel(const SandboxPanel& other);
     void Fields(engine::Binder& b) override;
 
 protected:

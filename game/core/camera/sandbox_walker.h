@@ -16,7 +16,6 @@ class SandboxWalker : public engine::Component {
 
 public:
     SandboxWalker();
-    SandboxWalker(const SandboxWalker& other) = default;
     void Fields(engine::Binder& b) override;
 
     float Speed() const { return _speed; }

@@ -7,8 +7,6 @@
 
 ScreenShake::ScreenShake() { SetUpdatePhases(engine::UpdatePhase::Update); }
 
-ScreenShake::ScreenShake(const ScreenShake& other) : engine::Component(other), shakeDecay(other.shakeDecay) {}
-
 void ScreenShake::Fields(engine::Binder& b) { b("shakeDecay", shakeDecay); }
 
 void ScreenShake::Shake() {

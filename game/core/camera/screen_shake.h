@@ -19,7 +19,6 @@ class ScreenShake : public engine::Component {
 
 public:
     ScreenShake();
-    ScreenShake(const ScreenShake& other);
     void Fields(engine::Binder& b) override;
 
     // A shake of the camera's default intensity (the decay stays as it is).

@@ -24,7 +24,6 @@ class SpellIndicator : public engine::Component {
 
 public:
     SpellIndicator() = default;
-    SpellIndicator(const SpellIndicator& other) : engine::Component(other), _fill(other._fill) {}
     void Fields(engine::Binder& b) override;
 
     void Show();

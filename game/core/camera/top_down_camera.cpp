@@ -9,16 +9,6 @@
 
 TopDownCamera::TopDownCamera() { SetUpdatePhases(engine::UpdatePhase::LateUpdate); }
 
-TopDownCamera::TopDownCamera(const TopDownCamera& other)
-    : engine::Component(other),
-      target(other.target),
-      height(other.height),
-      depth(other.depth),
-      yTargetOffset(other.yTargetOffset),
-      yRotOffset(other.yRotOffset),
-      intensity(other.intensity),
-      minHorizontalFieldOfView(other.minHorizontalFieldOfView) {}
-
 void TopDownCamera::Fields(engine::Binder& b) {
     b("target", target);
     b("height", height);

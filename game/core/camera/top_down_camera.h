@@ -30,8 +30,6 @@ class TopDownCamera : public engine::Component {
 
 public:
     TopDownCamera();
-    // Copies the authored fields; the copy has no rig yet.
-    TopDownCamera(const TopDownCamera& other);
     void Fields(engine::Binder& b) override;
 
     // The rig's shake (looked up once on the rig, then kept); null before the rig exists.

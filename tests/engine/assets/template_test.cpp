@@ -231,7 +231,7 @@ TEST_F(TemplateTest, CopyOfALiveObjectRemapsReferencesInsideItAndKeepsTheOthers)
     engine::GameObject* original = engine::Instantiate(_scene, *knight);
     original->transform()->SetPosition({3, 0, 0});
     Body* body = original->GetComponent<Body>();
-    body->_health = 12.0f;  // live state is copied too
+    body->_health = 12.0f;  // the live value of an authored field is copied
     body->_other.Set(outside);
     Pinned* pinned = original->transform()->Find("Model")->gameObject()->AddComponent<Pinned>();
     pinned->_count = 4;
@@ -248,7 +248,7 @@ TEST_F(TemplateTest, CopyOfALiveObjectRemapsReferencesInsideItAndKeepsTheOthers)
     EXPECT_EQ(copied->_weapon.Get(),
               copy->transform()->Find("Model/Hips/Hand_R/Sword")->gameObject()->GetComponent<Weapon>());
     EXPECT_EQ(copied->_other.Get(), outside);  // outside the copied hierarchy: kept
-    EXPECT_EQ(copied->awakeCount, 2);  // members are copied as they are (1), then the copy awoke
+    EXPECT_EQ(copied->awakeCount, 1);  // run state is not copied: only the copy's own Awake counts
     EXPECT_FALSE(copy->transform()->Find("Shadow")->gameObject()->ActiveSelf());
 
     Pinned* pinnedCopy = copy->transform()->Find("Model")->gameObject()->GetComponent<Pinned>();

@@ -7,6 +7,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "engine/assets/asset_database.h"
+#include "engine/assets/component_registry.h"
 #include "engine/assets/instantiate.h"
 #include "engine/assets/template.h"
 #include "engine/audio/audio_listener.h"
@@ -176,7 +177,7 @@ TEST_F(AudioSourceTest, CopyTakesTheSettingsButNotTheSound) {
     source->SetVolume(0.3f);
     source->SetOutput("Music");
     source->Play();
-    auto* copy = static_cast<AudioSource*>(Create("Copy")->AddComponent(source->Clone()));
+    auto* copy = static_cast<AudioSource*>(Create("Copy")->AddComponent(engine::ComponentRegistry::Copy(*source)));
     EXPECT_EQ(copy->Clip(), &loop);
     EXPECT_FLOAT_EQ(copy->Volume(), 0.3f);
     EXPECT_TRUE(copy->Loop());

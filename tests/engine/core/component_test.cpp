@@ -176,22 +176,4 @@ TEST_F(ComponentLifecycle, UpdatesOnlyForOptedInPhases) {
     EXPECT_EQ(log, (Journal{"LateUpdate", "LateUpdate"}));
 }
 
-TEST(ComponentClone, CopiesAuthoredStateWithANewIdentityAndNoObject) {
-    Journal log;
-    Probe original("p", log, 7);
-    original.SetEnabled(false);
-    auto copy = original.Clone();
-    ASSERT_NE(copy, nullptr);
-    auto* probe = dynamic_cast<Probe*>(copy.get());
-    ASSERT_NE(probe, nullptr);
-    EXPECT_EQ(probe->Tag(), "p");
-    EXPECT_EQ(probe->ExecutionOrder(), 7);
-    EXPECT_FALSE(probe->Enabled());
-    EXPECT_NE(probe->Id(), original.Id());
-    EXPECT_EQ(probe->gameObject(), nullptr);
-    EXPECT_FALSE(probe->IsAwake());
-    EXPECT_EQ(copy->TypeName(), "Probe");
-    EXPECT_EQ(EarlyProbe::StaticTypeName(), "EarlyProbe");
-}
-
 }  // namespace
