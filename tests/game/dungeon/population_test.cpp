@@ -400,6 +400,48 @@ TEST_F(PopulatedLevelTest, WavesComeOneAfterTheOtherAndTheRoomClearsWhenTheLastI
     EXPECT_EQ(room->CurrentWave(), waves - 1);
 }
 
+TEST_F(PopulatedLevelTest, OnlyLivingAlliesFollowIntoTheNextLevel) {
+    Build(7);
+    const auto listed = Gen().SpawnedCharacters();
+    ASSERT_GE(listed.size(), 3u);
+    const GameManager* manager = GameManager::Instance();
+    ASSERT_NE(manager, nullptr);
+    struct Case {
+        const char* name;
+        bool ally;
+        bool dies;
+        bool follows;
+    } cases[] = {
+        {"a living ally", true, false, true},
+        {"an ally that fell", true, true, false},
+        {"an enemy", false, false, false},
+    };
+    std::vector<RoomPrefab::WaveMember> members;
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        members.push_back(listed[i]);
+        auto* enemy = dynamic_cast<CharacterWaveEnemy*>(listed[i].Get());
+        ASSERT_NE(enemy, nullptr);
+        if (cases[i].ally) enemy->GetCharacter()->SetTeam(manager->Setup().PlayerTeam());
+        if (cases[i].dies) {
+            enemy->Release();
+            enemy->GetCharacter()->Health()->Die();
+        }
+    }
+
+    Build(8);
+    RunFrames(1);
+    const auto after = Gen().SpawnedCharacters();
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        IWaveEnemy* enemy = members[i].Get();
+        EXPECT_EQ(enemy != nullptr, cases[i].follows);
+        const bool stillListed = std::any_of(after.begin(), after.end(), [&](const RoomPrefab::WaveMember& m) {
+            return enemy && m.Get() == enemy;
+        });
+        EXPECT_EQ(stillListed, cases[i].follows);
+    }
+}
+
 TEST_F(PopulatedLevelTest, TheLevelGroupDecidesWhichEnemiesCome) {
     // The first two groups (levels 1-2 and 3-5) send one kind each.
     LevelEnemies first, second;
