@@ -1,6 +1,6 @@
-// AiController: its decisions (distance bands, fallback, revenge, followers, combos), its use of
-// the navigation agent, its events, and a chase across a baked floor. Decision tests call the
-// controller's physics step directly, so the attack input it chose is still there to read (the
+// AiController: its decisions (distance bands, facing, fallback, revenge, followers, combos), its
+// use of the navigation agent, its events, and a chase across a baked floor. Decision tests call
+// the controller's physics step directly, so the attack input it chose is still there to read (the
 // frame update would hand it to the character and clear it).
 #include <algorithm>
 #include <cmath>

@@ -312,8 +312,9 @@ TEST_F(CharacterCombat, AKnockUpResistantCharacterTakesAKnockUpAsAKnockBack) {
     std::string resistant = combat_test::kTarget;
     resistant.insert(resistant.find('{') + 1, R"( "_knockedupResistant": true,)");
     Content().AddMemoryFile("characters/test_resistant.json", resistant);
-    Content().AddMemoryFile("templates/test/resistant.json",
-                            character_test::CharacterJson("characters/test_resistant.json", "templates/test/model.json"));
+    Content().AddMemoryFile(
+        "templates/test/resistant.json",
+        character_test::CharacterJson("characters/test_resistant.json", "templates/test/model.json"));
     struct Case {
         const char* templ;
         Character::state reaction;

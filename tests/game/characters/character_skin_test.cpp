@@ -266,8 +266,9 @@ TEST_F(CharacterSkin, AttackSlotsFillInOrderAndRefuseWhatHasNoSlot) {
     Content().AddMemoryFile("characters/test_slots.json", R"({
         "_stats": {"_health": 10, "_damage": 1, "_forwardSpeed": 5, "_rotationSpeed": 10},
         "_idleAnimation": {"_animation": "clips/test_a.json"}, "_attack1": "moves/sword_slash_1.json"})");
-    Content().AddMemoryFile("templates/test/slots.json",
-                            character_test::CharacterJson("characters/test_slots.json", "templates/test/model.json"));
+    Content().AddMemoryFile(
+        "templates/test/slots.json",
+        character_test::CharacterJson("characters/test_slots.json", "templates/test/model.json"));
     std::vector<const Move*> moves;
     for (int i = 0; i < 4; ++i) {
         const std::string id = "Slot" + std::to_string(i);

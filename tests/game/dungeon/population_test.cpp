@@ -1,7 +1,8 @@
 // Filling rooms with enemy waves: the per-wave budget and maximum, the wave counts of room and
 // level group, where enemies stand (on the navigation mesh, inside their room), that they wait
 // inactive; then a generated level of the game's own content played room by room, the level group
-// deciding which enemies come, and the hook that hands each level to the breakable placement.
+// deciding which enemies come, the allies carried on to the next level, and the hook that hands
+// each level to the breakable placement.
 #include <algorithm>
 #include <set>
 #include <string>
@@ -435,9 +436,8 @@ TEST_F(PopulatedLevelTest, OnlyLivingAlliesFollowIntoTheNextLevel) {
         SCOPED_TRACE(cases[i].name);
         IWaveEnemy* enemy = members[i].Get();
         EXPECT_EQ(enemy != nullptr, cases[i].follows);
-        const bool stillListed = std::any_of(after.begin(), after.end(), [&](const RoomPrefab::WaveMember& m) {
-            return enemy && m.Get() == enemy;
-        });
+        auto holds = [&](const RoomPrefab::WaveMember& m) { return m.Get() == enemy; };
+        const bool stillListed = enemy && std::any_of(after.begin(), after.end(), holds);
         EXPECT_EQ(stillListed, cases[i].follows);
     }
 }

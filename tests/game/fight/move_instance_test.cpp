@@ -1,5 +1,6 @@
 // The running move: the clock (speed changes, ground gate, the end test before the timeline), the
-// fire-once lists per start, latest-passed entries, hit windows, the spell indicator and teleport.
+// fire-once lists per start, latest-passed entries, self-applied forces, the attack marker, hit
+// windows, the spell indicator and teleport.
 #include "game/fight/move_instance.h"
 
 #include <array>
