@@ -231,6 +231,37 @@ TEST_F(ArenaFightTest, TheHeavyKnocksADummyUpAndAHitInTheAirKeepsItUpUntilItLand
     EXPECT_TRUE(StepUntil(3.0f, [&] { return dummy->State() == State::Idle; }));
 }
 
+TEST_F(ArenaFightTest, TheHerosDeathIsGameOverAndOnlyOtherDeathsAreRelayedAsKills) {
+    LoadArena();
+    GameManager* manager = GameManager::Instance();
+    ASSERT_EQ(manager->Player(), hero);
+    std::vector<Character*> relayed;
+    manager->OnCharacterDie.Subscribe([&](Character* c) { relayed.push_back(c); });
+    int gameOvers = 0;
+    manager->OnGameOver.Subscribe([&] { ++gameOvers; });
+
+    Character* dummy = Get("Dummy Left");
+    ASSERT_NE(dummy, nullptr);
+    const struct {
+        Character* dies;
+        std::vector<Character*> relayed;  // every death relayed so far
+        int gameOvers;
+    } cases[] = {
+        {dummy, {dummy}, 0},
+        {hero, {dummy}, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.dies->gameObject()->Name());
+        // As a lethal hit ends it: the health runs out, then the character dies.
+        c.dies->Health()->Die();
+        c.dies->Kill();
+        Step(1);
+        EXPECT_TRUE(c.dies->IsDead());
+        EXPECT_EQ(relayed, c.relayed);
+        EXPECT_EQ(gameOvers, c.gameOvers);
+    }
+}
+
 TEST_F(ArenaFightTest, EachDeathTypeEndsADummyItsOwnWay) {
     LoadArena();
     Deactivate("Archer");

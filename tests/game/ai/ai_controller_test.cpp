@@ -1,6 +1,6 @@
-// AiController: its decisions (distance bands, fallback, revenge, followers, combos), its use of
-// the navigation agent, its events, and a chase across a baked floor. Decision tests call the
-// controller's physics step directly, so the attack input it chose is still there to read (the
+// AiController: its decisions (distance bands, facing, fallback, revenge, followers, combos), its
+// use of the navigation agent, its events, and a chase across a baked floor. Decision tests call
+// the controller's physics step directly, so the attack input it chose is still there to read (the
 // frame update would hand it to the character and clear it).
 #include <algorithm>
 #include <cmath>
@@ -223,6 +223,28 @@ TEST_F(AiControllerTest, DistanceBandsChooseAMoveWhoseIdealDistanceSuitsOrChase)
     }
 }
 
+TEST_F(AiControllerTest, AnAttackerTurnsToFaceItsEnemy) {
+    Bake();
+    // A long attack rate: it stands in the attack state, facing its enemy, without striking.
+    AiController* ai =
+        SpawnAi(R"({"_attackDistance": 3.0, "_attackRate": 100.0, "_revengeChance": 1.0})", {0, 0, 0});
+    Character* target = SpawnTarget({1.5f, 0, 0});
+    Character* self = ai->GetCharacter();
+    Provoke(ai, target);
+    // The fighter starts facing +z; each place is away from where it looked before.
+    const glm::vec3 places[] = {{1.5f, 0, 0}, {-1.5f, 0, 0}, {0, 0, -1.5f}, {1.0f, 0, -1.1f}};
+    for (const glm::vec3& at : places) {
+        SCOPED_TRACE(at.x);
+        SCOPED_TRACE(at.z);
+        Place(target, at);
+        RunSeconds(1.0f);
+        ASSERT_EQ(ai->State(), State::Attack);
+        const glm::vec3 toEnemy = target->transform()->Position() - self->transform()->Position();
+        const glm::vec3 flat = glm::normalize(glm::vec3(toEnemy.x, 0.0f, toEnemy.z));
+        EXPECT_GT(glm::dot(self->Forward(), flat), 0.99f);
+    }
+}
+
 TEST_F(AiControllerTest, MovesOnCooldownAreSkippedAndTheFifthAttackAnswersWithAttackE) {
     Bake();
     AiController* ai = SpawnAi(kFighterAi, {0, 0, 0});
@@ -308,6 +330,8 @@ TEST_F(AiControllerTest, RevengeTurnsOnTheAttackerByChance) {
         z += 6.0f;
         // Through the character's damage event, as the combat code raises it.
         ai->GetCharacter()->OnDamage.Raise(first, HitData());
+        // An idle controller turns on its attacker at once.
+        EXPECT_EQ(ai->State(), c.revenge ? State::Attack : State::Idle) << c.ai;
         for (int i = 0; i < 10; ++i) ai->ManagedFixedUpdate();
         if (!c.revenge) {
             EXPECT_EQ(ai->Enemy(), nullptr) << c.ai;
@@ -318,10 +342,11 @@ TEST_F(AiControllerTest, RevengeTurnsOnTheAttackerByChance) {
         EXPECT_EQ(ai->Enemy(), first) << c.ai;
         EXPECT_EQ(ai->State(), State::Chase) << c.ai;
         // A new attacker takes the old one's place; the path target is dropped until the next
-        // decision.
+        // decision, and a chase stays a chase until then.
         ai->GetCharacter()->OnDamage.Raise(second, HitData());
         EXPECT_EQ(ai->Enemy(), second) << c.ai;
         EXPECT_FALSE(ai->HaveDestination()) << c.ai;
+        EXPECT_EQ(ai->State(), State::Chase) << c.ai;
         // Without an attacker nothing happens.
         ai->GetCharacter()->OnDamage.Raise(nullptr, HitData());
         EXPECT_EQ(ai->Enemy(), second) << c.ai;

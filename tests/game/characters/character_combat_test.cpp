@@ -308,6 +308,35 @@ TEST_F(CharacterCombat, HurtAndKnockbackEndWithTheirStun) {
     }
 }
 
+TEST_F(CharacterCombat, AKnockUpResistantCharacterTakesAKnockUpAsAKnockBack) {
+    std::string resistant = combat_test::kTarget;
+    resistant.insert(resistant.find('{') + 1, R"( "_knockedupResistant": true,)");
+    Content().AddMemoryFile("characters/test_resistant.json", resistant);
+    Content().AddMemoryFile(
+        "templates/test/resistant.json",
+        character_test::CharacterJson("characters/test_resistant.json", "templates/test/model.json"));
+    struct Case {
+        const char* templ;
+        Character::state reaction;
+        const char* clip;
+        Character::state afterStun;  // 0.6 s later (stun 0.5 s)
+    } cases[] = {
+        {"templates/test/target.json", Character::state::Knockup, "Knockup", Character::state::Down},
+        {"templates/test/resistant.json", Character::state::Knockback, "Knockback", Character::state::Idle},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.templ);
+        Character* target = Settled(c.templ, {0, 0, 1.2f});
+        ASSERT_NE(target, nullptr);
+        target->Damage(nullptr, Hit(kKnockup), DeathTypeReference(0), 0.0f);
+        EXPECT_EQ(target->State(), c.reaction);
+        EXPECT_EQ(Clip(*target), c.clip);
+        Step(30);
+        EXPECT_EQ(target->State(), c.afterStun);
+        Scene().DestroyImmediate(target->gameObject());
+    }
+}
+
 TEST_F(CharacterCombat, KnockedUpOnTheGroundLiesDownThenStandsUp) {
     Character* target = Target();
     ASSERT_NE(target, nullptr);

@@ -1,4 +1,4 @@
-// Character: clip registration, stances, equipment visuals and model changes.
+// Character: clip registration, attack slots, stances, equipment visuals, body parts and model changes.
 #include <cmath>
 #include <string>
 #include <vector>
@@ -258,6 +258,75 @@ TEST_F(CharacterSkin, MoveClipsAreRegisteredUnderTheirIdsAlongTheirChains) {
     c->ClearAttackMoves();
     EXPECT_FALSE(c->HaveMove(loop));
     EXPECT_TRUE(c->HaveMove(slash));
+}
+
+TEST_F(CharacterSkin, AttackSlotsFillInOrderAndRefuseWhatHasNoSlot) {
+    using Tolvern::FightSystem::Move;
+    using Input = Tolvern::FightSystem::inputType;
+    Content().AddMemoryFile("characters/test_slots.json", R"({
+        "_stats": {"_health": 10, "_damage": 1, "_forwardSpeed": 5, "_rotationSpeed": 10},
+        "_idleAnimation": {"_animation": "clips/test_a.json"}, "_attack1": "moves/sword_slash_1.json"})");
+    Content().AddMemoryFile(
+        "templates/test/slots.json",
+        character_test::CharacterJson("characters/test_slots.json", "templates/test/model.json"));
+    std::vector<const Move*> moves;
+    for (int i = 0; i < 4; ++i) {
+        const std::string id = "Slot" + std::to_string(i);
+        const std::string path = "moves/test_" + id + ".json";
+        Content().AddMemoryFile(path, R"({"_id": ")" + id + R"(", "_animation": "clips/test_c.json"})");
+        moves.push_back(Content().Load<Move>(path));
+        ASSERT_NE(moves.back(), nullptr);
+    }
+    Character* c = Spawn("templates/test/slots.json");
+    ASSERT_NE(c, nullptr);
+    std::vector<const Move*> announced;
+    c->OnSetAttackMove.Subscribe([&](const Move* m) { announced.push_back(m); });
+    auto slots = [c] { return std::vector<const Move*>{c->Attack2(), c->Attack3(), c->Attack4()}; };
+
+    // No move, or an id that names no slot: nothing changes and nothing is announced.
+    const struct {
+        const Move* move;
+        int id;
+    } refused[] = {{nullptr, 0}, {moves[0], -1}, {moves[0], 3}, {moves[0], 4}};
+    for (const auto& r : refused) {
+        SCOPED_TRACE(r.id);
+        c->SetAttackMove(r.move, r.id);
+        EXPECT_EQ(slots(), (std::vector<const Move*>{nullptr, nullptr, nullptr}));
+        EXPECT_TRUE(announced.empty());
+    }
+    EXPECT_FALSE(c->ClipPlayer()->HasClip("Slot0"));
+
+    // Added moves take B, C, D in that order; a fourth finds no slot.
+    for (const Move* m : moves) c->AddAttackMove(m);
+    EXPECT_EQ(slots(), (std::vector<const Move*>{moves[0], moves[1], moves[2]}));
+    EXPECT_EQ(announced, (std::vector<const Move*>{moves[0], moves[1], moves[2]}));
+    EXPECT_EQ(c->GetMove(Input::AttackB), moves[0]);
+    EXPECT_EQ(c->GetMove(Input::AttackD), moves[2]);
+    for (const char* id : {"Slot0", "Slot1", "Slot2"}) EXPECT_TRUE(c->ClipPlayer()->HasClip(id)) << id;
+    EXPECT_FALSE(c->HaveMove(moves[3]));
+
+    // A slot set by id replaces what it held.
+    c->SetAttackMove(moves[3], 1);
+    EXPECT_EQ(slots(), (std::vector<const Move*>{moves[0], moves[3], moves[2]}));
+    EXPECT_EQ(announced.back(), moves[3]);
+    EXPECT_TRUE(c->ClipPlayer()->HasClip("Slot3"));
+}
+
+TEST_F(CharacterSkin, ABodyPartPastTheLastIsTheLast) {
+    // The walker has three parts: Head, LeftArm (Hand_L) and RightArm (Hand_R); the legs of the
+    // fight system's body parts fall on the last one.
+    Character* c = Spawn();
+    ASSERT_NE(c, nullptr);
+    const struct {
+        int part;
+        const char* bone;
+    } cases[] = {{0, "Head"}, {1, "Hand_L"}, {2, "Hand_R"}, {3, "Hand_R"}, {4, "Hand_R"}, {40, "Hand_R"}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.part);
+        const engine::Transform* part = c->GetBodyPart(k.part);
+        ASSERT_NE(part, nullptr);
+        EXPECT_EQ(part->gameObject()->Name(), k.bone);
+    }
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // Filling rooms with enemy waves: the per-wave budget and maximum, the wave counts of room and
 // level group, where enemies stand (on the navigation mesh, inside their room), that they wait
 // inactive; then a generated level of the game's own content played room by room, the level group
-// deciding which enemies come, and the hook that hands each level to the breakable placement.
+// deciding which enemies come, the allies carried on to the next level, and the hook that hands
+// each level to the breakable placement.
 #include <algorithm>
 #include <set>
 #include <string>
@@ -398,6 +399,47 @@ TEST_F(PopulatedLevelTest, WavesComeOneAfterTheOtherAndTheRoomClearsWhenTheLastI
     }
     EXPECT_TRUE(Gen().Cleared(node)) << "an enemy turned ally does not hold the room";
     EXPECT_EQ(room->CurrentWave(), waves - 1);
+}
+
+TEST_F(PopulatedLevelTest, OnlyLivingAlliesFollowIntoTheNextLevel) {
+    Build(7);
+    const auto listed = Gen().SpawnedCharacters();
+    ASSERT_GE(listed.size(), 3u);
+    const GameManager* manager = GameManager::Instance();
+    ASSERT_NE(manager, nullptr);
+    struct Case {
+        const char* name;
+        bool ally;
+        bool dies;
+        bool follows;
+    } cases[] = {
+        {"a living ally", true, false, true},
+        {"an ally that fell", true, true, false},
+        {"an enemy", false, false, false},
+    };
+    std::vector<RoomPrefab::WaveMember> members;
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        members.push_back(listed[i]);
+        auto* enemy = dynamic_cast<CharacterWaveEnemy*>(listed[i].Get());
+        ASSERT_NE(enemy, nullptr);
+        if (cases[i].ally) enemy->GetCharacter()->SetTeam(manager->Setup().PlayerTeam());
+        if (cases[i].dies) {
+            enemy->Release();
+            enemy->GetCharacter()->Health()->Die();
+        }
+    }
+
+    Build(8);
+    RunFrames(1);
+    const auto after = Gen().SpawnedCharacters();
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        IWaveEnemy* enemy = members[i].Get();
+        EXPECT_EQ(enemy != nullptr, cases[i].follows);
+        auto holds = [&](const RoomPrefab::WaveMember& m) { return m.Get() == enemy; };
+        const bool stillListed = enemy && std::any_of(after.begin(), after.end(), holds);
+        EXPECT_EQ(stillListed, cases[i].follows);
+    }
 }
 
 TEST_F(PopulatedLevelTest, TheLevelGroupDecidesWhichEnemiesCome) {

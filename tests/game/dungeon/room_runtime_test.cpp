@@ -69,28 +69,37 @@ protected:
         return door - glm::vec3(d.x, 0.0f, d.y) * depth;
     }
 
-    // The blocker's collider stands across each connected exit of `node`.
+    // The blocker's collider stands across each connected exit of `node`: it is found at the
+    // opening's centre and at both of its edges (a gate turned along the exit's direction would be
+    // found at the centre only).
     int SealedExits(int node) {
         const RoomTreeNode& n = Tree()[static_cast<std::size_t>(node)];
         int sealed = 0;
-        engine::PhysicsWorld& physics = engine::PhysicsWorld::Of(Scene());
         for (int e = 0; e < static_cast<int>(n.roomPrefab->exits.size()); ++e) {
             const RoomExit& exit = n.roomPrefab->exits[static_cast<std::size_t>(e)];
             const glm::vec3 door = Gen().SpawnedRoom(node)->transform()->TransformPoint(exit.position);
-            engine::Collider* found[8];
-            const int count = physics.OverlapSphere(door + glm::vec3(0, 1.5f, 0), 0.3f, found);
-            for (int i = 0; i < count; ++i)
-                if (found[i]->gameObject()->transform()->Parent() && found[i]
-                                                                         ->gameObject()
-                                                                         ->transform()
-                                                                         ->Parent()
-                                                                         ->gameObject()
-                                                                         ->GetComponent<ExitBlocker>()) {
-                    ++sealed;
-                    break;
-                }
+            const glm::vec2 d = exit.RotatedDirection(n.rotation);
+            const glm::vec3 across = Gen().transform()->Rotation() * glm::vec3(-d.y, 0.0f, d.x);
+            const glm::vec3 middle = door + glm::vec3(0, 1.5f, 0);
+            const bool blocked = BlockerAt(middle) && BlockerAt(middle + across * kHalfOpening) &&
+                                 BlockerAt(middle - across * kHalfOpening);
+            if (blocked) ++sealed;
         }
         return sealed;
+    }
+
+    // Half the width of an opening that a blocker must close.
+    static constexpr float kHalfOpening = 1.3f;
+
+    // An exit blocker's collider is within a small sphere around `point`.
+    bool BlockerAt(const glm::vec3& point) {
+        engine::Collider* found[8];
+        const int count = engine::PhysicsWorld::Of(Scene()).OverlapSphere(point, 0.2f, found);
+        for (int i = 0; i < count; ++i) {
+            const engine::Transform* parent = found[i]->gameObject()->transform()->Parent();
+            if (parent && parent->gameObject()->GetComponent<ExitBlocker>()) return true;
+        }
+        return false;
     }
 
     int ConnectedExits(int node) {

@@ -183,6 +183,11 @@ public:
     engine::LayerMask HitsLayer() const override { return 1u; }
     float CapsuleRadius() const override { return 0.5f; }
     void AddForces(const glm::vec3& f) override { forces += f; }
+    // Clearing the owner's forces empties what it was handed so far.
+    void ResetForces() override {
+        ++resetForcesCalls;
+        forces = glm::vec3(0.0f);
+    }
     void ActivateGravity(bool on) override { gravity = on; }
     void ActivateDrag(bool) override {}
     void MoveBody(const glm::vec3& d) override { bodyMoved += d; }

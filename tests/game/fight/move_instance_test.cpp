@@ -1,5 +1,6 @@
 // The running move: the clock (speed changes, ground gate, the end test before the timeline), the
-// fire-once lists per start, latest-passed entries, hit windows, the spell indicator and teleport.
+// fire-once lists per start, latest-passed entries, self-applied forces, the attack marker, hit
+// windows, the spell indicator and teleport.
 #include "game/fight/move_instance.h"
 
 #include <array>
@@ -165,6 +166,54 @@ TEST_F(MoveInstanceTest, OnlyTheLatestPassedParticleSpawns) {
     // An entry without a template spawns nothing but is handled.
     RunToEnd(instance);
     EXPECT_EQ(owner.Count("particle"), 1);
+}
+
+TEST_F(MoveInstanceTest, SelfForceClearsTheOwnersForcesFirstWhenAsked) {
+    struct Case {
+        const char* resetForces;
+        int resets;
+        glm::vec3 forces;  // what the owner holds after the entry
+    } cases[] = {
+        {"false", 0, {0, 3, 3}},
+        {"true", 1, {0, 2, 1}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.resetForces);
+        auto move = MakeMove(std::string(R"({"_selfAppliedForces": [{"_castTime": 0.05, "_forces": [1, 2],
+            "_resetForces": )") + c.resetForces + "}]}");
+        owner.forces = {0, 1, 2};  // a push from earlier, e.g. a hit
+        owner.resetForcesCalls = 0;
+        instance.SetMove(*move);
+        RunToEnd(instance);
+        EXPECT_EQ(owner.resetForcesCalls, c.resets);
+        EXPECT_EQ(owner.forces, c.forces);
+    }
+}
+
+TEST_F(MoveInstanceTest, AttackMarkerSpawnsOnceFromItsCastTime) {
+    auto move = MakeMove(R"({"_haveAttackMarker": true, "_attackMarker": {"_castTime": 0.3}})");
+    Bind(move->AttackMarker().Particles(), _effect);
+    auto withoutTemplate = MakeMove(R"({"_haveAttackMarker": true, "_attackMarker": {"_castTime": 0.1}})");
+    auto switchedOff = MakeMove(R"({"_haveAttackMarker": false, "_attackMarker": {"_castTime": 0.1}})");
+    Bind(switchedOff->AttackMarker().Particles(), _effect);
+
+    instance.SetMove(*move);
+    for (int i = 0; i < 14; ++i) instance.Tick(kStep);  // clock 0.28
+    EXPECT_EQ(owner.Count("marker"), 0);
+    for (int i = 0; i < 2; ++i) instance.Tick(kStep);
+    EXPECT_EQ(owner.Count("marker"), 1);
+    RunToEnd(instance);
+    EXPECT_EQ(owner.Count("marker"), 1);
+    // A new start marks the attack again.
+    instance.SetMove(*move);
+    RunToEnd(instance);
+    EXPECT_EQ(owner.Count("marker"), 2);
+    // No template, or no marker: nothing is spawned.
+    for (const Move* other : {withoutTemplate.get(), switchedOff.get()}) {
+        instance.SetMove(*other);
+        RunToEnd(instance);
+    }
+    EXPECT_EQ(owner.Count("marker"), 2);
 }
 
 TEST_F(MoveInstanceTest, NextHitWindowHitsTargetsAgain) {
