@@ -1,10 +1,16 @@
+// Character: its life and setup, its stats, its movement operations and its managed loop, and the
+// calls it forwards to the collaborators it owns (see character.h).
 #include "game/characters/character.h"
 
 #include <algorithm>
+#include <memory>
+#include <utility>
 
 #include <glm/geometric.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 #include "engine/anim/clip_player.h"
+#include "engine/anim/clip_state.h"
 #include "engine/core/game_object.h"
 #include "engine/core/math.h"
 #include "engine/core/random.h"
@@ -12,26 +18,26 @@
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
 #include "engine/physics/capsule_collider.h"
+#include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
 #include "game/characters/character_data.h"
 #include "game/characters/character_model.h"
 #include "game/characters/generic_health.h"
-#include "game/fight/beam_instance.h"
-#include "game/fight/projectile_instance.h"
 #include "game/characters/health.h"
 #include "game/characters/player_controller.h"
 #include "game/characters/unit_health.h"
 #include "game/core/camera/effects_service.h"
 #include "game/core/game_manager.h"
 #include "game/core/game_setup.h"
+#include "game/fight/beam_instance.h"
+#include "game/fight/move.h"
+#include "game/fight/projectile_instance.h"
 #include "game/progression/skill_instance.h"
 
 namespace {
 
 const glm::vec3 kDown{0.0f, -1.0f, 0.0f};
 const glm::vec3 kUp{0.0f, 1.0f, 0.0f};
-// Cooldown records kept without growing: the four attack slots and a few moves they chain to.
-constexpr std::size_t kMoveCooldownRoom = 8;
 // Attack markers playing at once on one hand, and projectiles in flight per shooter, held without
 // growing.
 constexpr std::size_t kAttackMarkerRoom = 2;
@@ -52,12 +58,10 @@ engine::GameObject* ChildPoint(engine::Transform* parent, const char* name, cons
 
 }  // namespace
 
-// ---- nested records ----
+// (Inside Character, `Move` is the walk operation.)
+using MoveAsset = Tolvern::FightSystem::Move;
 
-void Character::BodyPart::Fields(engine::Binder& b) {
-    b("_name", _name);
-    b("_position", _position);
-}
+// ---- nested records ----
 
 void Character::EquipmentSet::Fields(engine::Binder& b) {
     b("_weapon", _weapon);
@@ -68,17 +72,15 @@ void Character::EquipmentSet::Fields(engine::Binder& b) {
 
 // ---- construction ----
 
-Character::Character() : _moveInstance(std::make_unique<MoveInstanceType>(*this)) {
-    _moveCooldowns.reserve(kMoveCooldownRoom);
-}
+Character::Character() : _moveInstance(std::make_unique<MoveInstanceType>(*this)) {}
 
 Character::~Character() = default;
 
 void Character::Fields(engine::Binder& b) {
     b("_data", _data);
     b("_defaultEquipment", _defaultEquipment);
-    b("_bodyParts", _bodyParts);
-    b("_weaponHolder", _weaponHolder);
+    b("_bodyParts", _appearance.AuthoredBodyParts());
+    b("_weaponHolder", _appearance.AuthoredWeaponHolder());
     b("_shieldObject", _shieldObject);
     b("_deathDespawnTimer", _deathDespawnTimer);
     b("_collisionSettings", _collisionSettings);
@@ -88,7 +90,7 @@ void Character::Fields(engine::Binder& b) {
     b("_bloodSize", _bloodSize);
     b("_spawnBlood", _spawnBlood);
     b("_bloodColor", _bloodColor);
-    b("_skin", _skin);
+    b("_skin", _appearance.AuthoredModel());
     b("_leader", _leader);
     b("_deathDeactivationDelay", _deathDeactivationDelay);
     b("_autoTarget", _autoTarget);
@@ -110,7 +112,7 @@ bool Character::IsDead() const {
     return health && health->Dead();
 }
 
-CharacterModel* Character::Skin() const { return _skin.Get(); }
+CharacterModel* Character::Skin() const { return _appearance.Model(); }
 
 Character* Character::Leader() const {
     engine::GameObject* leader = _leader.Get();
@@ -120,28 +122,24 @@ Character* Character::Leader() const {
 void Character::Awake() {
     engine::GameObject* self = gameObject();
     _body = self->GetComponent<engine::Rigidbody>();
-    _clipPlayer = self->GetComponentInChildren<engine::ClipPlayer>(true);
     _characterCollider = self->GetComponent<engine::CapsuleCollider>();
-    if (!_skin.Get()) _skin.Set(self->GetComponentInChildren<CharacterModel>(true));
-
-    if (engine::ClipPlayer* player = _clipPlayer.Get())
-        _originalAnimationScale = player->transform()->LocalScale();
+    _appearance.Bind(*self);
     _finalDeathType = 0;
     SetupHealth();
     _collisionSettings.Setup(transform(), _body.Get(), _characterCollider.Get());
-    if (engine::ClipPlayer* player = _clipPlayer.Get()) player->SetDefaultWrapMode(engine::WrapMode::Default);
+    if (engine::ClipPlayer* player = _appearance.Player()) player->SetDefaultWrapMode(engine::WrapMode::Default);
     CreateBodyPoints();
 
     _overallStats = CharacterStats();
     UpdateStats();
 
     const CharacterData* data = Data();
-    _attack1 = data ? data->Attack1().Get() : nullptr;
-    _attack2 = data ? data->Attack2().Get() : nullptr;
-    _attack3 = data ? data->Attack3().Get() : nullptr;
-    _attack4 = data ? data->Attack4().Get() : nullptr;
+    if (data)
+        _moves.SetSlots(data->Attack1().Get(), data->Attack2().Get(), data->Attack3().Get(), data->Attack4().Get());
+    else
+        _moves.SetSlots(nullptr, nullptr, nullptr, nullptr);
     if (data) {
-        _footStepFrames = data->FootStepsFrames();
+        _footSteps.SetFrames(data->FootStepsFrames());
         _invincibility.SetTime(data->InvincibilityTime(), false);
     }
     _deathDespawnTimer.Reset();
@@ -181,9 +179,9 @@ void Character::Start() {
     if (Character* leader = Leader()) SetLeader(leader);
     // Attack markers are parented to the weapon hand while they play: their room is made now, not
     // mid-fight.
-    engine::Transform* holder = _weaponHolder.Get() ? _weaponHolder.Get() : transform();
+    engine::Transform* holder = _appearance.WeaponHolder() ? _appearance.WeaponHolder() : transform();
     holder->ReserveChildren(holder->ChildCount() + kAttackMarkerRoom);
-    _projectileInstances.reserve(kProjectileRoom);
+    _projectiles.Reserve(kProjectileRoom);
     Respawn();
 }
 
@@ -195,17 +193,16 @@ void Character::OnDisable() {
     RemoveUpdateable();
     // Nothing ticks its projectiles and beams while it is inactive: end them rather than leave their
     // visuals hanging in the air.
-    EndProjectiles();
+    _projectiles.EndAll();
 }
 
 void Character::OnDestroy() {
     RemoveUpdateable();
     // A move cut short by the destruction ends here: its spell indicator goes back to the pool.
     if (MoveExecuting()) _moveInstance->Cancel();
-    EndProjectiles();
+    _projectiles.EndAll();
     if (GameManager* manager = GameManager::Instance()) manager->RemoveCharacter(this, _characterCollider.Get());
-    for (auto& skill : _skills) skill->Deactivate();
-    _skills.clear();
+    _skills.Clear();
 }
 
 // ---- lifecycle ----
@@ -258,7 +255,7 @@ void Character::Respawn() {
     RestoreBody();
     _deathDespawnTimer.Reset();
     if (!_teamSet && Data()) SetTeam(Data()->DefaultTeam());
-    if (engine::ClipPlayer* player = _clipPlayer.Get()) player->transform()->SetLocalScale(_originalAnimationScale);
+    _appearance.RestoreScale();
     ResetForces();
     _motion.gravityEnabled = true;
     _motion.dragEnabled = true;
@@ -274,7 +271,7 @@ void Character::Revive() {
     _spawned = true;
     AddUpdateable();
     RestoreBody();
-    if (engine::ClipPlayer* player = _clipPlayer.Get()) player->transform()->SetLocalScale(_originalAnimationScale);
+    _appearance.RestoreScale();
     ResetForces();
     _motion.gravityEnabled = true;
     _motion.dragEnabled = true;
@@ -368,13 +365,277 @@ void Character::RemoveStats(const CharacterStats& stats) {
     UpdateStats();
 }
 
+// ---- model and equipment (CharacterSkin) ----
+
+void Character::SetupGeneralAnimations() { _appearance.RegisterClips(Data(), Setup(), *this); }
+
+void Character::RefreshAnimation() { _appearance.Refresh(*this); }
+
+void Character::SetSkin(const engine::Template* model) {
+    if (_appearance.Replace(model, *gameObject())) SetupGeneralAnimations();
+}
+
+void Character::SetEquipmentVisual(engine::GameObject* item, equipmentVisualType type, const glm::vec3& positionOffset,
+                                   const glm::vec3& rotationOffset, float scale, int stance) {
+    _appearance.ShowItem(item, type == equipmentVisualType::Weapon, positionOffset, rotationOffset, scale);
+    ApplyStance(stance);
+    OnSetStance.Raise();
+}
+
+void Character::ApplyStance(int stance) {
+    using Names = GameSetup::AnimationSettings;
+    const CharacterData* data = Data();
+    if (data && stance > 0 && !data->OverrideStances().empty()) {
+        const std::size_t last = data->OverrideStances().size() - 1;
+        const OverrideStance& chosen = data->OverrideStances()[std::min(static_cast<std::size_t>(stance - 1), last)];
+        if (chosen.IdleAnimation().HasClip()) _appearance.AddClip(chosen.IdleAnimation(), Names::Idle);
+        if (chosen.WalkAnimation().HasClip()) _appearance.AddClip(chosen.WalkAnimation(), Names::Walk);
+        if (const MoveAsset* attack = chosen.Attack1().Get()) {
+            _appearance.AddMoveClips(attack);
+            _moves.SetFirst(attack);
+        } else {
+            _moves.SetFirst(data->Attack1().Get());
+        }
+        _footSteps.SetFrames(chosen.FootStepsFrames().empty() ? data->FootStepsFrames() : chosen.FootStepsFrames());
+    } else if (data) {
+        _appearance.AddClip(data->IdleAnimation(), Names::Idle);
+        _appearance.AddClip(data->WalkAnimation(), Names::Walk);
+        _moves.SetFirst(data->Attack1().Get());
+        _footSteps.SetFrames(data->FootStepsFrames());
+    }
+}
+
+void Character::CrossFadeMoveAnimation(const MoveAsset* move) { _appearance.CrossFadeMove(move); }
+
+// ---- moves (CharacterMoves) ----
+
+const MoveAsset* Character::GetMove(inputType input) const { return _moves.GetMove(input, Data()); }
+
+int Character::GetAttackInput(const MoveAsset* move) const { return _moves.GetAttackInput(move); }
+
+bool Character::HaveMove(const MoveAsset* move) const { return GetAttackInput(move) != 0; }
+
+void Character::AddAttackMove(const MoveAsset* move) {
+    if (const int slot = _moves.FirstFreeSlot(); slot >= 0) SetAttackMove(move, slot);
+}
+
+void Character::SetAttackMove(const MoveAsset* move, int id) {
+    if (!_moves.SetAttackMove(move, id)) return;
+    _appearance.AddMoveClips(move);
+    OnSetAttackMove.Raise(move);
+}
+
+void Character::SetAttackMoves(const MoveAsset* move1, const MoveAsset* move2, const MoveAsset* move3) {
+    _moves.SetAttackMoves(move1, move2, move3);
+    _appearance.AddMoveClips(move1);
+    _appearance.AddMoveClips(move2);
+    _appearance.AddMoveClips(move3);
+}
+
+void Character::ClearAttackMoves() { _moves.ClearAttackMoves(); }
+
+const Character::Cooldown* Character::GetMoveCooldown(const MoveAsset* move) const {
+    return _moves.GetMoveCooldown(move);
+}
+
+bool Character::MoveIsReady(const MoveAsset* move) const { return _moves.MoveIsReady(move); }
+
+void Character::StartMoveCooldown(const MoveAsset* move, float seconds) { _moves.StartMoveCooldown(move, seconds); }
+
+// ---- the running move ----
+// Without a running move walking and turning are free, turning is gradual at the plain speed and
+// character collision is on.
+
+bool Character::MoveExecuting() const { return _moveInstance && _moveInstance->Executing(); }
+bool Character::MoveAllowsMovement() const { return !MoveExecuting() || _moveInstance->CanMove(); }
+bool Character::MoveAllowsRotation() const { return !MoveExecuting() || _moveInstance->CanRotate(); }
+
+bool Character::MoveRotationInstant() const {
+    const MoveAsset* move = MoveExecuting() ? _moveInstance->CurrentMove() : nullptr;
+    return move && move->Rotation().Instant();
+}
+
+float Character::MoveRotationSpeed() const {
+    const MoveAsset* move = MoveExecuting() ? _moveInstance->CurrentMove() : nullptr;
+    return move ? move->Rotation().Speed() : 1.0f;
+}
+
+bool Character::MoveDisablesCharacterCollision() const {
+    const MoveAsset* move = MoveExecuting() ? _moveInstance->CurrentMove() : nullptr;
+    return move && move->DisableCharacterCollision();
+}
+
+// ---- skills (CharacterSkills) ----
+
+void Character::AddSkill(const Skill* skill, float lifeTime) { _skills.Add(*this, skill, lifeTime); }
+
+void Character::RemoveSkill(const Skill* skill) { _skills.Remove(skill); }
+
+bool Character::HaveSkill(const Skill* skill) const { return _skills.Have(skill); }
+
+// ---- projectiles and beams (CharacterProjectiles) ----
+
+Character::ProjectileInstance* Character::FireProjectile(const ProjectileFrameData& data,
+                                                         const DeathTypeReference& deathType, float sliceChance) {
+    return _projectiles.Fire(*this, data, deathType, sliceChance, _collisionHits, _overlapHits, _hitsLayer);
+}
+
+Character::ProjectileInstance* Character::FireProjectile(const ProjectileFrameData& data,
+                                                         const DeathTypeReference& deathType, float sliceChance,
+                                                         const glm::vec3& spawnPoint) {
+    return _projectiles.Fire(*this, data, deathType, sliceChance, _collisionHits, _overlapHits, _hitsLayer,
+                             spawnPoint);
+}
+
+void Character::AddProjectile(ProjectileInstance* projectile) { _projectiles.AddProjectile(projectile); }
+
+void Character::RemoveProjectile(ProjectileInstance* projectile) { _projectiles.RemoveProjectile(projectile); }
+
+void Character::AddBeam(std::unique_ptr<BeamInstance> beam) { _projectiles.AddBeam(std::move(beam)); }
+
+void Character::RemoveBeam(BeamInstance* beam) { _projectiles.RemoveBeam(beam); }
+
+std::size_t Character::BeamCount() const { return _projectiles.BeamCount(); }
+
+// ---- movement ----
+
+void Character::Move(const glm::vec2& direction) {
+    if (Stunned() || _state == state::Pickingup || IsDead()) return;
+    const bool executing = MoveExecuting();
+    const bool allowsMovement = !executing || MoveAllowsMovement();
+    if ((!executing || MoveAllowsRotation()) && direction != glm::vec2(0.0f)) {
+        const glm::quat target = engine::math::LookRotation(glm::vec3(direction.x, 0.0f, direction.y));
+        const bool instant = executing && MoveRotationInstant();
+        const float multiplier = executing ? MoveRotationSpeed() : 1.0f;
+        SetRotation(target, instant, multiplier, false);
+    }
+    _motion.moveInput = allowsMovement ? direction : glm::vec2(0.0f);
+}
+
+void Character::SetRotation(const glm::quat& rotation, bool instant, float speedMultiplier, bool forced) {
+    if (!forced) {
+        if (Stunned() || IsDead()) return;
+        if (MoveExecuting() && !MoveAllowsMovement() && !MoveAllowsRotation()) return;
+    }
+    engine::Transform* self = transform();
+    glm::quat result = rotation;
+    if (!instant) {
+        const float speed = _overallStats.RotationSpeed();
+        result = engine::math::Slerp(self->Rotation(), rotation, speed * engine::Time::Delta() * speedMultiplier);
+    }
+    // Characters stand upright: only the turn about the vertical axis is kept.
+    const glm::vec3 forward = result * glm::vec3(0.0f, 0.0f, 1.0f);
+    const glm::vec3 flat(forward.x, 0.0f, forward.z);
+    if (glm::dot(flat, flat) < 1e-12f) return;
+    self->SetRotation(engine::math::LookRotation(flat));
+}
+
+void Character::LookAt(const glm::vec3& point) {
+    if (MoveExecuting())
+        LookAt(point, MoveRotationInstant(), MoveRotationSpeed(), false);
+    else
+        LookAt(point, false, 1.0f, false);
+}
+
+void Character::LookAt(const glm::vec3& point, bool instant, float speed, bool forced) {
+    if (!forced) {
+        if (Stunned() || IsDead() || !_motion.grounded) return;
+        if (MoveExecuting() && !MoveAllowsMovement() && !MoveAllowsRotation()) return;
+    }
+    const glm::vec3 d = engine::math::SafeNormalize(point - transform()->Position());
+    if (d.x == 0.0f && d.z == 0.0f) return;
+    SetRotation(engine::math::LookRotation(glm::vec3(d.x, 0.0f, d.z)), instant, speed, forced);
+}
+
+glm::vec2 Character::GetMoveInput(const glm::vec3& point) const {
+    if (Stunned() || IsDead()) return glm::vec2(0.0f);
+    const glm::vec3 d = point - transform()->Position();
+    return engine::math::SafeNormalize(glm::vec2(d.x, d.z));
+}
+
+void Character::TeleportBody(const glm::vec3& point) {
+    _motion.teleported = true;
+    transform()->SetPosition(point);
+    if (engine::Rigidbody* body = _body.Get()) {
+        body->SetPosition(point);
+        // A move by position still pending from this step would otherwise undo the teleport.
+        body->MovePosition(point);
+    }
+}
+
+void Character::MoveBody(const glm::vec3& displacement) { _motion.extraBodyMovement = displacement; }
+
+void Character::AddForces(const glm::vec3& force) { _motion.extraForce = force; }
+
+void Character::ResetForces() {
+    _motion.extraForce = glm::vec3(0.0f);
+    _motion.velocity = glm::vec3(0.0f);
+}
+
+void Character::ActivateGravity(bool enabled) {
+    _motion.gravityEnabled = enabled;
+    if (!enabled) _motion.velocity.y = 0.0f;
+}
+
+void Character::ActivateDrag(bool enabled) { _motion.dragEnabled = enabled; }
+
+void Character::Drag() {
+    const GameManager* manager = GameManager::Instance();
+    const float global = manager ? manager->Setup().GlobalDrag() : 1.0f;
+    CharacterMovement::Drag(_motion, _overallStats.MovementDrag() * global, engine::Time::FixedDeltaTime());
+}
+
+void Character::MovementRoutine() {
+    if (DeadStatic()) return;
+    GameManager* manager = GameManager::Instance();
+    engine::PhysicsWorld& physics = engine::PhysicsWorld::Of(*gameObject()->Scene());
+
+    CharacterMovementWorld world;
+    world.world = &physics;
+    world.groundLayer = _groundLayer;
+    world.collisionLayer = _collisionLayer;
+    world.ownCollider = _characterCollider.Get();
+    world.physicsCollider = _physicsCollider.Get();
+    world.disableCharacterCollision = MoveExecuting() && MoveDisablesCharacterCollision();
+    world.characters = manager;
+    world.hits = _collisionHits;
+    world.overlaps = _overlapHits;
+
+    CharacterMovementTuning tuning;
+    tuning.stepTime = engine::Time::FixedDeltaTime();
+    tuning.gravity = physics.Gravity().y;
+    if (manager) {
+        tuning.gravityMultiplier = manager->Setup().GravityMultiplier();
+        tuning.maximumGravity = manager->Setup().MaximumGravity();
+    }
+    tuning.forwardSpeed = _overallStats.ForwardSpeed();
+
+    engine::Rigidbody* body = _body.Get();
+    const glm::vec3 start = body ? body->Position() : transform()->Position();
+    glm::vec3 final(0.0f);
+    if (!CharacterMovement::Step(_motion, _collisionSettings, start, tuning, world, final)) return;
+    if (body)
+        body->MovePosition(final);
+    else
+        transform()->SetPosition(final);
+}
+
+void Character::FootSteps() {
+    if (!Data() || Stunned() || IsDead()) return;
+    const engine::ClipPlayer* player = _appearance.Player();
+    const engine::ClipState* clip = player ? player->CurrentClip() : nullptr;
+    if (!_footSteps.Step(glm::length(_motion.moveInput) > 0.01f, clip)) return;
+    if (const GameManager* manager = GameManager::Instance())
+        manager->AudioSettings().FootSteps().Play(transform()->Position());
+}
+
 // ---- other ----
 
 void Character::SetPickState() {
     if (Stunned() || MoveExecuting()) return;
     // The state ends with the pickup clip: without one the character would stay in it for good,
     // unable to walk.
-    engine::ClipPlayer* player = _clipPlayer.Get();
+    engine::ClipPlayer* player = _appearance.Player();
     if (!player || !player->HasClip(GameSetup::AnimationSettings::Pickup)) return;
     _state = state::Pickingup;
     player->CrossFade(GameSetup::AnimationSettings::Pickup, 0.1f);
@@ -384,13 +645,13 @@ void Character::Shake(float amount, float duration) {
     shakeAmount = shakeStartAmount = amount;
     shakeDuration = shakeStartDuration = duration;
     _shakeIsRunning = true;
-    if (engine::ClipPlayer* player = _clipPlayer.Get()) player->transform()->SetLocalPosition(glm::vec3(0.0f));
+    if (engine::ClipPlayer* player = _appearance.Player()) player->transform()->SetLocalPosition(glm::vec3(0.0f));
 }
 
 void Character::FreezePhysics(float time) {
     _freezePhysics = time;
     if (time > 0.0f)
-        if (engine::ClipPlayer* player = _clipPlayer.Get()) player->Pause();
+        if (engine::ClipPlayer* player = _appearance.Player()) player->Pause();
 }
 
 void Character::KillConfirm(Character* target) { OnKillConfirm.Raise(target); }
@@ -400,11 +661,7 @@ void Character::RestartInvincibility() {
     if (data && data->InvincibilityTime() > 0.0f) _invincibility.SetTime(data->InvincibilityTime(), true);
 }
 
-engine::Transform* Character::GetBodyPart(int part) const {
-    if (_bodyParts.empty()) return nullptr;
-    const int last = static_cast<int>(_bodyParts.size()) - 1;
-    return _bodyParts[static_cast<std::size_t>(std::clamp(part, 0, last))].Position();
-}
+engine::Transform* Character::GetBodyPart(int part) const { return _appearance.BodyPart(part); }
 
 // ---- managed loop ----
 
@@ -423,12 +680,12 @@ void Character::ManagedUpdate() {
     if (!IsDead()) _moveInstance->TickUpdate();
     // Root travel that no root-motion move took this frame is dropped, so that a later move does
     // not start with the travel of every clip played before it.
-    if (engine::ClipPlayer* player = _clipPlayer.Get()) player->ConsumeRootMotion();
+    if (engine::ClipPlayer* player = _appearance.Player()) player->ConsumeRootMotion();
     Blink();
-    TickProjectilesUpdate();
+    _projectiles.TickUpdate();
     if (MoveExecuting()) return;
 
-    engine::ClipPlayer* player = _clipPlayer.Get();
+    engine::ClipPlayer* player = _appearance.Player();
     const bool dead = IsDead();
     if (!Stunned()) {
         if (_state == state::Pickingup) {
@@ -457,7 +714,7 @@ void Character::ManagedUpdate() {
 }
 
 void Character::UpdateLocomotionAnimation() {
-    engine::ClipPlayer* player = _clipPlayer.Get();
+    engine::ClipPlayer* player = _appearance.Player();
     const CharacterData* data = Data();
     if (!player) return;
     const float input = glm::length(_motion.moveInput);
@@ -476,7 +733,7 @@ void Character::UpdateLocomotionAnimation() {
 }
 
 void Character::Blink() {
-    CharacterModel* skin = _skin.Get();
+    CharacterModel* skin = _appearance.Model();
     if (!Invincibility()) return;
     if (_invincibility.Tick(engine::Time::FrameDelta())) {
         if (skin) skin->SetVisible(true);
@@ -492,12 +749,11 @@ void Character::ManagedFixedUpdate() {
     if (_freezePhysics > 0.0f) {
         _freezePhysics -= dt;
         if (_freezePhysics <= 0.0f)
-            if (engine::ClipPlayer* player = _clipPlayer.Get()) player->RestoreSpeed();
+            if (engine::ClipPlayer* player = _appearance.Player()) player->RestoreSpeed();
     }
-    TickProjectiles();
-    // Skills, by index and re-reading the count: a skill that runs out removes itself.
-    for (std::size_t i = 0; i < _skills.size(); ++i) _skills[i]->Tick();
-    for (auto& [move, cooldown] : _moveCooldowns) cooldown.Timer -= dt;
+    _projectiles.Tick();
+    _skills.Tick();
+    _moves.Tick(dt);
     FootSteps();
     if (_freezePhysics > 0.0f) return;
     Drag();
@@ -546,7 +802,7 @@ void Character::ManagedLateUpdate() { ShakeRoutine(); }
 
 void Character::ShakeRoutine() {
     if (!_shakeIsRunning) return;
-    engine::ClipPlayer* player = _clipPlayer.Get();
+    engine::ClipPlayer* player = _appearance.Player();
     engine::Transform* model = player ? player->transform() : nullptr;
     const float dt = engine::Time::UnscaledDelta();
     if (shakeDuration > 0.0f) {

@@ -1,8 +1,24 @@
 #pragma once
 // Character: the component every fighting unit carries — the player's hero, every enemy and every
-// summoned ally. It owns the unit's state, its effective stats and health component, its moves and
-// their cooldowns, its skills, its team and leader, its model and equipment visuals, and its own
-// movement physics (game/characters/character_movement.h).
+// summoned ally. It holds the unit's state, its effective stats and health component, its team and
+// leader, its running move and its own movement physics (game/characters/character_movement.h), and
+// it is the facade over the collaborators it owns, each in the file of its name:
+//   CharacterSkin            (character_skin.h)            the model, its clips, the weapon holder
+//                                                          and its item, the body parts
+//   CharacterMoves           (character_moves.h)           the four attack slots and the cooldowns
+//   CharacterSkills          (character_skills.h)          the skills held
+//   CharacterProjectiles     (character_projectiles.h)     the projectiles and beams in flight
+//   CharacterSpellIndicator  (character_spell_indicator.h) the running move's spell indicator
+//   CharacterFootSteps       (character_foot_steps.h)      the footstep frames of the walk clip
+// Its public methods forward to them; the fields authored on a character stay in its Fields, also
+// those a collaborator keeps (the body parts, the weapon holder, the model).
+//
+// Character's own behaviour is in three files: character.cpp (life, setup, stats, movement
+// operations, the managed loop), character_combat.cpp (the attack entry with its combo, buffering,
+// cooldown and auto-target steps; the damage entry through armour, invulnerability, shield and
+// health; the stun state machine — Hurt, Knockback, Knockup/juggle, Down, Standing — and the death
+// flow: death type, slicing, rest, despawn) and character_move_owner.cpp (its IMoveOwner and
+// IHitTarget implementation, through which the running move, Move::MoveInstance, calls back).
 //
 // Composition (a character template):
 //   root       Rigidbody (kinematic), CapsuleCollider (the collider the character is registered and
@@ -20,18 +36,12 @@
 // leaves the component alive with its health marked dead.
 //
 // Per frame (ManagedUpdate), nothing while the game is paused: the blob shadow (until a dead body
-// has come to rest), the running move's frame tick, invincibility blink, walk / idle animation by the move input (speed = input length clamped to
+// has come to rest), the running move's frame tick, invincibility blink, the projectiles' and
+// beams' frame tick, walk / idle animation by the move input (speed = input length clamped to
 // [0.15, 1]), the pickup end, the death clip once a dead body lies on the ground.
-// Per physics step (ManagedFixedUpdate), nothing while paused: freeze countdown, skill ticks,
-// cooldown countdown, footsteps; then, unless the physics is frozen, drag, the movement step, and
-// the combat steps. Late update: the model shake (unscaled time).
-//
-// Combat (game/characters/character_combat.cpp): the attack entry with its combo, buffering,
-// cooldown and auto-target steps; the damage entry through armour, invulnerability, shield and
-// health; the stun state machine (Hurt, Knockback, Knockup/juggle, Down, Standing) and the death
-// flow (death type, slicing, rest, despawn). The running move (Move::MoveInstance) calls back
-// through the IMoveOwner hooks (game/characters/character_move_owner.cpp). Projectiles and beams
-// fired by the character live in its lists (game/characters/character_projectiles.cpp).
+// Per physics step (ManagedFixedUpdate), nothing while paused: freeze countdown, projectile and
+// beam ticks, skill ticks, cooldown countdown, footsteps; then, unless the physics is frozen, drag,
+// the movement step, and the combat steps. Late update: the model shake (unscaled time).
 #include <array>
 #include <memory>
 #include <string>
@@ -53,8 +63,14 @@
 #include "engine/physics/layer_mask.h"
 #include "engine/physics/raycast_hit.h"
 #include "game/characters/character_animation_setting.h"
+#include "game/characters/character_foot_steps.h"
 #include "game/characters/character_model.h"
 #include "game/characters/character_movement.h"
+#include "game/characters/character_moves.h"
+#include "game/characters/character_projectiles.h"
+#include "game/characters/character_skills.h"
+#include "game/characters/character_skin.h"
+#include "game/characters/character_spell_indicator.h"
 #include "game/characters/character_stats.h"
 #include "game/characters/health.h"
 #include "game/characters/input_type.h"
@@ -82,7 +98,6 @@ class AttackMarkerFrameData;
 class AudioData;
 
 class CharacterData;
-class SpellIndicator;
 class GameSetup;
 class Skill;
 class SkillInstance;
@@ -101,8 +116,12 @@ public:
     using ProjectileFrameData = Tolvern::FightSystem::ProjectileFrameData;
     using BeamFrameData = Tolvern::FightSystem::BeamFrameData;
     using MoveInstanceType = Tolvern::FightSystem::Move::MoveInstance;
-    using ProjectileInstance = Tolvern::FightSystem::Move::MoveInstance::ProjectileInstance;
-    using BeamInstance = Tolvern::FightSystem::Move::MoveInstance::BeamInstance;
+    using ProjectileInstance = CharacterProjectiles::ProjectileInstance;
+    using BeamInstance = CharacterProjectiles::BeamInstance;
+    // An attachment point of the model used by moves (indexed by the fight system's body parts).
+    using BodyPart = CharacterBodyPart;
+    // A move on cooldown: its length and the seconds left (which may go below 0).
+    using Cooldown = CharacterMoves::Cooldown;
 
     // Walking, Jumping and Attacking are never entered: walking is a non-zero move input, attacking
     // the running move. Hurt .. Standing are the stunned states.
@@ -120,19 +139,6 @@ public:
     };
     enum class equipmentVisualType { Weapon = 0 };
 
-    // An attachment point of the model used by moves (indexed by the fight system's body parts).
-    class BodyPart {
-    public:
-        const std::string& Name() const { return _name; }
-        engine::Transform* Position() const { return _position.Get(); }
-        void SetPosition(engine::Transform* position) { _position.Set(position); }
-        void Fields(engine::Binder& b);
-
-    private:
-        std::string _name;  // authoring label
-        engine::ObjectRef<engine::Transform> _position;
-    };
-
     // The equipment put on at every respawn.
     class EquipmentSet {
     public:
@@ -147,17 +153,6 @@ public:
         engine::AssetRef<ArmorItem> _shoulder;
         engine::AssetRef<ArmorItem> _gauntlet;
         engine::AssetRef<ArmorItem> _leg;
-    };
-
-    // A move on cooldown: its length and the seconds left (which may go below 0).
-    class Cooldown {
-    public:
-        explicit Cooldown(float time = 0.0f) : Timer(time), _totalTime(time) {}
-        float TotalTime() const { return _totalTime; }
-        float Timer;  // [Units: s]
-
-    private:
-        float _totalTime;
     };
 
     Character();
@@ -247,7 +242,7 @@ public:
     // Deactivates and removes the first instance of `skill`.
     void RemoveSkill(const Skill* skill);
     bool HaveSkill(const Skill* skill) const;
-    const std::vector<std::unique_ptr<SkillInstance>>& Skills() const { return _skills; }
+    const std::vector<std::unique_ptr<SkillInstance>>& Skills() const { return _skills.List(); }
 
     // ---- other ----
     // Unless stunned or a move executes: state Pickingup and the "Pickup" clip, until the clip ends
@@ -307,7 +302,7 @@ public:
     void AddBeam(std::unique_ptr<BeamInstance> beam);
     // The beam is destroyed after the tick that removed it.
     void RemoveBeam(BeamInstance* beam);
-    const std::vector<ProjectileInstance*>& Projectiles() const { return _projectileInstances; }
+    const std::vector<ProjectileInstance*>& Projectiles() const { return _projectiles.Projectiles(); }
     std::size_t BeamCount() const;
 
     // ---- the running move's hooks (IMoveOwner) and the hit target (IHitTarget) ----
@@ -389,15 +384,15 @@ public:
     engine::CapsuleCollider* CharacterCollider() const { return _characterCollider.Get(); }
     engine::CapsuleCollider* PhysicsCollider() const { return _physicsCollider.Get(); }
     engine::Rigidbody* Body() const { return _body.Get(); }
-    engine::ClipPlayer* ClipPlayer() const { return _clipPlayer.Get(); }
+    engine::ClipPlayer* ClipPlayer() const { return _appearance.Player(); }
     CharacterModel* Skin() const;
-    engine::Transform* WeaponHolder() const { return _weaponHolder.Get(); }
-    engine::Transform* WeaponHolderItem() const { return _weaponHolderItemInstance.Get(); }
+    engine::Transform* WeaponHolder() const { return _appearance.WeaponHolder(); }
+    engine::Transform* WeaponHolderItem() const { return _appearance.HeldItem(); }
     engine::Transform* BodyCenter() const { return _bodyCenter.Get(); }
     engine::Transform* BodyBottom() const { return _bodyBottom.Get(); }
     // The transform of body part `part`, the index clamped to the last one (null without parts).
     engine::Transform* GetBodyPart(int part) const;
-    const std::vector<BodyPart>& BodyParts() const { return _bodyParts; }
+    const std::vector<BodyPart>& BodyParts() const { return _appearance.BodyParts(); }
     engine::GameObject* ShieldObject() const { return _shieldObject.Get(); }
 
     engine::LayerMask GroundLayer() const { return _groundLayer; }
@@ -434,15 +429,15 @@ public:
     const glm::vec3& ExtraForce() const { return _motion.extraForce; }
     const glm::vec3& BodyVelocity() const { return _motion.bodyVelocity; }
     bool IsGrounded() const override { return _motion.grounded; }
-    const std::vector<float>& FootStepFrames() const { return _footStepFrames; }
-    int LastFootStep() const { return _lastFootStep; }
+    const std::vector<float>& FootStepFrames() const { return _footSteps.Frames(); }
+    int LastFootStep() const { return _footSteps.LastFootStep(); }
 
     const CharacterStats& OverallStats() const { return _overallStats; }
     const CharacterStats& ExtraStats() const { return _extraStats; }
-    const Tolvern::FightSystem::Move* Attack1() const { return _attack1; }
-    const Tolvern::FightSystem::Move* Attack2() const { return _attack2; }
-    const Tolvern::FightSystem::Move* Attack3() const { return _attack3; }
-    const Tolvern::FightSystem::Move* Attack4() const { return _attack4; }
+    const Tolvern::FightSystem::Move* Attack1() const { return _moves.Attack1(); }
+    const Tolvern::FightSystem::Move* Attack2() const { return _moves.Attack2(); }
+    const Tolvern::FightSystem::Move* Attack3() const { return _moves.Attack3(); }
+    const Tolvern::FightSystem::Move* Attack4() const { return _moves.Attack4(); }
     // The death type the last death used (an index into the setup's death types).
     int FinalDeathType() const { return _finalDeathType; }
 
@@ -477,9 +472,11 @@ private:
     void RestoreBody();  // the steps Respawn and Revive share
 
     // ---- animation ----
+    // Every clip the character plays, registered again (CharacterSkin::RegisterClips).
     void SetupGeneralAnimations();
-    void SetupAnimation(const CharacterAnimationSetting& setting, const char* name);
-    void SetupMoveAnimation(const Tolvern::FightSystem::Move* move);
+    // The weapon's stance (see SetEquipmentVisual): its idle and walk clips, first attack and
+    // footstep frames, or the data's own for 0.
+    void ApplyStance(int stance);
     void UpdateLocomotionAnimation();
     void Blink();
     void ShakeRoutine();
@@ -505,11 +502,6 @@ private:
     const Tolvern::FightSystem::DeathTypes* FinalDeathTypeEntry() const;
     // Cross-fades over `seconds` to `clip`, or plays it at once for 0 (a missing clip is skipped).
     void PlayClip(const char* clip, float seconds);
-    // ---- projectile and beam ticks (game/characters/character_projectiles.cpp) ----
-    void TickProjectiles();
-    void TickProjectilesUpdate();
-    // Ends every projectile and beam still alive (their visuals and sounds go with them).
-    void EndProjectiles();
 
     // ---- the running move ----
     bool MoveExecuting() const;
@@ -524,11 +516,8 @@ private:
     engine::Handle<::Health> _health;
     bool _setupHealth = false;
     float _stunTime = 0.0f;
-    std::vector<BodyPart> _bodyParts;
-    engine::ObjectRef<engine::Transform> _weaponHolder;
-    engine::Handle<engine::Transform> _weaponHolderItemInstance;
-    // The held item's position offset, applied again when the model changes.
-    glm::vec3 _weaponHolderItemOffset{0.0f};
+    // The model, its clips, the weapon holder and its item, the body parts.
+    CharacterSkin _appearance;
     engine::ObjectRef<engine::GameObject> _shieldObject;
     Timer _deathDespawnTimer{10.0f};
     CollisionSettings _collisionSettings;
@@ -547,9 +536,6 @@ private:
     bool _spawnBlood = true;
     glm::vec4 _bloodColor{1.0f, 0.0f, 0.0f, 1.0f};
     engine::Handle<engine::Rigidbody> _body;
-    engine::Handle<engine::ClipPlayer> _clipPlayer;
-    engine::ObjectRef<CharacterModel> _skin;
-    glm::vec3 _originalAnimationScale{1.0f};
     CharacterMotion _motion;
     engine::Handle<engine::Transform> _bodyCenter;
     engine::Handle<engine::Transform> _bodyBottom;
@@ -559,11 +545,7 @@ private:
     Tolvern::FightSystem::TeamSettingsReference _team;
     bool _hasTeam = false;
     bool _teamSet = false;
-    int _lastFootStep = -1;
-    std::vector<float> _footStepFrames;
-    // The clip state and cycle the footsteps were last counted in (a new cycle sounds them again).
-    const void* _footStepClip = nullptr;
-    int _footStepCycle = 0;
+    CharacterFootSteps _footSteps;
     float _deathDeactivationDelay = 0.5f;
     float _deadGroundTime = 0.0f;
     float _deadTime = 0.0f;
@@ -576,33 +558,21 @@ private:
     // The death handling (OnDie, registry removal) ran for this life; set by Die, cleared when the
     // body is restored.
     bool _deathHandled = false;
-    // The spell indicator the running move spawned (pooled), and its component.
-    engine::Handle<engine::Transform> _spellIndicator;
-    engine::Handle<SpellIndicator> _spellIndicatorView;
-    // The indicator template's own orientation; it turns with the character's facing on top of it.
-    glm::quat _spellIndicatorRotation{1.0f, 0.0f, 0.0f, 0.0f};
-    // A few moves per character: a flat list, its room made with the character, so a move's first
-    // cooldown allocates nothing mid-fight.
-    using MoveCooldowns = std::vector<std::pair<const Tolvern::FightSystem::Move*, Cooldown>>;
-    MoveCooldowns _moveCooldowns;
-    MoveCooldowns::iterator FindMoveCooldown(const Tolvern::FightSystem::Move* move);
+    // The spell indicator the running move spawned (pooled).
+    CharacterSpellIndicator _spellIndicator;
+    // The four attack slots and the cooldowns.
+    CharacterMoves _moves;
     state _state = state::Idle;
     float _downRecovery = 0.0f;
     bool _damageProtection = false;
     bool _autoTarget = false;
-    const Tolvern::FightSystem::Move* _attack1 = nullptr;
-    const Tolvern::FightSystem::Move* _attack2 = nullptr;
-    const Tolvern::FightSystem::Move* _attack3 = nullptr;
-    const Tolvern::FightSystem::Move* _attack4 = nullptr;
-    std::vector<const Tolvern::FightSystem::Move*> _setupMoves;
-    std::vector<std::unique_ptr<SkillInstance>> _skills;
+    CharacterSkills _skills;
     std::unique_ptr<MoveInstanceType> _moveInstance;
     Tolvern::FightSystem::SceneHitWorld _hitWorld{*this};
     inputType _holdAttackInput = inputType::None;
     inputType _leniencyInput = inputType::None;
     bool _haveLeniency = false;
-    std::vector<ProjectileInstance*> _projectileInstances;
-    std::vector<std::unique_ptr<BeamInstance>> _beamInstances;
+    CharacterProjectiles _projectiles;
     bool _shakeIsRunning = false;
     float _freezePhysics = 0.0f;
     CharacterStats _overallStats;

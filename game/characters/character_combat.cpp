@@ -1,4 +1,6 @@
-// Character: the attack entry, the damage entry, the stun state machine and the death flow.
+// Character: the attack entry, the damage entry, the stun state machine and the death flow. These
+// stay Character's own: each step reads and changes the character's state, health, motion and
+// running move together and raises its events, with nothing of its own to hold apart from them.
 #include <glm/geometric.hpp>
 
 #include "engine/anim/animation_clip.h"
@@ -46,7 +48,7 @@ float ShieldClipSeconds(const CharacterData& data) {
 // ---- helpers ----
 
 void Character::PlayClip(const char* clip, float seconds) {
-    engine::ClipPlayer* player = _clipPlayer.Get();
+    engine::ClipPlayer* player = _appearance.Player();
     if (!player) return;
     if (seconds > 0.0f)
         player->CrossFade(clip, seconds);
@@ -108,10 +110,7 @@ void Character::Attack(inputType input) {
     }
     if (!move->Animation().Get()) return;
 
-    if (auto it = FindMoveCooldown(move); it != _moveCooldowns.end()) {
-        if (it->second.Timer > 0.0f) return;
-        _moveCooldowns.erase(it);
-    }
+    if (!_moves.TakeReady(move)) return;
 
     _haveLeniency = false;
     _moveInstance->SetMove(*move);
@@ -200,7 +199,7 @@ void Character::Damage(Character* origin, const HitData& hit, const DeathTypeRef
                 _state = state::Knockup;
                 _downRecovery = groundRecovery;
                 if (hit.StunTime() > 0.0f) PlayClip(Clips::KnockUp, data->KnockupAnimation().TransitionDuration());
-            } else if (engine::ClipPlayer* player = _clipPlayer.Get()) {
+            } else if (engine::ClipPlayer* player = _appearance.Player()) {
                 // The down clip plays again from its start (playing the current clip would only
                 // continue it).
                 player->Stop(Clips::Down);
@@ -328,7 +327,7 @@ void Character::SpawnSlicedBody() {
     engine::Transform* body = manager->Spawn(sliced, self->Position(), self->Rotation());
     if (!body) return;
     body->Rotate(settings->Offset(), engine::Space::Self);
-    if (engine::ClipPlayer* player = _clipPlayer.Get()) player->transform()->SetLocalScale(glm::vec3(0.0f));
+    if (engine::ClipPlayer* player = _appearance.Player()) player->transform()->SetLocalScale(glm::vec3(0.0f));
 }
 
 // ---- stun ----
@@ -349,7 +348,7 @@ void Character::StunRoutine() {
         }
     }
 
-    engine::ClipPlayer* player = _clipPlayer.Get();
+    engine::ClipPlayer* player = _appearance.Player();
     switch (_state) {
         case state::Knockup:
             if (grounded) {

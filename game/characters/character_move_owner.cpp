@@ -1,5 +1,10 @@
-// Character: the hooks of its running move and of hit delivery.
+// Character: its IMoveOwner and IHitTarget implementation — the hooks through which its running move
+// drives its clips, reads its body, spawns the move's effects, fires its projectiles and beams, and
+// delivers hits to it. They are Character's own interface: each reads or forwards to the state and
+// collaborators the facade holds.
 #include <cmath>
+#include <memory>
+#include <span>
 
 #include "engine/anim/clip_player.h"
 #include "engine/assets/template.h"
@@ -10,9 +15,8 @@
 #include "game/characters/character_data.h"
 #include "game/characters/health.h"
 #include "game/core/audio_data.h"
-#include "game/core/camera/effects_service.h"
-#include "game/core/camera/spell_indicator.h"
 #include "game/core/game_manager.h"
+#include "game/fight/beam_instance.h"
 #include "game/fight/move.h"
 #include "game/fight/move_frame_data.h"
 
@@ -23,25 +27,25 @@ Tolvern::FightSystem::IHitWorld* Character::HitWorld() { return &_hitWorld; }
 void Character::CrossFadeMove(const Tolvern::FightSystem::Move& move) { CrossFadeMoveAnimation(&move); }
 
 float Character::AnimationSpeed() const {
-    const engine::ClipPlayer* player = _clipPlayer.Get();
+    const engine::ClipPlayer* player = _appearance.Player();
     return player ? player->Speed() : 1.0f;
 }
 
 void Character::SetAnimationSpeed(float speed) {
-    if (engine::ClipPlayer* player = _clipPlayer.Get()) player->SetSpeed(speed);
+    if (engine::ClipPlayer* player = _appearance.Player()) player->SetSpeed(speed);
 }
 
 void Character::PauseAnimation() {
-    if (engine::ClipPlayer* player = _clipPlayer.Get()) player->Pause();
+    if (engine::ClipPlayer* player = _appearance.Player()) player->Pause();
 }
 
 void Character::RestoreAnimationSpeed() {
-    if (engine::ClipPlayer* player = _clipPlayer.Get()) player->RestoreSpeed();
+    if (engine::ClipPlayer* player = _appearance.Player()) player->RestoreSpeed();
 }
 
 // The travel the clips have made since it was last taken (once per frame, by the running move).
 glm::vec3 Character::RootMotionDelta() const {
-    engine::ClipPlayer* player = _clipPlayer.Get();
+    engine::ClipPlayer* player = _appearance.Player();
     return player ? player->ConsumeRootMotion() : glm::vec3(0.0f);
 }
 
@@ -93,7 +97,7 @@ void Character::SpawnAttackMarker(const Tolvern::FightSystem::AttackMarkerFrameD
     const engine::Template* effect = entry.Particles().Get();
     if (!manager || !effect) return;
     // On the weapon hand; a character without a weapon holder carries it itself.
-    engine::Transform* holder = _weaponHolder.Get();
+    engine::Transform* holder = _appearance.WeaponHolder();
     if (!holder) holder = transform();
     engine::Transform* spawned = manager->Spawn(effect, holder);
     if (spawned) spawned->SetPositionAndRotation(holder->Position(), holder->Rotation());
@@ -106,48 +110,23 @@ glm::quat Character::FacingRotation() const {
 }
 
 engine::Transform* Character::SpawnSpellIndicator(const engine::Template& indicator) {
-    _spellIndicator.Reset();
-    _spellIndicatorView.Reset();
-    EffectsService* effects = EffectsService::Instance();
-    if (!effects) return nullptr;
-    _spellIndicatorRotation = engine::Template::PoseSource(indicator.Root()).rotation;
-    SpellIndicator* view = effects->SpawnSplat(&indicator, Position(), FacingRotation() * _spellIndicatorRotation);
-    if (!view) return nullptr;
-    // The pooled instance is the indicator's topmost ancestor that the pools handed out.
-    engine::Transform* instance = view->transform();
-    if (const GameManager* manager = GameManager::Instance())
-        for (engine::Transform* up = instance; up; up = up->Parent())
-            if (manager->IsSpawned(up)) {
-                instance = up;
-                break;
-            }
-    view->Hide();
-    _spellIndicator = instance;
-    _spellIndicatorView = view;
-    return instance;
+    return _spellIndicator.Spawn(indicator, Position(), FacingRotation());
 }
 
 void Character::UpdateSpellIndicator(engine::Transform& indicator, bool shown, float progress) {
-    // Only the instance this character spawned and still holds (never a pooled object reused since).
-    if (_spellIndicator.Get() != &indicator) return;
-    SpellIndicator* view = _spellIndicatorView.Get();
-    if (!view) return;
-    if (!shown) {
-        view->Hide();
-        return;
-    }
-    // A lane or cone shows where the attack goes: it turns with the caster (a round one looks the same).
-    indicator.SetPosition(Position());
-    indicator.SetRotation(FacingRotation() * _spellIndicatorRotation);
-    view->SetProgress(progress);
-    view->Show();
+    _spellIndicator.Update(indicator, shown, progress, Position(), FacingRotation());
 }
 
-void Character::DespawnSpellIndicator(engine::Transform& indicator) {
-    if (_spellIndicator.Get() != &indicator) return;
-    _spellIndicator.Reset();
-    _spellIndicatorView.Reset();
-    if (GameManager* manager = GameManager::Instance()) manager->Despaw(&indicator);
+void Character::DespawnSpellIndicator(engine::Transform& indicator) { _spellIndicator.Despawn(indicator); }
+
+void Character::FireMoveProjectile(const ProjectileFrameData& entry, const DeathTypeReference& deathType,
+                                   float sliceChance) {
+    FireProjectile(entry, deathType, sliceChance);
+}
+
+void Character::StartBeam(const BeamFrameData& entry, std::span<engine::RaycastHit> buffer,
+                          const DeathTypeReference& deathType, float sliceChance) {
+    AddBeam(std::make_unique<BeamInstance>(entry, *this, buffer, deathType, sliceChance));
 }
 
 void Character::PlaySound(const AudioData& audio, const glm::vec3& position) { audio.Play(position); }

@@ -1,3 +1,5 @@
+// CharacterMovement: the movement step and the drag step; CharacterCollisionSettings: the
+// character's capsule and step geometry and the child points it is measured from.
 #include "game/characters/character_movement.h"
 
 #include <algorithm>
@@ -6,20 +8,15 @@
 #include <glm/geometric.hpp>
 #include <glm/gtc/quaternion.hpp>
 
-#include "engine/anim/clip_player.h"
 #include "engine/core/game_object.h"
 #include "engine/core/math.h"
 #include "engine/core/scene.h"
-#include "engine/core/time.h"
 #include "engine/core/transform.h"
 #include "engine/physics/capsule_collider.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
-#include "game/characters/character.h"
-#include "game/characters/character_data.h"
 #include "game/core/game_manager.h"
-#include "game/core/game_setup.h"
 
 namespace {
 
@@ -318,152 +315,3 @@ bool Step(CharacterMotion& motion, const CharacterCollisionSettings& settings, c
 }
 
 }  // namespace CharacterMovement
-
-// ---- the character's movement operations ----
-
-void Character::Move(const glm::vec2& direction) {
-    if (Stunned() || _state == state::Pickingup || IsDead()) return;
-    const bool executing = MoveExecuting();
-    const bool allowsMovement = !executing || MoveAllowsMovement();
-    if ((!executing || MoveAllowsRotation()) && direction != glm::vec2(0.0f)) {
-        const glm::quat target = engine::math::LookRotation(glm::vec3(direction.x, 0.0f, direction.y));
-        const bool instant = executing && MoveRotationInstant();
-        const float multiplier = executing ? MoveRotationSpeed() : 1.0f;
-        SetRotation(target, instant, multiplier, false);
-    }
-    _motion.moveInput = allowsMovement ? direction : glm::vec2(0.0f);
-}
-
-void Character::SetRotation(const glm::quat& rotation, bool instant, float speedMultiplier, bool forced) {
-    if (!forced) {
-        if (Stunned() || IsDead()) return;
-        if (MoveExecuting() && !MoveAllowsMovement() && !MoveAllowsRotation()) return;
-    }
-    engine::Transform* self = transform();
-    glm::quat result = rotation;
-    if (!instant) {
-        const float speed = _overallStats.RotationSpeed();
-        result = engine::math::Slerp(self->Rotation(), rotation, speed * engine::Time::Delta() * speedMultiplier);
-    }
-    // Characters stand upright: only the turn about the vertical axis is kept.
-    const glm::vec3 forward = result * glm::vec3(0.0f, 0.0f, 1.0f);
-    const glm::vec3 flat(forward.x, 0.0f, forward.z);
-    if (glm::dot(flat, flat) < 1e-12f) return;
-    self->SetRotation(engine::math::LookRotation(flat));
-}
-
-void Character::LookAt(const glm::vec3& point) {
-    if (MoveExecuting())
-        LookAt(point, MoveRotationInstant(), MoveRotationSpeed(), false);
-    else
-        LookAt(point, false, 1.0f, false);
-}
-
-void Character::LookAt(const glm::vec3& point, bool instant, float speed, bool forced) {
-    if (!forced) {
-        if (Stunned() || IsDead() || !_motion.grounded) return;
-        if (MoveExecuting() && !MoveAllowsMovement() && !MoveAllowsRotation()) return;
-    }
-    const glm::vec3 d = engine::math::SafeNormalize(point - transform()->Position());
-    if (d.x == 0.0f && d.z == 0.0f) return;
-    SetRotation(engine::math::LookRotation(glm::vec3(d.x, 0.0f, d.z)), instant, speed, forced);
-}
-
-glm::vec2 Character::GetMoveInput(const glm::vec3& point) const {
-    if (Stunned() || IsDead()) return glm::vec2(0.0f);
-    const glm::vec3 d = point - transform()->Position();
-    return engine::math::SafeNormalize(glm::vec2(d.x, d.z));
-}
-
-void Character::TeleportBody(const glm::vec3& point) {
-    _motion.teleported = true;
-    transform()->SetPosition(point);
-    if (engine::Rigidbody* body = _body.Get()) {
-        body->SetPosition(point);
-        // A move by position still pending from this step would otherwise undo the teleport.
-        body->MovePosition(point);
-    }
-}
-
-void Character::MoveBody(const glm::vec3& displacement) { _motion.extraBodyMovement = displacement; }
-
-void Character::AddForces(const glm::vec3& force) { _motion.extraForce = force; }
-
-void Character::ResetForces() {
-    _motion.extraForce = glm::vec3(0.0f);
-    _motion.velocity = glm::vec3(0.0f);
-}
-
-void Character::ActivateGravity(bool enabled) {
-    _motion.gravityEnabled = enabled;
-    if (!enabled) _motion.velocity.y = 0.0f;
-}
-
-void Character::ActivateDrag(bool enabled) { _motion.dragEnabled = enabled; }
-
-void Character::Drag() {
-    const GameManager* manager = GameManager::Instance();
-    const float global = manager ? manager->Setup().GlobalDrag() : 1.0f;
-    CharacterMovement::Drag(_motion, _overallStats.MovementDrag() * global, engine::Time::FixedDeltaTime());
-}
-
-void Character::MovementRoutine() {
-    if (DeadStatic()) return;
-    GameManager* manager = GameManager::Instance();
-    engine::PhysicsWorld& physics = engine::PhysicsWorld::Of(*gameObject()->Scene());
-
-    CharacterMovementWorld world;
-    world.world = &physics;
-    world.groundLayer = _groundLayer;
-    world.collisionLayer = _collisionLayer;
-    world.ownCollider = _characterCollider.Get();
-    world.physicsCollider = _physicsCollider.Get();
-    world.disableCharacterCollision = MoveExecuting() && MoveDisablesCharacterCollision();
-    world.characters = manager;
-    world.hits = _collisionHits;
-    world.overlaps = _overlapHits;
-
-    CharacterMovementTuning tuning;
-    tuning.stepTime = engine::Time::FixedDeltaTime();
-    tuning.gravity = physics.Gravity().y;
-    if (manager) {
-        tuning.gravityMultiplier = manager->Setup().GravityMultiplier();
-        tuning.maximumGravity = manager->Setup().MaximumGravity();
-    }
-    tuning.forwardSpeed = _overallStats.ForwardSpeed();
-
-    engine::Rigidbody* body = _body.Get();
-    const glm::vec3 start = body ? body->Position() : transform()->Position();
-    glm::vec3 final(0.0f);
-    if (!CharacterMovement::Step(_motion, _collisionSettings, start, tuning, world, final)) return;
-    if (body)
-        body->MovePosition(final);
-    else
-        transform()->SetPosition(final);
-}
-
-void Character::FootSteps() {
-    const CharacterData* data = Data();
-    if (!data || _footStepFrames.empty() || Stunned() || IsDead()) return;
-    if (glm::length(_motion.moveInput) <= 0.01f) {
-        _lastFootStep = -1;
-        return;
-    }
-    const engine::ClipPlayer* player = _clipPlayer.Get();
-    const engine::ClipState* clip = player ? player->CurrentClip() : nullptr;
-    if (!clip) return;
-    // A new clip, or a cycle of the clip completed since the last step: the frames sound again.
-    if (clip != _footStepClip || clip->CycleCount() != _footStepCycle) {
-        _footStepClip = clip;
-        _footStepCycle = clip->CycleCount();
-        _lastFootStep = -1;
-    }
-    const float t = clip->Time();
-    for (int i = _lastFootStep + 1; i < static_cast<int>(_footStepFrames.size()); ++i) {
-        if (t < _footStepFrames[static_cast<std::size_t>(i)]) continue;
-        if (const GameManager* manager = GameManager::Instance())
-            manager->AudioSettings().FootSteps().Play(transform()->Position());
-        _lastFootStep = i;
-        break;
-    }
-}

@@ -1,11 +1,10 @@
-// Character: the projectiles and beams it fires, and their lists.
-//
-// Both lists are walked by index and re-read after every tick, because a projectile or beam that
-// ends removes itself during its own tick. Projectiles are pooled instances (the pool keeps them
-// alive); beams are owned here, and a beam that ends in its Tick is only marked by RemoveBeam and
-// destroyed by the walk once every beam has ticked.
+// CharacterProjectiles: the lists of a character's live projectiles and beams, their firing and
+// their ticks.
+#include "game/characters/character_projectiles.h"
+
 #include <algorithm>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include <glm/geometric.hpp>
@@ -65,92 +64,85 @@ void AimProjectile(Character& self, const Tolvern::FightSystem::ProjectileFrameD
 
 }  // namespace
 
-Character::ProjectileInstance* Character::FireProjectile(const ProjectileFrameData& data,
-                                                         const DeathTypeReference& deathType, float sliceChance) {
-    glm::vec3 position = transform()->TransformPoint(data.Offset());
-    glm::vec3 direction = Forward();
-    AimProjectile(*this, data, _collisionHits, _hitsLayer, position, direction);
+CharacterProjectiles::CharacterProjectiles() = default;
+CharacterProjectiles::~CharacterProjectiles() = default;
+
+CharacterProjectiles::ProjectileInstance* CharacterProjectiles::Fire(
+    Character& shooter, const ProjectileFrameData& data, const DeathTypeReference& deathType, float sliceChance,
+    std::span<engine::RaycastHit> sweepHits, std::span<engine::Collider*> overlaps, engine::LayerMask targets) {
+    glm::vec3 position = shooter.transform()->TransformPoint(data.Offset());
+    glm::vec3 direction = shooter.Forward();
+    AimProjectile(shooter, data, sweepHits, targets, position, direction);
     ProjectileInstance* projectile = Tolvern::FightSystem::ProjectilePool::ProjectilesPool().GetProjectile(
-        data, position, direction, *this, _overlapHits, deathType, sliceChance);
+        data, position, direction, shooter, overlaps, deathType, sliceChance);
     AddProjectile(projectile);
     return projectile;
 }
 
-Character::ProjectileInstance* Character::FireProjectile(const ProjectileFrameData& data,
-                                                         const DeathTypeReference& deathType, float sliceChance,
-                                                         const glm::vec3& spawnPoint) {
+CharacterProjectiles::ProjectileInstance* CharacterProjectiles::Fire(
+    Character& shooter, const ProjectileFrameData& data, const DeathTypeReference& deathType, float sliceChance,
+    std::span<engine::RaycastHit> sweepHits, std::span<engine::Collider*> overlaps, engine::LayerMask targets,
+    const glm::vec3& spawnPoint) {
     glm::vec3 position = spawnPoint + data.Offset();
-    glm::vec3 direction = Forward();
-    AimProjectile(*this, data, _collisionHits, _hitsLayer, position, direction);
+    glm::vec3 direction = shooter.Forward();
+    AimProjectile(shooter, data, sweepHits, targets, position, direction);
     ProjectileInstance* projectile = Tolvern::FightSystem::ProjectilePool::ProjectilesPool().NewProjectile(
-        data, position, direction, *this, _overlapHits, deathType, sliceChance);
+        data, position, direction, shooter, overlaps, deathType, sliceChance);
     AddProjectile(projectile);
     return projectile;
 }
 
-void Character::AddProjectile(ProjectileInstance* projectile) {
-    if (!projectile || std::find(_projectileInstances.begin(), _projectileInstances.end(), projectile) !=
-                           _projectileInstances.end())
-        return;
-    _projectileInstances.push_back(projectile);
+void CharacterProjectiles::AddProjectile(ProjectileInstance* projectile) {
+    if (!projectile || std::find(_projectiles.begin(), _projectiles.end(), projectile) != _projectiles.end()) return;
+    _projectiles.push_back(projectile);
 }
 
-void Character::RemoveProjectile(ProjectileInstance* projectile) {
-    auto found = std::find(_projectileInstances.begin(), _projectileInstances.end(), projectile);
-    if (found != _projectileInstances.end()) _projectileInstances.erase(found);
+void CharacterProjectiles::RemoveProjectile(ProjectileInstance* projectile) {
+    auto found = std::find(_projectiles.begin(), _projectiles.end(), projectile);
+    if (found != _projectiles.end()) _projectiles.erase(found);
 }
 
-void Character::AddBeam(std::unique_ptr<BeamInstance> beam) {
-    if (beam) _beamInstances.push_back(std::move(beam));
+void CharacterProjectiles::AddBeam(std::unique_ptr<BeamInstance> beam) {
+    if (beam) _beams.push_back(std::move(beam));
 }
 
-void Character::RemoveBeam(BeamInstance* beam) {
-    auto found = std::find_if(_beamInstances.begin(), _beamInstances.end(),
+void CharacterProjectiles::RemoveBeam(BeamInstance* beam) {
+    auto found = std::find_if(_beams.begin(), _beams.end(),
                               [beam](const std::unique_ptr<BeamInstance>& held) { return held.get() == beam; });
-    if (found == _beamInstances.end()) return;
+    if (found == _beams.end()) return;
     (*found)->End();
     // Inside its own Tick the beam must live on until the Tick returns: the walk drops it then.
-    if (!(*found)->Ticking()) _beamInstances.erase(found);
+    if (!(*found)->Ticking()) _beams.erase(found);
 }
 
-std::size_t Character::BeamCount() const {
-    return static_cast<std::size_t>(std::count_if(_beamInstances.begin(), _beamInstances.end(),
+std::size_t CharacterProjectiles::BeamCount() const {
+    return static_cast<std::size_t>(std::count_if(_beams.begin(), _beams.end(),
                                                   [](const std::unique_ptr<BeamInstance>& b) { return !b->Ended(); }));
 }
 
-void Character::TickProjectiles() {
-    for (std::size_t i = 0; i < _projectileInstances.size();) {
-        ProjectileInstance* projectile = _projectileInstances[i];
+void CharacterProjectiles::Tick() {
+    for (std::size_t i = 0; i < _projectiles.size();) {
+        ProjectileInstance* projectile = _projectiles[i];
         projectile->Tick();
         // A projectile that ended took itself off the list: the next one is now at i.
-        if (i < _projectileInstances.size() && _projectileInstances[i] == projectile) ++i;
+        if (i < _projectiles.size() && _projectiles[i] == projectile) ++i;
     }
     // A beam that ends asks to be removed from inside its Tick; it stays in place (so the indices
     // hold) and is destroyed here, after every beam has ticked.
-    for (std::size_t i = 0; i < _beamInstances.size(); ++i) _beamInstances[i]->Tick();
-    std::erase_if(_beamInstances, [](const std::unique_ptr<BeamInstance>& beam) { return beam->Ended(); });
+    for (std::size_t i = 0; i < _beams.size(); ++i) _beams[i]->Tick();
+    std::erase_if(_beams, [](const std::unique_ptr<BeamInstance>& beam) { return beam->Ended(); });
 }
 
-void Character::TickProjectilesUpdate() {
-    for (std::size_t i = 0; i < _projectileInstances.size(); ++i) _projectileInstances[i]->TickUpdate();
-    for (std::size_t i = 0; i < _beamInstances.size(); ++i) _beamInstances[i]->TickUpdate();
+void CharacterProjectiles::TickUpdate() {
+    for (std::size_t i = 0; i < _projectiles.size(); ++i) _projectiles[i]->TickUpdate();
+    for (std::size_t i = 0; i < _beams.size(); ++i) _beams[i]->TickUpdate();
 }
 
-void Character::EndProjectiles() {
+void CharacterProjectiles::EndAll() {
     // Each one takes itself off the list; walking from the back keeps the indices valid.
-    for (std::size_t i = _projectileInstances.size(); i-- > 0;)
-        if (i < _projectileInstances.size()) _projectileInstances[i]->DestroyQuietly();
-    _projectileInstances.clear();
-    for (auto& beam : _beamInstances) beam->End();
-    _beamInstances.clear();
-}
-
-void Character::FireMoveProjectile(const ProjectileFrameData& entry, const DeathTypeReference& deathType,
-                                   float sliceChance) {
-    FireProjectile(entry, deathType, sliceChance);
-}
-
-void Character::StartBeam(const BeamFrameData& entry, std::span<engine::RaycastHit> buffer,
-                          const DeathTypeReference& deathType, float sliceChance) {
-    AddBeam(std::make_unique<BeamInstance>(entry, *this, buffer, deathType, sliceChance));
+    for (std::size_t i = _projectiles.size(); i-- > 0;)
+        if (i < _projectiles.size()) _projectiles[i]->DestroyQuietly();
+    _projectiles.clear();
+    for (auto& beam : _beams) beam->End();
+    _beams.clear();
 }

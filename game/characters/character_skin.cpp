@@ -1,4 +1,6 @@
-// Character: its model, clips and equipment visuals.
+// CharacterSkin: the character's model, its clips and the item in its weapon holder.
+#include "game/characters/character_skin.h"
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -6,20 +8,25 @@
 #include "engine/anim/clip_player.h"
 #include "engine/assets/instantiate.h"
 #include "engine/assets/template.h"
+#include "engine/core/binder.h"
+#include "engine/core/component.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
 #include "engine/core/math.h"
 #include "engine/core/routine.h"
 #include "engine/core/scene.h"
 #include "engine/core/transform.h"
-#include "game/characters/character.h"
+#include "game/characters/character_animation_setting.h"
 #include "game/characters/character_data.h"
 #include "game/characters/character_model.h"
 #include "game/core/game_setup.h"
+#include "game/fight/chain_move.h"
+#include "game/fight/move.h"
 
 namespace {
 
 using Names = GameSetup::AnimationSettings;
+using MoveAsset = Tolvern::FightSystem::Move;
 
 // Hand bones a weapon holder falls back to, in order, when a new model lacks the old holder's name.
 constexpr const char* kFallbackHolders[] = {"Hand_R", "Hand_Right_jnt", "Hand_L", "Hand_Left_jnt"};
@@ -48,9 +55,48 @@ engine::Routine RefreshAnimationRoutine(engine::Handle<engine::ClipPlayer> handl
     }
 }
 
+// Registers the clip of `move` under the move's id unless an entry of that name exists, then the
+// same for the moves its chain entries lead to. A chain that leads back to a move already seen in
+// this registration (a looping combo) stops there.
+void RegisterMoveClips(engine::ClipPlayer& player, const MoveAsset* move, std::vector<const MoveAsset*>& seen) {
+    if (!move || std::find(seen.begin(), seen.end(), move) != seen.end()) return;
+    seen.push_back(move);
+    const engine::AnimationClip* clip = move->Animation().Get();
+    if (clip && !move->Id().empty() && !player.HasClip(move->Id())) player.AddClip(clip, move->Id());
+    for (const Tolvern::FightSystem::ChainMove& chain : move->ChainMoves())
+        RegisterMoveClips(player, chain.Move().Get(), seen);
+}
+
 }  // namespace
 
-void Character::SetupAnimation(const CharacterAnimationSetting& setting, const char* name) {
+void CharacterBodyPart::Fields(engine::Binder& b) {
+    b("_name", _name);
+    b("_position", _position);
+}
+
+// ---- the live objects ----
+
+void CharacterSkin::Bind(engine::GameObject& character) {
+    _clipPlayer = character.GetComponentInChildren<engine::ClipPlayer>(true);
+    if (!_model.Get()) _model.Set(character.GetComponentInChildren<CharacterModel>(true));
+    if (engine::ClipPlayer* player = _clipPlayer.Get()) _originalScale = player->transform()->LocalScale();
+}
+
+CharacterModel* CharacterSkin::Model() const { return _model.Get(); }
+
+engine::Transform* CharacterSkin::BodyPart(int part) const {
+    if (_bodyParts.empty()) return nullptr;
+    const int last = static_cast<int>(_bodyParts.size()) - 1;
+    return _bodyParts[static_cast<std::size_t>(std::clamp(part, 0, last))].Position();
+}
+
+void CharacterSkin::RestoreScale() {
+    if (engine::ClipPlayer* player = _clipPlayer.Get()) player->transform()->SetLocalScale(_originalScale);
+}
+
+// ---- clips ----
+
+void CharacterSkin::AddClip(const CharacterAnimationSetting& setting, const char* name) {
     engine::ClipPlayer* player = _clipPlayer.Get();
     const engine::AnimationClip* clip = setting.Animation().Get();
     // A setting without a clip adds nothing (and leaves an entry of that name as it is).
@@ -58,56 +104,67 @@ void Character::SetupAnimation(const CharacterAnimationSetting& setting, const c
     player->AddClip(clip, name, setting.Speed(), setting.WrapMode());
 }
 
-void Character::SetupGeneralAnimations() {
+void CharacterSkin::AddMoveClips(const MoveAsset* move) {
     engine::ClipPlayer* player = _clipPlayer.Get();
-    const CharacterData* data = Data();
+    if (!move || !player) return;
+    std::vector<const MoveAsset*> seen;
+    RegisterMoveClips(*player, move, seen);
+}
+
+void CharacterSkin::RegisterClips(const CharacterData* data, const GameSetup* setup, engine::Component& host) {
+    engine::ClipPlayer* player = _clipPlayer.Get();
     if (!player) return;
     player->ClearClips();
     if (data) {
-        SetupAnimation(data->IdleAnimation(), Names::Idle);
-        SetupAnimation(data->WalkAnimation(), Names::Walk);
-        SetupMoveAnimation(data->Attack1().Get());
-        SetupMoveAnimation(data->Attack2().Get());
-        SetupMoveAnimation(data->Attack3().Get());
-        SetupMoveAnimation(data->Attack4().Get());
-        SetupMoveAnimation(data->Attack5().Get());
-        SetupAnimation(data->HurtAnimation(), Names::Hurt);
-        SetupAnimation(data->KnockbackAnimation(), Names::Knockback);
-        SetupAnimation(data->KnockupAnimation(), Names::KnockUp);
-        SetupAnimation(data->JuggleAnimation(), Names::Juggle);
-        SetupAnimation(data->FallAnimation(), Names::Fall);
-        SetupAnimation(data->DownAnimation(), Names::Down);
-        SetupAnimation(data->StandAnimation(), Names::Standing);
+        AddClip(data->IdleAnimation(), Names::Idle);
+        AddClip(data->WalkAnimation(), Names::Walk);
+        AddMoveClips(data->Attack1().Get());
+        AddMoveClips(data->Attack2().Get());
+        AddMoveClips(data->Attack3().Get());
+        AddMoveClips(data->Attack4().Get());
+        AddMoveClips(data->Attack5().Get());
+        AddClip(data->HurtAnimation(), Names::Hurt);
+        AddClip(data->KnockbackAnimation(), Names::Knockback);
+        AddClip(data->KnockupAnimation(), Names::KnockUp);
+        AddClip(data->JuggleAnimation(), Names::Juggle);
+        AddClip(data->FallAnimation(), Names::Fall);
+        AddClip(data->DownAnimation(), Names::Down);
+        AddClip(data->StandAnimation(), Names::Standing);
         // Without a shield clip, a blocked hit shows the hurt clip.
-        SetupAnimation(data->ShieldAnimation().HasClip() ? data->ShieldAnimation() : data->HurtAnimation(),
-                       Names::Shield);
+        AddClip(data->ShieldAnimation().HasClip() ? data->ShieldAnimation() : data->HurtAnimation(), Names::Shield);
     }
-    if (const GameSetup* setup = Setup())
+    if (setup)
         for (const Tolvern::FightSystem::DeathTypes& death : setup->DeathTypes())
-            SetupAnimation(death.Animation(), death.Name().c_str());
-    if (data) SetupAnimation(data->PickAnimation(), Names::Pickup);
+            AddClip(death.Animation(), death.Name().c_str());
+    if (data) AddClip(data->PickAnimation(), Names::Pickup);
     player->SetDefaultClip(Names::Idle);
-    RefreshAnimation();
+    Refresh(host);
 }
 
-void Character::RefreshAnimation() {
-    if (!_clipPlayer.Get() || !gameObject()->ActiveInHierarchy()) return;
-    engine::StartRoutine(this, RefreshAnimationRoutine(_clipPlayer));
+void CharacterSkin::Refresh(engine::Component& host) {
+    if (!_clipPlayer.Get() || !host.gameObject()->ActiveInHierarchy()) return;
+    engine::StartRoutine(&host, RefreshAnimationRoutine(_clipPlayer));
 }
 
-void Character::SetSkin(const engine::Template* model) {
+void CharacterSkin::CrossFadeMove(const MoveAsset* move) {
+    if (engine::ClipPlayer* player = _clipPlayer.Get(); player && move) player->CrossFade(move->Id(), 0.1f);
+}
+
+// ---- model and equipment ----
+
+bool CharacterSkin::Replace(const engine::Template* model, engine::GameObject& character) {
     engine::Log::Info("Clearing moves");
     _setupMoves.clear();
-    if (!_clipPlayer.Get()) _clipPlayer = gameObject()->GetComponentInChildren<engine::ClipPlayer>(true);
+    if (!_clipPlayer.Get()) _clipPlayer = character.GetComponentInChildren<engine::ClipPlayer>(true);
     engine::ClipPlayer* player = _clipPlayer.Get();
-    if (!model || !player) return;
+    if (!model || !player) return false;
     engine::Transform* modelRoot = player->transform();
 
     // What to find again on the new model.
     const std::string holderName = _weaponHolder.Get() ? _weaponHolder->gameObject()->Name() : std::string();
     std::vector<std::string> partNames;
     partNames.reserve(_bodyParts.size());
-    for (const BodyPart& part : _bodyParts)
+    for (const CharacterBodyPart& part : _bodyParts)
         partNames.push_back(part.Position() ? part.Position()->gameObject()->Name() : std::string());
     const glm::vec3 position = modelRoot->Position();
     const glm::quat rotation = modelRoot->Rotation();
@@ -115,10 +172,10 @@ void Character::SetSkin(const engine::Template* model) {
     // The old bones go at the end of the frame; a held weapon re-parented below survives.
     for (engine::Transform* child : modelRoot->Children()) engine::Destroy(child->gameObject());
 
-    engine::Scene& scene = *gameObject()->Scene();
-    engine::GameObject* instance = engine::Instantiate(scene, *model, position, rotation, transform());
+    engine::Scene& scene = *character.Scene();
+    engine::GameObject* instance = engine::Instantiate(scene, *model, position, rotation, character.transform());
     engine::Transform* fresh = instance->transform();
-    _skin.Set(instance->GetComponentInChildren<CharacterModel>(true));
+    _model.Set(instance->GetComponentInChildren<CharacterModel>(true));
 
     engine::Transform* holder = holderName.empty() ? nullptr : fresh->FindDescendant(holderName);
     bool fallback = false;
@@ -132,9 +189,9 @@ void Character::SetSkin(const engine::Template* model) {
     for (std::size_t i = 0; i < _bodyParts.size(); ++i)
         _bodyParts[i].SetPosition(partNames[i].empty() ? nullptr : fresh->FindDescendant(partNames[i]));
 
-    if (engine::Transform* item = _weaponHolderItemInstance.Get(); item && holder) {
+    if (engine::Transform* item = _heldItem.Get(); item && holder) {
         item->SetParent(holder, false);  // keeps its local rotation
-        item->SetLocalPosition(HolderOffset(*holder, _weaponHolderItemOffset));
+        item->SetLocalPosition(HolderOffset(*holder, _heldItemOffset));
         if (fallback) item->Rotate(glm::vec3(0.0f, 0.0f, 180.0f), engine::Space::Self);
     }
 
@@ -142,16 +199,15 @@ void Character::SetSkin(const engine::Template* model) {
     const std::vector<engine::Transform*> parts = fresh->Children();
     for (engine::Transform* part : parts) part->SetParent(modelRoot, true);
     engine::Destroy(instance);
-
-    SetupGeneralAnimations();
+    return true;
 }
 
-void Character::SetEquipmentVisual(engine::GameObject* item, equipmentVisualType type, const glm::vec3& positionOffset,
-                                   const glm::vec3& rotationOffset, float scale, int stance) {
-    engine::Transform* holder = type == equipmentVisualType::Weapon ? _weaponHolder.Get() : nullptr;
-    if (engine::Transform* held = _weaponHolderItemInstance.Get(); held && (!item || held != item->transform()))
+void CharacterSkin::ShowItem(engine::GameObject* item, bool weaponSlot, const glm::vec3& positionOffset,
+                             const glm::vec3& rotationOffset, float scale) {
+    engine::Transform* holder = weaponSlot ? _weaponHolder.Get() : nullptr;
+    if (engine::Transform* held = _heldItem.Get(); held && (!item || held != item->transform()))
         engine::Destroy(held->gameObject());
-    _weaponHolderItemInstance.Reset();
+    _heldItem.Reset();
 
     if (holder && item) {
         engine::Transform* t = item->transform();
@@ -160,28 +216,7 @@ void Character::SetEquipmentVisual(engine::GameObject* item, equipmentVisualType
         t->SetLocalPosition(HolderOffset(*holder, positionOffset));
         t->SetLocalRotation(engine::math::FromEuler(rotationOffset));
         if (TurnedHolder(*holder)) t->Rotate(glm::vec3(0.0f, 0.0f, 180.0f), engine::Space::Self);
-        _weaponHolderItemInstance = t;
-        _weaponHolderItemOffset = positionOffset;
+        _heldItem = t;
+        _heldItemOffset = positionOffset;
     }
-
-    const CharacterData* data = Data();
-    if (data && stance > 0 && !data->OverrideStances().empty()) {
-        const std::size_t last = data->OverrideStances().size() - 1;
-        const OverrideStance& chosen = data->OverrideStances()[std::min(static_cast<std::size_t>(stance - 1), last)];
-        if (chosen.IdleAnimation().HasClip()) SetupAnimation(chosen.IdleAnimation(), Names::Idle);
-        if (chosen.WalkAnimation().HasClip()) SetupAnimation(chosen.WalkAnimation(), Names::Walk);
-        if (const Tolvern::FightSystem::Move* attack = chosen.Attack1().Get()) {
-            SetupMoveAnimation(attack);
-            _attack1 = attack;
-        } else {
-            _attack1 = data->Attack1().Get();
-        }
-        _footStepFrames = chosen.FootStepsFrames().empty() ? data->FootStepsFrames() : chosen.FootStepsFrames();
-    } else if (data) {
-        SetupAnimation(data->IdleAnimation(), Names::Idle);
-        SetupAnimation(data->WalkAnimation(), Names::Walk);
-        _attack1 = data->Attack1().Get();
-        _footStepFrames = data->FootStepsFrames();
-    }
-    OnSetStance.Raise();
 }
