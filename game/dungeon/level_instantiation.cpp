@@ -247,6 +247,8 @@ void LevelPrefabSticher::FinishSpawnedLevel() {
     SpawnLevel(true);
     SpawnEnemies();
     if (IsPlaying()) InitializeMinimap();
+    // The level stands: the game plays the normal music again.
+    if (GameManager* game = GameManager::Instance()) game->OnLevelGenerated();
 }
 
 // ---- removing -------------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include "engine/core/scene.h"
 #include "engine/core/transform.h"
 #include "engine/ui/rect_transform.h"
+#include "game/core/game_manager.h"
 #include "game/dungeon/exit_blocker.h"
 
 namespace LevelGeneration {
@@ -118,6 +119,8 @@ void LevelPrefabSticher::FindSceneObjects() {
 }
 
 void LevelPrefabSticher::Start() {
+    // A dungeon scene plays the normal music from its start.
+    if (GameManager* game = GameManager::Instance()) game->OnLevelGenerated();
     FindSceneObjects();
 
     if (regenerateOnStart) {

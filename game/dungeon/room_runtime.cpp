@@ -11,6 +11,7 @@
 #include "engine/ui/rect_transform.h"
 #include "game/characters/character.h"
 #include "game/characters/health.h"
+#include "game/core/game_manager.h"
 #include "game/dungeon/exit_blocker.h"
 #include "game/dungeon/level_prefab_sticher.h"
 
@@ -110,6 +111,11 @@ void LevelPrefabSticher::Update() {
                 engine::Log::Info(name + " has been entered and is not cleared.");
                 room->SpawnNextWave();
                 SealExits(current);
+                // The game logs the room and plays its music.
+                if (GameManager* game = GameManager::Instance()) {
+                    const auto types = EnumNames(static_cast<RoomType*>(nullptr));
+                    game->OnEnterRoom(name, types[static_cast<std::size_t>(room->Type())]);
+                }
                 if (OnEnterRoom.HasSubscribers()) OnEnterRoom.Raise(room);
             }
         }
