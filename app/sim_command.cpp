@@ -15,7 +15,7 @@
 #include "app/game_runtime.h"
 #include "app/run_observer.h"
 #include "engine/core/log.h"
-#include "engine/core/loop.h"
+#include "engine/core/engine.h"
 #include "engine/core/time.h"
 
 namespace {

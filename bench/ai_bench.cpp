@@ -20,7 +20,7 @@
 #include "engine/assets/instantiate.h"
 #include "engine/assets/template.h"
 #include "engine/core/game_object.h"
-#include "engine/core/loop.h"
+#include "engine/core/engine.h"
 #include "engine/core/random.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"

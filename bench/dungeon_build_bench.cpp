@@ -15,7 +15,7 @@
 #include "engine/assets/instantiate.h"
 #include "engine/assets/template.h"
 #include "engine/core/log.h"
-#include "engine/core/loop.h"
+#include "engine/core/engine.h"
 #include "engine/core/random.h"
 #include "engine/core/scene.h"
 #include "engine/nav/nav_mesh.h"

@@ -12,7 +12,7 @@
 #include "engine/assets/asset_database.h"
 #include "engine/assets/content_paths.h"
 #include "engine/assets/scene_asset.h"
-#include "engine/core/loop.h"
+#include "engine/core/engine.h"
 #include "engine/core/random.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"

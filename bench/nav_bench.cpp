@@ -9,7 +9,7 @@
 #include <benchmark/benchmark.h>
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "engine/core/loop.h"
+#include "engine/core/engine.h"
 #include "engine/core/random.h"
 #include "engine/core/scene.h"
 #include "engine/core/transform.h"

@@ -36,7 +36,7 @@
 
 #include <glm/vec2.hpp>
 
-#include "engine/core/loop.h"
+#include "engine/core/engine.h"
 #include "engine/input/input_bindings.h"
 #include "engine/input/pointer_state.h"
 #include "engine/input/scripted_input.h"

@@ -8,7 +8,7 @@
 
 #include "engine/core/binder.h"
 #include "engine/core/game_object.h"
-#include "engine/core/loop.h"
+#include "engine/core/engine.h"
 #include "engine/core/math.h"
 #include "engine/core/scene.h"
 #include "engine/core/transform.h"

@@ -16,7 +16,7 @@
 #include <memory>
 
 #include "engine/core/handle.h"
-#include "engine/core/loop.h"
+#include "engine/core/engine.h"
 #include "engine/render/camera.h"
 #include "engine/render/frame_builder.h"
 #include "engine/render/render_frame.h"

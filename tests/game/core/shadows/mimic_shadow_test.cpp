@@ -4,9 +4,9 @@
 #include "engine/core/math.h"
 #include "engine/render/mesh_filter.h"
 #include "engine/render/mesh_renderer.h"
-#include "game/core/camera/mimic_mesh_shadow.h"
-#include "game/core/camera/mimic_skinned_shadow.h"
-#include "tests/game/core/camera/camera_fixture.h"
+#include "game/core/shadows/mimic_mesh_shadow.h"
+#include "game/core/shadows/mimic_skinned_shadow.h"
+#include "tests/game/core/camera_fixture.h"
 
 namespace {
 

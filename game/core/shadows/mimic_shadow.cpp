@@ -1,4 +1,4 @@
-#include "game/core/camera/mimic_shadow.h"
+#include "game/core/shadows/mimic_shadow.h"
 
 #include "engine/assets/instantiate.h"
 #include "engine/core/scene.h"

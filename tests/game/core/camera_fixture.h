@@ -1,7 +1,7 @@
 #pragma once
-// CameraFixture: the game-core fixture with the camera and effects types, a setup whose terrain is
-// layer 3 and whose damage types have effects, and helpers for a floor, the effects service and a
-// top-down camera following a target.
+// CameraFixture: the game-core fixture with the camera, effects and shadow types, a setup whose
+// terrain is layer 3 and whose damage types have effects, and helpers for a floor, the effects
+// service and a top-down camera following a target. Shared by the camera, effects and shadow tests.
 #include <string>
 
 #include <glm/vec3.hpp>
@@ -13,9 +13,11 @@
 #include "engine/render/render_registration.h"
 #include "game/core/camera/camera_parent.h"
 #include "game/core/camera/camera_registration.h"
-#include "game/core/camera/effects_service.h"
 #include "game/core/camera/screen_shake.h"
 #include "game/core/camera/top_down_camera.h"
+#include "game/core/effects/effects_registration.h"
+#include "game/core/effects/effects_service.h"
+#include "game/core/shadows/shadow_registration.h"
 #include "tests/game/core/game_core_fixture.h"
 
 class CameraFixture : public GameCoreFixture {
@@ -26,6 +28,8 @@ protected:
         engine::RegisterRenderComponents();
         engine::RegisterPhysicsComponents();
         RegisterCameraComponents();
+        RegisterShadowComponents();
+        RegisterEffectsComponents();
         db.AddMemoryFile("setup.json", R"({
             "_homeScene": "Home", "_gravityMultiplier": 2, "_maximumGravity": -30,
             "_blobShadowOffset": 0.05, "_terrainLayer": [3],

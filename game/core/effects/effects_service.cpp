@@ -1,4 +1,4 @@
-#include "game/core/camera/effects_service.h"
+#include "game/core/effects/effects_service.h"
 
 #include <algorithm>
 
@@ -9,10 +9,10 @@
 #include "engine/core/transform.h"
 #include "engine/physics/physics_world.h"
 #include "engine/render/camera.h"
-#include "game/core/camera/effect_settings.h"
 #include "game/core/camera/screen_shake.h"
-#include "game/core/camera/spell_indicator.h"
 #include "game/core/camera/top_down_camera.h"
+#include "game/core/effects/effect_settings.h"
+#include "game/core/effects/spell_indicator.h"
 #include "game/core/game_manager.h"
 #include "game/fight/damage_types.h"
 

@@ -5,8 +5,8 @@
 
 #include "engine/core/math.h"
 #include "engine/render/light.h"
-#include "game/core/camera/spell_indicator.h"
-#include "tests/game/core/camera/camera_fixture.h"
+#include "game/core/effects/spell_indicator.h"
+#include "tests/game/core/camera_fixture.h"
 
 namespace {
 

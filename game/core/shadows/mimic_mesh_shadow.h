@@ -5,7 +5,7 @@
 // `_static` (for casters that never move: placed once).
 //
 // Authored fields: those of MimicShadow, and "_static".
-#include "game/core/camera/mimic_shadow.h"
+#include "game/core/shadows/mimic_shadow.h"
 
 class MimicMeshShadow : public MimicShadow {
     QUILLO_COMPONENT(MimicMeshShadow)

@@ -1,4 +1,4 @@
-#include "game/core/camera/spell_indicator.h"
+#include "game/core/effects/spell_indicator.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "game/core/camera/effect_settings.h"
+#include "game/core/effects/effect_settings.h"
 
 #include "engine/core/scene.h"
 #include "engine/render/light.h"

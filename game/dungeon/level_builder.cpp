@@ -1,5 +1,5 @@
-// LevelPrefabSticher: building a level in the scene, removing it, the ready-to-play sequence and
-// the authoring operations.
+#include "game/dungeon/level_builder.h"
+
 #include <algorithm>
 #include <string>
 
@@ -17,6 +17,7 @@
 #include "game/core/game_manager.h"
 #include "game/dungeon/dungeon_utils.h"
 #include "game/dungeon/exit_blocker.h"
+#include "game/dungeon/level_group.h"
 #include "game/dungeon/level_prefab_sticher.h"
 #include "game/dungeon/light_probe_baker.h"
 
@@ -52,9 +53,9 @@ void AppendLevelNumbers(std::string& name, const RoomTreeNode& node) {
 
 // ---- templates ------------------------------------------------------------------------------
 
-void LevelPrefabSticher::BuildRoomObjectIndex() {
+void LevelBuilder::BuildRoomObjectIndex() {
     _roomObjects.clear();
-    for (const auto& ref : roomPrefabs) {
+    for (const auto& ref : _level.roomPrefabs) {
         const engine::Template* tmpl = ref.Get();
         if (!tmpl) continue;
         const RoomPrefab* room = RoomPrefabOf(tmpl->Root());
@@ -67,95 +68,114 @@ void LevelPrefabSticher::BuildRoomObjectIndex() {
     _roomObjectsIndexed = true;
 }
 
-const engine::Template* LevelPrefabSticher::RoomObjectFor(const RoomTemplate* shape) {
+const engine::Template* LevelBuilder::RoomObjectFor(const RoomTemplate* shape) {
     if (!_roomObjectsIndexed) BuildRoomObjectIndex();
     const auto it = _roomObjects.find(shape);
     return it == _roomObjects.end() ? nullptr : it->second;
 }
 
-const engine::Template* LevelPrefabSticher::CorridorFor(const glm::vec2& direction) const {
+const engine::Template* LevelBuilder::CorridorFor(const glm::vec2& direction) const {
     const int index = DirectionIndex(direction);
     return index < 0 ? nullptr : directionCorridorDict[static_cast<std::size_t>(index)];
 }
 
 // ---- blockers -------------------------------------------------------------------------------
 
-ExitBlocker* LevelPrefabSticher::MakeBlocker() {
+ExitBlocker* LevelBuilder::MakeBlocker() {
     if (!_blockerTemplate) return nullptr;
-    engine::GameObject* object = engine::Instantiate(*gameObject()->Scene(), *_blockerTemplate, transform());
+    engine::GameObject* object =
+        engine::Instantiate(*_level.gameObject()->Scene(), *_blockerTemplate, _level.transform());
     object->SetActive(false);
     ExitBlocker* blocker = object->GetComponent<ExitBlocker>();
     if (!blocker) {
         engine::Log::Error("Exit blocker " + _blockerTemplate->Path() + " has no ExitBlocker component");
-        Remove(object);
+        _level.Remove(object);
     }
     return blocker;
 }
 
-void LevelPrefabSticher::PrepareBlockers(const LevelGroup* group) {
+void LevelBuilder::PrepareBlockers(const LevelGroup* group) {
     // Blockers of an earlier build of this level (RespawnLevel) are replaced, not kept.
     for (auto& blocker : activeLevelBlockers)
-        if (blocker) Remove(blocker->gameObject());
+        if (blocker) _level.Remove(blocker->gameObject());
     for (auto& blocker : inactiveLevelBlockers)
-        if (blocker) Remove(blocker->gameObject());
+        if (blocker) _level.Remove(blocker->gameObject());
     activeLevelBlockers.clear();
     inactiveLevelBlockers.clear();
     _blockerTemplate = group && group->exitBlockerPrefab.Get() ? group->exitBlockerPrefab.Get()
-                                                               : defaultExitBlockerPrefab.Get();
+                                                               : _level.defaultExitBlockerPrefab.Get();
     for (int i = 0; i < 4; ++i)
         if (ExitBlocker* blocker = MakeBlocker()) inactiveLevelBlockers.emplace_back(blocker);
 }
 
-// ---- spawning -------------------------------------------------------------------------------
-
-void LevelPrefabSticher::RemoveExitParts(RoomPrefab& room, int exit) {
-    const auto exits = room.Exits();
-    if (exit < 0 || exit >= static_cast<int>(exits.size())) return;
-    for (auto& part : exits[static_cast<std::size_t>(exit)].objectsToDelete) Remove(part.Get());
+ExitBlocker* LevelBuilder::TakeBlocker(const RoomPrefab& room) {
+    while (!inactiveLevelBlockers.empty() && !inactiveLevelBlockers.back()) inactiveLevelBlockers.pop_back();
+    if (inactiveLevelBlockers.empty()) {
+        // More connected exits than pooled blockers: the pool grows rather than leave one open.
+        ExitBlocker* extra = MakeBlocker();
+        if (!extra) return nullptr;
+        engine::Log::Warning(
+            room.gameObject()->Name() +
+            " has more connected exits than pooled exit blockers; one more blocker is made.");
+        inactiveLevelBlockers.emplace_back(extra);
+    }
+    ExitBlocker* blocker = inactiveLevelBlockers.back().Get();
+    activeLevelBlockers.push_back(inactiveLevelBlockers.back());
+    inactiveLevelBlockers.pop_back();
+    return blocker;
 }
 
-void LevelPrefabSticher::SwapMaterials(engine::GameObject& object, const LevelGroup& group) {
+// ---- spawning -------------------------------------------------------------------------------
+
+void LevelBuilder::RemoveExitParts(RoomPrefab& room, int exit) {
+    const auto exits = room.Exits();
+    if (exit < 0 || exit >= static_cast<int>(exits.size())) return;
+    for (auto& part : exits[static_cast<std::size_t>(exit)].objectsToDelete) _level.Remove(part.Get());
+}
+
+void LevelBuilder::SwapMaterials(engine::GameObject& object, const LevelGroup& group) {
     _renderers.clear();
     object.GetComponentsInChildren<engine::MeshRenderer>(_renderers);
-    const std::size_t count = std::min(swapMaterials.size(), group.dungeonMaterialSwaps.size());
+    const std::size_t count = std::min(_level.swapMaterials.size(), group.dungeonMaterialSwaps.size());
     for (engine::MeshRenderer* renderer : _renderers) {
         const engine::Material* replacement = nullptr;
         for (std::size_t l = 0; l < count; ++l) {
             const MaterialSwap& swap = group.dungeonMaterialSwaps[l];
-            if (!swap.empty && renderer->GetMaterial() == swapMaterials[l]) replacement = &swap.material;
+            if (!swap.empty && renderer->GetMaterial() == _level.swapMaterials[l])
+                replacement = &swap.material;
         }
         if (replacement) renderer->SetMaterial(*replacement);
     }
 }
 
-void LevelPrefabSticher::SpawnLevel(bool reinstantiateRooms) {
-    LevelTreeGenerator* generator = Generator();
+void LevelBuilder::SpawnLevel(bool reinstantiateRooms) {
+    LevelTreeGenerator* generator = _level.Generator();
     if (!generator) {
-        engine::Log::Error("Level generator " + gameObject()->Name() + " has no level settings");
+        engine::Log::Error("Level generator " + _level.gameObject()->Name() + " has no level settings");
         return;
     }
-    if (reinstantiateRooms && IsPlaying()) generator->CommitRepeatCounters();
+    if (reinstantiateRooms && _level.IsPlaying()) generator->CommitRepeatCounters();
 
     directionCorridorDict.fill(nullptr);
-    for (const CorridorPrefab& corridor : corridorPrefabs) {
+    for (const CorridorPrefab& corridor : _level.corridorPrefabs) {
         const int index = DirectionIndex(corridor.direction);
         if (index >= 0) directionCorridorDict[static_cast<std::size_t>(index)] = corridor.prefab.Get();
     }
 
-    if (IBreakablePlacement* breakables = BreakablePlacement()) breakables->PrepareBreakables(*this);
+    if (IBreakablePlacement* breakables = _level.BreakablePlacement()) breakables->PrepareBreakables(_level);
 
-    const LevelGroup* group = GetLevelGroup();
+    const LevelGroup* group = _level.GetLevelGroup();
     PrepareBlockers(group);
-    const bool swap = group && !swapMaterials.empty() && !group->dungeonMaterialSwaps.empty();
+    const bool swap = group && !_level.swapMaterials.empty() && !group->dungeonMaterialSwaps.empty();
 
-    engine::Scene& scene = *gameObject()->Scene();
+    engine::Scene& scene = *_level.gameObject()->Scene();
     const std::vector<RoomTreeNode>& tree = generator->levelTree;
-    if (reinstantiateRooms) _nodes.clear();
-    _nodes.resize(tree.size());
+    if (reinstantiateRooms) _level._nodes.clear();
+    _level._nodes.resize(tree.size());
     for (std::size_t i = 0; i < tree.size(); ++i) {
         const RoomTreeNode& node = tree[i];
         if (!node.roomPrefab) continue;
-        NodeRuntime& runtime = _nodes[i];
+        LevelPrefabSticher::NodeRuntime& runtime = _level._nodes[i];
 
         RoomPrefab* room = reinstantiateRooms ? nullptr : runtime.spawnedRoom.Get();
         if (!room) {
@@ -164,7 +184,7 @@ void LevelPrefabSticher::SpawnLevel(bool reinstantiateRooms) {
                 engine::Log::Error("No room object builds the room shape \"" + node.roomPrefab->name + "\"");
                 continue;
             }
-            room = engine::Instantiate(scene, *tmpl, transform())->GetComponent<RoomPrefab>();
+            room = engine::Instantiate(scene, *tmpl, _level.transform())->GetComponent<RoomPrefab>();
         }
         engine::GameObject& object = *room->gameObject();
         _line = node.roomPrefab->name;
@@ -193,10 +213,11 @@ void LevelPrefabSticher::SpawnLevel(bool reinstantiateRooms) {
             // where it stands. Its rotation stays the template's: there is one template per direction.
             engine::GameObject* corridor = nullptr;
             if (const engine::Template* corridorTemplate = CorridorFor(d)) {
-                const glm::quat rotation =
-                    transform()->Rotation() * engine::Template::PoseSource(corridorTemplate->Root()).rotation;
-                corridor = engine::Instantiate(scene, *corridorTemplate, transform()->TransformPoint(local),
-                                               rotation, transform());
+                const glm::quat rotation = _level.transform()->Rotation() *
+                                           engine::Template::PoseSource(corridorTemplate->Root()).rotation;
+                corridor =
+                    engine::Instantiate(scene, *corridorTemplate, _level.transform()->TransformPoint(local),
+                                        rotation, _level.transform());
             }
             RemoveExitParts(*room, child.parentExitIndex);
             if (corridor) {
@@ -215,60 +236,67 @@ void LevelPrefabSticher::SpawnLevel(bool reinstantiateRooms) {
     }
 
     RebuildNavigation();
-    if (IBreakablePlacement* breakables = BreakablePlacement()) breakables->PlaceBreakables(*this);
+    if (IBreakablePlacement* breakables = _level.BreakablePlacement()) breakables->PlaceBreakables(_level);
     BakeLightProbes();
 }
 
-void LevelPrefabSticher::RebuildNavigation() {
-    for (NodeRuntime& runtime : _nodes)
+void LevelBuilder::RebuildNavigation() {
+    for (LevelPrefabSticher::NodeRuntime& runtime : _level._nodes)
         if (RoomPrefab* room = runtime.spawnedRoom.Get())
             if (auto* surface = room->gameObject()->GetComponent<engine::NavMeshSurface>())
                 surface->BuildNavMesh();
 }
 
-void LevelPrefabSticher::BakeLightProbes() {
-    for (LightProbeBaker* baker : gameObject()->Scene()->FindObjectsOfType<LightProbeBaker>())
+void LevelBuilder::BakeLightProbes() {
+    for (LightProbeBaker* baker : _level.gameObject()->Scene()->FindObjectsOfType<LightProbeBaker>())
         if (baker->IsActiveAndEnabled() && !baker->IsPendingDestroy()) baker->Bake();
 }
 
-void LevelPrefabSticher::SpawnEnemies() {
-    LevelTreeGenerator* generator = Generator();
-    const LevelGroup* group = GetLevelGroup();
+void LevelBuilder::SpawnEnemies() {
+    LevelTreeGenerator* generator = _level.Generator();
+    const LevelGroup* group = _level.GetLevelGroup();
     if (!generator || !group) return;
-    const EnemyPopulation::Context context{group->EnemyGroups(), group->WavesMinMax(), generator->dungeonLevel,
-                                           transform()};
+    const EnemyPopulation::Context context{group->EnemyGroups(), group->WavesMinMax(),
+                                           generator->dungeonLevel, _level.transform()};
     const std::vector<RoomTreeNode>& tree = generator->levelTree;
-    for (std::size_t i = 0; i < tree.size() && i < _nodes.size(); ++i)
-        if (RoomPrefab* room = _nodes[i].spawnedRoom.Get())
+    for (std::size_t i = 0; i < tree.size() && i < _level._nodes.size(); ++i)
+        if (RoomPrefab* room = _level._nodes[i].spawnedRoom.Get())
             _population.PopulateRoom(context, tree[i], *room, _spawnedCharacters);
 }
 
-void LevelPrefabSticher::FinishSpawnedLevel() {
+void LevelBuilder::AddSpawnedCharacter(engine::Component* enemy) {
+    RoomPrefab::WaveMember member(enemy);
+    if (member.Get()) _spawnedCharacters.push_back(member);
+}
+
+void LevelBuilder::FinishSpawnedLevel() {
     SpawnLevel(true);
     SpawnEnemies();
-    if (IsPlaying()) InitializeMinimap();
+    if (_level.IsPlaying()) _level.InitializeMinimap();
+    // The level stands: the game plays the normal music again.
+    if (GameManager* game = GameManager::Instance()) game->OnLevelGenerated();
 }
 
 // ---- removing -------------------------------------------------------------------------------
 
-void LevelPrefabSticher::CleanSpawnedCorridors() {
-    for (SpawnedCorridor& corridor : spawnedCorridors) Remove(corridor.prefab.Get());
+void LevelBuilder::CleanSpawnedCorridors() {
+    for (SpawnedCorridor& corridor : spawnedCorridors) _level.Remove(corridor.prefab.Get());
 }
 
-void LevelPrefabSticher::CleanSpawnedObjects() {
+void LevelBuilder::CleanSpawnedObjects() {
     CleanSpawnedCorridors();
     spawnedCorridors.clear();
-    for (NodeRuntime& runtime : _nodes) {
-        if (RoomPrefab* room = runtime.spawnedRoom.Get()) Remove(room->gameObject());
-        if (engine::RectTransform* image = runtime.minimapImage.Get()) Remove(image->gameObject());
+    for (LevelPrefabSticher::NodeRuntime& runtime : _level._nodes) {
+        if (RoomPrefab* room = runtime.spawnedRoom.Get()) _level.Remove(room->gameObject());
+        if (engine::RectTransform* image = runtime.minimapImage.Get()) _level.Remove(image->gameObject());
         for (auto& image : runtime.corridorsMinimapImages)
-            if (image) Remove(image->gameObject());
+            if (image) _level.Remove(image->gameObject());
     }
-    _nodes.clear();
+    _level._nodes.clear();
     for (auto& blocker : activeLevelBlockers)
-        if (blocker) Remove(blocker->gameObject());
+        if (blocker) _level.Remove(blocker->gameObject());
     for (auto& blocker : inactiveLevelBlockers)
-        if (blocker) Remove(blocker->gameObject());
+        if (blocker) _level.Remove(blocker->gameObject());
     activeLevelBlockers.clear();
     inactiveLevelBlockers.clear();
 
@@ -277,19 +305,18 @@ void LevelPrefabSticher::CleanSpawnedObjects() {
     std::erase_if(_spawnedCharacters, [&](const RoomPrefab::WaveMember& member) {
         IWaveEnemy* enemy = member.Get();
         if (keepAllies && enemy && enemy->OnPlayerTeam() && !enemy->IsDead()) return false;
-        if (enemy) Remove(enemy->WaveObject());
+        if (enemy) _level.Remove(enemy->WaveObject());
         return true;
     });
 
     // The node indexes of the room runtime belong to the tree being replaced.
-    currentlyClearingRoom = -1;
-    previousRoom = -1;
-    previousCurrentNode = -1;
+    _level._roomRuntime.ForgetRooms();
+    _level._minimap.ForgetCurrentRoom();
 }
 
 // ---- the ready-to-play sequence -------------------------------------------------------------
 
-void LevelPrefabSticher::StopActiveBlockers() {
+void LevelBuilder::StopActiveBlockers() {
     for (auto& blocker : activeLevelBlockers)
         if (ExitBlocker* b = blocker.Get()) {
             b->BlockerStop();
@@ -298,15 +325,15 @@ void LevelPrefabSticher::StopActiveBlockers() {
     activeLevelBlockers.clear();
 }
 
-LevelGenerationOutcome LevelPrefabSticher::GenerateReadyToPlayDungeon() {
-    FindSceneObjects();  // also when called before the scene's first frame (a restored run)
+LevelGenerationOutcome LevelBuilder::GenerateReadyToPlayDungeon() {
+    _level.FindSceneObjects();  // also when called before the scene's first frame (a restored run)
     oldTimeScale = engine::Time::TimeScale();
     engine::Time::SetTimeScale(0.05f);
-    bossRoomFinish = false;
+    _level._roomRuntime.StopBossRoomFinishProcess();
     StopActiveBlockers();
 
     LevelGenerationOutcome outcome = LevelGenerationOutcome::NoLevel;
-    if (LevelTreeGenerator* generator = Generator()) {
+    if (LevelTreeGenerator* generator = _level.Generator()) {
         outcome = generator->LevelGenWithIteration(LevelTreeGenerator::kLevelIterations);
         if (outcome == LevelGenerationOutcome::NoLevel) {
             engine::Log::Warning("Trying once more to generate a level, with a new attempt budget.");
@@ -315,33 +342,27 @@ LevelGenerationOutcome LevelPrefabSticher::GenerateReadyToPlayDungeon() {
     }
     if (outcome == LevelGenerationOutcome::NoLevel) {
         engine::Log::Error("No dungeon level could be generated for dungeon level " +
-                           std::to_string(DungeonLevel()) + ": the scene has no level to play.");
-        if (loadingWindow) {
-            loadingWindow = false;
-            OnHideLoadingWindow.Raise();
-        }
+                           std::to_string(_level.DungeonLevel()) + ": the scene has no level to play.");
+        _level.HideLoadingWindow();
         engine::Time::SetTimeScale(oldTimeScale);
-        OnLevelGenerationFailed.Raise();
+        _level.OnLevelGenerationFailed.Raise();
         return outcome;
     }
 
-    ResetMinimapRooms();
-    for (NodeRuntime& runtime : _nodes)
+    _level.ResetMinimapRooms();
+    for (LevelPrefabSticher::NodeRuntime& runtime : _level._nodes)
         if (RoomPrefab* room = runtime.spawnedRoom.Get()) room->SetEnabled(false);
     PlacePlayer();
-    if (loadingWindow) {
-        loadingWindow = false;
-        OnHideLoadingWindow.Raise();
-    }
-    ShowLevelBanner();
+    _level.HideLoadingWindow();
+    _level.ShowLevelBanner();
     engine::Time::SetTimeScale(oldTimeScale);
     return outcome;
 }
 
-void LevelPrefabSticher::PlacePlayer() {
-    engine::Transform* player = playerTransform.Get();
-    RoomPrefab* start = SpawnedRoom(0);
-    const std::span<const RoomTreeNode> tree = LevelTree();
+void LevelBuilder::PlacePlayer() {
+    engine::Transform* player = _level.PlayerTransform();
+    RoomPrefab* start = _level.SpawnedRoom(0);
+    const std::span<const RoomTreeNode> tree = _level.LevelTree();
     if (!player || !start || tree.empty()) return;
     const glm::vec2 size = tree[0].roomPrefab->size;
     const glm::vec3 centre = start->transform()->Position();
@@ -366,21 +387,21 @@ void LevelPrefabSticher::PlacePlayer() {
 
 // ---- authoring ------------------------------------------------------------------------------
 
-void LevelPrefabSticher::RespawnLevel() {
+void LevelBuilder::RespawnLevel() {
     CleanSpawnedCorridors();
     spawnedCorridors.clear();
     SpawnLevel(false);
-    if (IsPlaying()) InitializeMinimap();
-    ResetMinimapRooms();
+    if (_level.IsPlaying()) _level.InitializeMinimap();
+    _level.ResetMinimapRooms();
 }
 
-void LevelPrefabSticher::ClearLevelTree() {
+void LevelBuilder::ClearLevelTree() {
     CleanSpawnedObjects();
-    if (LevelTreeGenerator* generator = Generator()) generator->levelTree.clear();
+    if (LevelTreeGenerator* generator = _level.Generator()) generator->levelTree.clear();
 }
 
-bool LevelPrefabSticher::AddTutorialRoom(int index) {
-    LevelTreeGenerator* generator = Generator();
+bool LevelBuilder::AddTutorialRoom(int index) {
+    LevelTreeGenerator* generator = _level.Generator();
     if (!generator) return false;
     const auto& rooms = generator->settings.tutorialRooms;
     const RoomTemplate* room = index >= 0 && index < static_cast<int>(rooms.size())

@@ -1,4 +1,4 @@
-#include "engine/core/loop.h"
+#include "engine/core/engine.h"
 
 #include <algorithm>
 #include <cmath>

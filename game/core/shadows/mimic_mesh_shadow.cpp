@@ -1,4 +1,4 @@
-#include "game/core/camera/mimic_mesh_shadow.h"
+#include "game/core/shadows/mimic_mesh_shadow.h"
 
 void MimicMeshShadow::Fields(engine::Binder& b) {
     MimicShadow::Fields(b);

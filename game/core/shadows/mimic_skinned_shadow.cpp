@@ -1,4 +1,4 @@
-#include "game/core/camera/mimic_skinned_shadow.h"
+#include "game/core/shadows/mimic_skinned_shadow.h"
 
 #include <string>
 

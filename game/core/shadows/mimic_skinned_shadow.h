@@ -12,7 +12,7 @@
 
 #include "engine/core/handle.h"
 #include "engine/core/transform.h"
-#include "game/core/camera/mimic_shadow.h"
+#include "game/core/shadows/mimic_shadow.h"
 
 class MimicSkinnedShadow : public MimicShadow {
     QUILLO_COMPONENT(MimicSkinnedShadow)

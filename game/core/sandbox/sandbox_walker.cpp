@@ -1,4 +1,4 @@
-#include "game/core/camera/sandbox_walker.h"
+#include "game/core/sandbox/sandbox_walker.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,7 +6,7 @@
 #include "engine/core/math.h"
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
-#include "game/core/camera/effects_service.h"
+#include "game/core/effects/effects_service.h"
 
 SandboxWalker::SandboxWalker() { SetUpdatePhases(engine::UpdatePhase::Update); }
 

@@ -1,12 +1,12 @@
-#include "game/core/camera/sandbox_panel.h"
+#include "game/core/sandbox/sandbox_panel.h"
 
 #include <cstdio>
 
 #include "engine/core/scene.h"
 #include "engine/render/light.h"
-#include "game/core/camera/effect_settings.h"
-#include "game/core/camera/sandbox_walker.h"
 #include "game/core/camera/top_down_camera.h"
+#include "game/core/effects/effect_settings.h"
+#include "game/core/sandbox/sandbox_walker.h"
 
 namespace {
 constexpr int kTag = 0;
