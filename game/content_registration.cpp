@@ -25,6 +25,7 @@
 #include "game/persistence/save_manager.h"
 #include "game/progression/progression_content.h"
 #include "game/ui/ui_content.h"
+#include "game/world/world_object_components.h"
 
 void RegisterAllContent(engine::AssetDatabase& db) {
     // The engine's own types.
@@ -56,5 +57,6 @@ void RegisterAllContent(engine::AssetDatabase& db) {
     RegisterAiContent(db);
     RegisterAiComponents();
     RegisterUiGameComponents();
+    RegisterWorldObjectComponents();
     engine::ComponentRegistry::Register<SaveManager>();
 }
