@@ -18,6 +18,7 @@
 #include "engine/ui/rect_mask.h"
 #include "engine/ui/scroll_rect.h"
 #include "engine/ui/selectable.h"
+#include "engine/ui/world_follower.h"
 
 namespace engine {
 
@@ -157,6 +158,7 @@ void Canvas::Visit(Transform* node, glm::vec2 parentMin, glm::vec2 parentMax, Vi
     Canvas* canvas = nullptr;
     CanvasRaycaster* raycaster = nullptr;
     bool mask = false;
+    bool hidden = false;
     for (std::size_t i = 0, n = go->ComponentCount(); i < n; ++i) {
         Component* c = go->ComponentAt(i);
         if (auto* x = dynamic_cast<RectTransform*>(c)) rect = rect ? rect : x;
@@ -167,8 +169,10 @@ void Canvas::Visit(Transform* node, glm::vec2 parentMin, glm::vec2 parentMax, Vi
         else if (auto* x = dynamic_cast<Canvas*>(c)) canvas = x;
         else if (auto* x = dynamic_cast<CanvasRaycaster*>(c)) raycaster = x;
         else if (auto* x = dynamic_cast<RectMask*>(c)) mask |= x->IsActiveAndEnabled();
+        else if (auto* x = dynamic_cast<WorldFollower*>(c)) hidden |= x->IsActiveAndEnabled() && x->Hidden();
     }
     if (canvas && !canvas->IsActiveAndEnabled()) return;  // a disabled inner canvas hides its subtree
+    if (hidden) return;  // a widget over a point behind the camera
     if (canvas && raycaster) s.receives = raycaster->IsActiveAndEnabled();
     if (group) {
         if (group->IgnoreParentGroups()) {
