@@ -70,8 +70,9 @@ void Camera::TextureCameras(const Scene& scene, std::vector<Camera*>& out) {
     const std::size_t first = out.size();
     for (Camera* c : ActiveCameras())
         if (c->gameObject()->Scene() == &scene && c->HasTargetTexture()) out.push_back(c);
-    std::stable_sort(out.begin() + static_cast<std::ptrdiff_t>(first), out.end(),
-                     [](const Camera* a, const Camera* b) { return a->_depth < b->_depth; });
+    // Insertion sort: stable, and no scratch buffer from the heap (std::stable_sort takes one).
+    for (std::size_t i = first + 1; i < out.size(); ++i)
+        for (std::size_t j = i; j > first && out[j]->_depth < out[j - 1]->_depth; --j) std::swap(out[j], out[j - 1]);
 }
 
 bool Camera::SetTargetTexture(std::string name) {

@@ -131,9 +131,12 @@ void Canvas::UpdateAll() {
     std::erase_if(registry.enabled, [](const Handle<Canvas>& h) { return !h; });
     for (const auto& h : registry.enabled)
         if (Canvas* c = h.Get(); c->IsActiveAndEnabled() && c->IsRootCanvas()) registry.roots.push_back(c);
-    // Ties keep the order of enabling.
-    std::stable_sort(registry.roots.begin(), registry.roots.end(),
-                     [](const Canvas* a, const Canvas* b) { return a->_sortingOrder < b->_sortingOrder; });
+    // Ties keep the order of enabling. An insertion sort: a handful of canvases, and unlike
+    // std::stable_sort it needs no scratch buffer from the heap every frame.
+    auto& roots = registry.roots;
+    for (std::size_t i = 1; i < roots.size(); ++i)
+        for (std::size_t j = i; j > 0 && roots[j]->_sortingOrder < roots[j - 1]->_sortingOrder; --j)
+            std::swap(roots[j], roots[j - 1]);
     const glm::vec2 screen = ScreenSize();
     for (Canvas* c : registry.roots) c->Rebuild(screen);
 }
