@@ -118,7 +118,7 @@ void Animator::CheckFinished() {
     const ClipPlayer* player = _player.Get();
     const std::string_view name = CurrentState();
     const ClipState* s = player && !name.empty() ? player->GetState(name) : nullptr;
-    if (!s || s->Loops() || !s->IsActive() || !s->IsFinished()) return;
+    if (!s || !s->IsActive() || !s->IsFinished()) return;  // looping states never finish
     _finishedRaised = true;
     const std::string& finished = _controller.Get()->states[static_cast<std::size_t>(_state)].name;
     _onStateFinished.Raise(finished);
@@ -126,27 +126,18 @@ void Animator::CheckFinished() {
 
 void Animator::ChangeState(int state, float duration) {
     const AnimatorController* graph = _controller.Get();
-    const std::string& left = graph->states[static_cast<std::size_t>(_state)].name;
-    const std::string& entered = graph->states[static_cast<std::size_t>(state)].name;
+    const int left = _state;
     _state = state;
     _finishedRaised = false;
     Enter(_state, duration);
-    _onStateExit.Raise(left);
-    _onStateEnter.Raise(entered);
+    if (left >= 0) _onStateExit.Raise(graph->states[static_cast<std::size_t>(left)].name);
+    _onStateEnter.Raise(graph->states[static_cast<std::size_t>(state)].name);
 }
 
 bool Animator::Play(std::string_view name, float fadeSeconds) {
     const AnimatorController* graph = _controller.Get();
-    if (!graph) return false;
-    const int state = graph->FindState(name);
+    const int state = graph ? graph->FindState(name) : -1;
     if (state < 0) return false;
-    if (_state < 0) {
-        _state = state;
-        _finishedRaised = false;
-        Enter(state, fadeSeconds > 0.0f ? fadeSeconds : 0.0f);
-        _onStateEnter.Raise(graph->states[static_cast<std::size_t>(state)].name);
-        return true;
-    }
     ChangeState(state, fadeSeconds > 0.0f ? fadeSeconds : 0.0f);
     return true;
 }

@@ -17,7 +17,8 @@
 //    one replacing the picture. A texture no camera drew yet shows as fully transparent.
 //  - The null renderer collects the pass like the GL renderer (Renderer::TexturePasses) and
 //    draws nothing.
-//  - Render textures are never loaded from files.
+//  - Render textures are never loaded from files. The GL renderer keeps each one (its size
+//    follows the camera's) for as long as it lives.
 #include <string_view>
 
 namespace engine {

@@ -184,7 +184,7 @@ TEST_F(UiAnimationTest, TheEndOfAHideAnimationIsReportedOnceAndCanSwitchThePopup
     EXPECT_FALSE(_popup->ActiveSelf());
 }
 
-TEST_F(UiAnimationTest, StatesCanBeEnteredByNameFromCode) {
+TEST_F(UiAnimationTest, AStateEnteredByNameReportsItsEndOnceWhileItHolds) {
     engine::Animator* animator = MakeAnimator(false);
     RunFrames(1);
     EXPECT_TRUE(animator->Play("Hide"));
@@ -194,6 +194,12 @@ TEST_F(UiAnimationTest, StatesCanBeEnteredByNameFromCode) {
     RunSeconds(0.3f);
     EXPECT_EQ(_finished, std::vector<std::string>{"Hide"});
     EXPECT_NEAR(_group->Alpha(), 0.0f, 1e-4f);
+    RunSeconds(1.0f);
+    EXPECT_TRUE(animator->IsInState("Hide")) << "held at its end";
+    EXPECT_EQ(_finished, std::vector<std::string>{"Hide"}) << "reported once";
+    animator->Play("Hide");  // entered afresh
+    RunSeconds(0.3f);
+    EXPECT_EQ(_finished, (std::vector<std::string>{"Hide", "Hide"}));
 }
 
 TEST(UiClipContentTest, BadPropertyTracksAreReportedWhereTheyAreWritten) {
