@@ -1,6 +1,7 @@
 #include "game/core/game_manager.h"
 
 #include <algorithm>
+#include <cassert>
 
 #include "engine/assets/template.h"
 #include "engine/core/game_object.h"
@@ -120,6 +121,7 @@ void GameManager::Start() {
         generator->OnEnterRoom.SubscribeOwned(this, 0, [this](LevelGeneration::RoomPrefab* room) {
             if (!room || !room->gameObject()) return;
             const auto names = EnumNames(static_cast<LevelGeneration::RoomType*>(nullptr));
+            assert(static_cast<std::size_t>(room->Type()) < names.size());
             OnEnterRoom(room->gameObject()->Name(), names[static_cast<std::size_t>(room->Type())]);
         });
         generator->OnLevelGenerated().SubscribeOwned(this, 0, [this] { OnLevelGenerated(); });
