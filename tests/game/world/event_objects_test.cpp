@@ -62,6 +62,9 @@ TEST_F(EventObjectsTest, ContactsFireForEachObjectInAndOnceWhenTheLastHasLeft) {
             EXPECT_EQ(contacts, s.contacts);
             EXPECT_EQ(losses, s.losses);
         }
+        // The counters above end with this case: so does what fires them.
+        for (engine::GameObject* o : objects) Scene().DestroyImmediate(o);
+        Scene().DestroyImmediate(volume->gameObject());
     }
 }
 
