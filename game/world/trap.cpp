@@ -24,6 +24,7 @@ void Trap::Fields(engine::Binder& b) {
     b("_damageOrigin", _damageOrigin);
     b("_deathType", _deathType);
     b("_sliceChance", _sliceChance);
+    b("_switchOnAudio", _switchOnAudio);
     if (!b.Reading()) return;
     b.RequireRange("_activationDelay", _activationDelay, 0.0f, 600.0f);
     b.RequireRange("_deactivationDelay", _deactivationDelay, 0.0f, 600.0f);
@@ -94,6 +95,7 @@ void Trap::Land() {
     _isOn = _goingOn;
     ShowState();
     if (!_isOn) _hitsRecord.Clear();
+    if (changed && _isOn && _switchOnAudio.Clip().Get()) _switchOnAudio.Play(DamageOrigin());
     if (changed) OnSwitch(_isOn);
     if (_postponeDeactivation && _isOn) Switch(false);
 }

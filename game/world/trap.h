@@ -32,16 +32,19 @@
 // children (itself included); the targets are the self layers of every team of the game manager's
 // setup. Setup() runs, then an always-on trap requests on.
 //
+// Turning on (a landing that changes the state to on) plays `_switchOnAudio` at the damage origin.
+//
 // Authored fields: "_alwaysOn", "_forceActivation", "_activationDelay", "_deactivationDelay" (s),
 // "_uses" (0: unlimited), "_onAnimation" ("On"), "_hitData" (a HitFrameData: the hit, its radius,
 // "_hitsPerTarget", "_hitsFrequency"), "_damageOrigin" (a transform inside the trap; empty: the
-// trap), "_deathType", "_sliceChance" [Limit: 0..1].
+// trap), "_deathType", "_sliceChance" [Limit: 0..1], "_switchOnAudio".
 #include <array>
 #include <string>
 
 #include "engine/core/component.h"
 #include "engine/core/object_ref.h"
 #include "engine/physics/layer_mask.h"
+#include "game/core/audio_data.h"
 #include "game/core/i_updateable.h"
 #include "game/fight/death_type_reference.h"
 #include "game/fight/hit_frame_data.h"
@@ -112,6 +115,7 @@ private:
     engine::ObjectRef<engine::Transform> _damageOrigin;
     Tolvern::FightSystem::DeathTypeReference _deathType;
     float _sliceChance = 0.0f;
+    AudioData _switchOnAudio;
 
     // ---- run state ----
     float _delayTime = 0.0f;

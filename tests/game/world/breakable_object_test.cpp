@@ -18,7 +18,7 @@
 #include "game/fight/scene_hit_world.h"
 #include "game/world/breakable_fragments.h"
 #include "game/world/i_breakable_rewards.h"
-#include "tests/game/world/world_fixture.h"
+#include "tests/game/world/world_objects_fixture.h"
 
 namespace {
 
@@ -97,7 +97,7 @@ TEST(BreakableFlightTest, PiecesReachTheGroundWhenTheirTimeSays) {
     }
 }
 
-class BreakableTest : public world_test::WorldFixture {
+class BreakableTest : public world_test::WorldObjectsFixture {
 protected:
     BreakableObject* Crate(const glm::vec3& at = {0, 0, 0}, const std::string& json = world_test::kCrate,
                            const std::string& path = "templates/test/crate.json") {

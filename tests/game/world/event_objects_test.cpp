@@ -6,11 +6,11 @@
 #include "game/world/contact_event.h"
 #include "game/world/event_interactable.h"
 #include "game/world/object_reseter.h"
-#include "tests/game/world/world_fixture.h"
+#include "tests/game/world/world_objects_fixture.h"
 
 namespace {
 
-class EventObjectsTest : public world_test::WorldFixture {
+class EventObjectsTest : public world_test::WorldObjectsFixture {
 protected:
     // A 2 x 2 m contact volume at `at` with the fields `fields` (JSON members, may be empty); it
     // starts 0.1 m above the floor, which would count as an object inside it otherwise.

@@ -10,7 +10,7 @@
 
 #include "engine/physics/box_collider.h"
 #include "game/world/trap.h"
-#include "tests/game/world/world_fixture.h"
+#include "tests/game/world/world_objects_fixture.h"
 
 namespace {
 
@@ -26,7 +26,7 @@ const char* kTrapSet = R"({
                     {"type": "TrapSwitch", "_connectedTraps": ["#Trap"], "_switchersLayer": [6, 7]}]}]
 })";
 
-class TrapSwitchTest : public world_test::WorldFixture {};
+class TrapSwitchTest : public world_test::WorldObjectsFixture {};
 
 TEST_F(TrapSwitchTest, TheTrapIsOnWhileAnythingIsOnThePlate) {
     struct Action {

@@ -10,11 +10,11 @@
 #include "game/characters/health.h"
 #include "game/world/damage_area_trap.h"
 #include "game/world/rail_trap.h"
-#include "tests/game/world/world_fixture.h"
+#include "tests/game/world/world_objects_fixture.h"
 
 namespace {
 
-class TrapTest : public world_test::WorldFixture {
+class TrapTest : public world_test::WorldObjectsFixture {
 protected:
     // A DamageAreaTrap with `fields` (JSON members) besides a harmless hit.
     Trap* MakeTrap(const std::string& fields, const std::string& path, const glm::vec3& at = {20, 0, 20}) {

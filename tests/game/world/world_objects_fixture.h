@@ -1,5 +1,5 @@
 #pragma once
-// WorldFixture: the character fixture (a floor, a game manager, the test fighters of
+// WorldObjectsFixture: the character fixture (a floor, a game manager, the test fighters of
 // tests/game/characters) with a setup whose interactable layer is 5 (range 1.5), and in-memory
 // world objects:
 //
@@ -36,7 +36,7 @@ inline const char* kCrate = R"({
      "components": [{"type": "MeshFilter", "mesh": "Box", "size": [1, 1, 1]}, {"type": "MeshRenderer"}]}]
 })";
 
-class WorldFixture : public character_test::CharacterFixture {
+class WorldObjectsFixture : public character_test::CharacterFixture {
 protected:
     void SetUp() override {
         CharacterFixture::SetUp();
