@@ -6,19 +6,18 @@
 
 namespace engine {
 
-Toggle::Toggle(const Toggle& other)
-    : Selectable(other),
-      IPointerClickHandler(other),
-      ISubmitHandler(other),
-      _isOn(other._isOn),
-      _group(other._group),
-      _graphic(other._graphic) {}
-
 void Toggle::Fields(Binder& b) {
     Selectable::Fields(b);
     b("isOn", _isOn);
     b("graphic", _graphic);
     b("group", _group);
+    b("onValueChanged", _onValueChanged);
+    b("onClick", _onClick);
+}
+
+void Toggle::Methods(MethodList& m) {
+    m("SetIsOn", &Toggle::SetIsOn);
+    m("SetInteractable", &Toggle::SetInteractable);
 }
 
 void Toggle::Awake() { UpdateGraphic(); }

@@ -35,18 +35,14 @@ RoomPrefab::RoomPrefab() {
     SetUpdatePhases(engine::UpdatePhase::Update);
 }
 
-RoomPrefab::RoomPrefab(const RoomPrefab& other)
-    : Component(other),
-      _roomTemplate(other._roomTemplate),
-      _exits(other._exits),
-      _icon(other._icon),
-      _authoredWaves(other._authoredWaves) {}
-
 void RoomPrefab::Fields(engine::Binder& b) {
     b("roomTemplate", _roomTemplate);
     b("exits", _exits);
     b("icon", _icon);
     b("waves", _authoredWaves);
+    b("enterEvent", enterEvent);
+    b("clearEvent", clearEvent);
+    b("exitEvent", exitEvent);
     if (b.Reading() && _roomTemplate.Empty())
         b.Problem("roomTemplate", "a room needs its shape (a RoomTemplate)");
 }

@@ -93,12 +93,12 @@ void LevelPrefabSticher::Update() {
             if (RoomPrefab* room = SpawnedRoom(current)) {
                 room->SetEnabled(true);
                 engine::Log::Info("Enering room " + room->gameObject()->Name());
-                if (room->enterEvent.HasSubscribers()) room->enterEvent.Raise();
+                room->enterEvent.Raise();
                 ShowRoomBanner(room->Type());
             }
         } else if (RoomPrefab* before = SpawnedRoom(previousRoom)) {
             engine::Log::Info("Leaving room " + before->gameObject()->Name());
-            if (before->exitEvent.HasSubscribers()) before->exitEvent.Raise();
+            before->exitEvent.Raise();
         }
     }
 
@@ -124,7 +124,7 @@ void LevelPrefabSticher::Update() {
             StopActiveBlockers();
             RecalcMinimapRoomStates(currentlyClearingRoom);
             engine::Log::Info(room->gameObject()->Name() + " has been cleared");
-            if (room->clearEvent.HasSubscribers()) room->clearEvent.Raise();
+            room->clearEvent.Raise();
             if (OnRoomCleared.HasSubscribers()) OnRoomCleared.Raise(room);
             if (room->Type() == RoomType::boss || room->Type() == RoomType::endroom)
                 StartBossRoomFinishProcess();
