@@ -1,5 +1,6 @@
 #include "engine/assets/event_check.h"
 
+
 #include "engine/assets/component_registry.h"
 #include "engine/assets/json_binder.h"
 #include "engine/assets/object_path.h"
@@ -10,16 +11,11 @@ namespace engine {
 
 namespace {
 
-std::string FormName(EventArgument form, const char* objectName) {
-    if (form == EventArgument::Object && objectName && *objectName) return std::string("a ") + objectName;
-    return EventArgumentName(form);
-}
-
 // The form problem of listener `l` calling `m` on `event`, or "".
 std::string FormProblem(const EventListener& l, const EventMethod& m, const AuthoredEventBase& event,
                         bool& atArgument) {
     const std::string call = l.type + "." + l.method;
-    const std::string takes = FormName(m.argument, m.objectName);
+    const std::string takes = EventFormName(m.argument, m.objectName);
     atArgument = l.argument.kind != EventArgument::None;
     if (atArgument) {
         if (m.argument == EventArgument::None) return call + " takes no argument";
@@ -37,7 +33,7 @@ std::string FormProblem(const EventListener& l, const EventMethod& m, const Auth
         return m.argument == EventArgument::Object
                    ? call + " takes " + takes + ", which this event does not pass"
                    : call + " takes " + takes + ": give the listener an \"argument\"";
-    return call + " takes " + takes + ", this event passes " + FormName(event.argument, event.objectName);
+    return call + " takes " + takes + ", this event passes " + EventFormName(event.argument, event.objectName);
 }
 
 }  // namespace
@@ -72,10 +68,6 @@ void CheckEventListeners(const AuthoredEventBase& event, const std::string& poin
         const std::string& path = l.target.Path();
         if (path.empty()) {
             if (isObject) reader.Report(at, "a GameObject listener needs a \"target\"");
-            continue;
-        }
-        if (path.find(':') != std::string::npos) {
-            reader.Report(at + "/target", "a listener's target names an object; its component goes in \"type\"");
             continue;
         }
         if (!tmpl || isObject) continue;

@@ -350,6 +350,11 @@ void JsonReader::Listeners(const char* name, AuthoredEventBase& event) {
                 }
             }
             listener.Fields(*this);
+            if (listener.target.Path().find(':') != std::string::npos) {
+                Report(_frames.back().pointer + "/target",
+                       "a listener's target names an object; its component goes in \"type\"");
+                listener.target.Base().path.clear();  // checked no further as a reference
+            }
             EndObject();
         }
         EndElement();

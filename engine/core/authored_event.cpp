@@ -82,6 +82,7 @@ std::string EventListener::Describe() const {
     std::string s = type + "." + method;
     if (!target.Path().empty()) s += " on \"" + target.Path() + "\"";
     else if (SceneLookup()) s += " (found in the scene)";
+    else if (const GameObject* go = target.Get()) s += " on \"" + go->Name() + "\"";
     return s;
 }
 
@@ -112,8 +113,9 @@ void AuthoredEventBase::Invoke(const EventValue& value) {
             const bool fits = m->argument == argument &&
                               (argument != EventArgument::Object || m->objectKey == objectKey);
             if (!fits) {
-                Log::Error("Event listener " + l.Describe() + ": the method takes " + EventArgumentName(m->argument) +
-                           ", the event passes " + EventArgumentName(argument));
+                Log::Error("Event listener " + l.Describe() + ": the method takes " +
+                           EventFormName(m->argument, m->objectName) + ", the event passes " +
+                           EventFormName(argument, objectName));
                 continue;
             }
             pass = value;

@@ -34,6 +34,12 @@ const char* EventArgumentName(EventArgument kind) {
     return "?";
 }
 
+std::string EventFormName(EventArgument kind, const char* objectName) {
+    if (kind != EventArgument::Object || !objectName || !*objectName) return EventArgumentName(kind);
+    const bool vowel = std::string_view("AEIOU").find(objectName[0]) != std::string_view::npos;
+    return std::string(vowel ? "an " : "a ") + objectName;
+}
+
 void EventMethods::Register(std::string_view type, void (*list)(MethodList&)) {
     std::vector<EventMethod> methods;
     MethodList m(methods);

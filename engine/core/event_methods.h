@@ -38,8 +38,10 @@ class GameObject;
 // What a method takes, what an event passes, what a constant holds.
 enum class EventArgument : std::uint8_t { None, Float, Int, Bool, String, Object };
 
-// Name of a form in content messages ("a float", "no argument").
+// Name of a form in content messages ("a float", "no argument"; with the object form's type
+// name, "a Character").
 const char* EventArgumentName(EventArgument kind);
+std::string EventFormName(EventArgument kind, const char* objectName);
 
 // Identifies an object type for the object form without needing it complete.
 using EventObjectKey = const void*;
