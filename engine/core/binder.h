@@ -7,6 +7,7 @@
 //         b("_speed", _speed);
 //         b("_curve", _curve);        // nested record with its own Fields
 //         b("_teams", _teams);        // std::vector of records
+//         b("onClick", _onClick);     // an authored event (engine/core/authored_event.h)
 //     }
 //
 // The same list serves reading content (JSON), writing it back, the content checker and the
