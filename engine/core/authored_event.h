@@ -4,7 +4,7 @@
 //
 //     engine::AuthoredEvent<> _onClick;             // no argument
 //     engine::AuthoredEvent<float> _onValueChange;  // float, int, bool, std::string
-//     engine::AuthoredEvent<Character*> _onUse;     // a pointer to an engine::Object type
+//     engine::AuthoredEvent<Door*> _onOpen;         // a pointer to a component type (or GameObject)
 //     void Fields(engine::Binder& b) override { b("onClick", _onClick); }
 //     ...
 //     _onClick.Raise();
@@ -27,7 +27,7 @@
 //  - "argument" (optional): a constant (true/false, a number or a string) passed to the method,
 //    which must take that form (an integer is also accepted for a float).
 // A listener without "argument" receives the event's own argument, so its method takes exactly
-// what the event passes (a Character event calls methods taking Character*); a method that takes
+// what the event passes (a Door* event calls methods taking Door*); a method that takes
 // nothing can listen to any event. The content check reports a missing target object, a target
 // without a component of "type", an unknown type or method, and a method whose form does not fit
 // (engine/assets/event_check.h), each with its file and JSON pointer.
@@ -39,8 +39,8 @@
 // subscribers run after the authored listeners. Subscriptions are run state, never copied.
 //
 // Copying: an event is described entirely by its listeners as Fields binds them, so a copy of a
-// component gets its events through Fields (an event has no copy constructor, nor does a type
-// holding one).
+// component gets its events through Fields. An event has no copy constructor, so a type holding
+// one has none either; do not write one for it (it would leave the copy's events empty).
 #include <cstddef>
 #include <span>
 #include <string>

@@ -4,8 +4,9 @@
 // commands.
 //
 //  - Back while playing pauses (GameManager::Pause: time stops, the touch rig hides); Back while
-//    paused resumes, and so does a press of the mouse or a finger anywhere the interface has no
-//    widget (outside the menu's window).
+//    paused resumes, and so does a press of the mouse or a finger where the interface has nothing
+//    under it (no event system, or no raycast target there). The shipped menu covers the screen
+//    with its backdrop, whose click resumes through its authored event.
 //  - The menu (`_overlay`) is shown exactly while the game is paused, whoever paused it.
 //  - While paused the time scale is held at 0: a timed freeze that ends during the pause (it puts
 //    the time scale back to 1) or starts during it does not let the game run on behind the menu.
