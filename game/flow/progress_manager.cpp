@@ -191,7 +191,8 @@ void ProgressManager::AddSection(RunSection* section) {
 void ProgressManager::RemoveSection(RunSection* section) { std::erase(_sections, section); }
 
 void ProgressManager::SaveData() {
-    if (_leaving) return;
+    // Restoring changes the record (experience, points), whose events would snapshot a half-restored run.
+    if (_leaving || _applying) return;
     ProgressData& d = _progressData;
     d.ProgressSaved.Value = true;
     d.ProgressScene.Value = gameObject()->Scene()->Name();
@@ -222,7 +223,8 @@ void ProgressManager::SaveData() {
 void ProgressManager::ApplyData() {
     if (!_restoring || _leaving) return;
     _restoring = false;
-    const ProgressData& d = _progressData;
+    _applying = true;
+    const ProgressData d = _progressData;
     if (PlayerStats* record = GameManager::PlayerData()) {
         record->SetDeaths(d.Deaths.Value);
         record->SetExperience(d.Experience.Value);
@@ -245,6 +247,7 @@ void ProgressManager::ApplyData() {
             health->SetShield(static_cast<float>(std::clamp(static_cast<double>(d.CurrentShield.Value), 0.0, maxShield)));
         }
     }
+    _applying = false;
     _restored = true;
     engine::Log::Info("Saved run restored: dungeon level " + std::to_string(d.DungeonLevel.Value) + ", experience " +
                       std::to_string(d.Experience.Value) + ", health " + std::to_string(d.CurrentHealth.Value));

@@ -159,6 +159,7 @@ private:
     std::vector<RunSection*> _sections;
     bool _restoring = false;     // an open run is being restored in this scene
     bool _restored = false;
+    bool _applying = false;      // ApplyData is running
     bool _leaving = false;       // this scene hands over to the run's own scene
     engine::Handle<engine::Component> _game;
     engine::Handle<engine::Component> _generator;
