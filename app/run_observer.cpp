@@ -16,6 +16,7 @@
 #include "game/core/game_manager.h"
 #include "game/dungeon/level_prefab_sticher.h"
 #include "game/progression/player_stats.h"
+#include "game/world/breakable_object.h"
 
 namespace {
 
@@ -56,6 +57,7 @@ void RunObserver::UnsubscribeAll() {
 }
 
 void RunObserver::Begin(engine::Engine& engine) {
+    _brokenBefore = BreakableObject::BrokenCount();
     Refresh(engine);
     WatchRecord();
     WatchLevel();
@@ -159,6 +161,8 @@ void RunObserver::AfterFrame(engine::Engine& engine) {
         _outcome.dungeonLevel = level->DungeonLevel();
     }
 
+    _outcome.breakablesBroken = BreakableObject::BrokenCount() - _brokenBefore;
+
     _endReason = "";
     if (auto* horde = static_cast<HordeSpawner*>(_horde.Get())) {
         _outcome.hordeOutcome = HordeSpawner::OutcomeName(horde->Outcome());
@@ -193,6 +197,7 @@ void AddOutcomeFields(nlohmann::json& report, const RunOutcome& o) {
     report["damageTaken"] = o.damageTaken;
     report["experience"] = o.experience;
     report["gold"] = o.gold;
+    report["breakablesBroken"] = o.breakablesBroken;
     if (o.hordePresent)
         report["horde"] = {{"outcome", o.hordeOutcome},
                            {"released", o.hordeReleased},

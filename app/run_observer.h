@@ -36,6 +36,7 @@ struct RunOutcome {
     double damageTaken = 0.0;
     long long experience = 0;  // gained during the run
     long long gold = 0;        // gained during the run (spending does not subtract)
+    long long breakablesBroken = 0;  // breakable objects broken during the run (by anyone)
     int levelsCompleted = 0;
     int dungeonLevel = 0;      // the dungeon level being played at the end (0: no dungeon)
     int roomsEntered = 0;
@@ -103,11 +104,13 @@ private:
     int _levelCleared = 0;                     // rooms of the current level counted as cleared
     engine::Handle<engine::Component> _horde;
     double _heroDeadSeconds = 0.0;
+    long long _brokenBefore = 0;  // the process's count of broken breakables when the run began
     engine::Handle<Character> _fallWatch;  // the hero whose starting height is known
     float _heroStartY = 0.0f;
 };
 
 // Adds the outcome's fields to a report object: levelsCompleted, dungeonLevel, roomsEntered,
-// roomsCleared, levelSeconds, kills, heroDeaths, damageDealt, damageTaken, experience, gold, and "horde" with
+// roomsCleared, levelSeconds, kills, heroDeaths, damageDealt, damageTaken, experience, gold,
+// breakablesBroken, and "horde" with
 // outcome, released, killed and total in a horde scene.
 void AddOutcomeFields(nlohmann::json& report, const RunOutcome& outcome);

@@ -20,10 +20,12 @@
 #include "engine/render/camera.h"
 #include "game/ai/horde_spawner.h"
 #include "game/characters/character.h"
+#include "game/characters/damageable.h"
 #include "game/characters/health.h"
 #include "game/core/game_manager.h"
 #include "game/dungeon/level_prefab_sticher.h"
 #include "game/fight/move.h"
+#include "game/world/breakable_object.h"
 
 namespace {
 
@@ -56,6 +58,8 @@ constexpr float kAreaHitRadius = 2.0f;     // [Units: m] a hit this wide covers 
 constexpr float kStalemateSeconds = 6.0f;  // [Units: s] fighting a target that loses nothing this long...
 constexpr float kCloseInSeconds = 4.0f;    // [Units: s] ...makes the hero fight it from point-blank this long
 constexpr float kCloseInReach = 1.0f;      // [Units: m]
+constexpr float kBreakPatience = 3.0f;     // [Units: s] a prop that resists this long is left alone
+constexpr float kPropRadius = 0.45f;       // [Units: m] about half a prop's width
 
 glm::vec2 Flat(const glm::vec3& v) { return {v.x, v.z}; }
 
@@ -93,6 +97,8 @@ void AutoplayBot::Fields(engine::Binder& b) {
     b("crowdRadius", crowdRadius);
     b("exploreSideRooms", exploreSideRooms);
     b("useDash", useDash);
+    b("breakRadius", breakRadius);
+    b.RequireRange("breakRadius", breakRadius, 0.0f, 50.0f);
     b.RequireRange("detectionRadius", detectionRadius, 0.0f, 200.0f);
     b.RequireRange("retreatHealth", retreatHealth, 0.0f, 1.0f);
     b.RequireRange("crowdRadius", crowdRadius, 0.0f, 50.0f);
@@ -304,10 +310,12 @@ void AutoplayBot::Think(float dt) {
     }
 
     Character* target = _target.Get();
-    if (target && !target->IsDead())
+    if (target && !target->IsDead()) {
+        _breakable.Reset();
         Fight(hero, *target, dt);
-    else
+    } else if (!BreakNearby(hero, dt)) {
         Explore(hero, dt);
+    }
     Unstick(hero, dt);
 }
 
@@ -547,6 +555,58 @@ bool AutoplayBot::HoldPoint(glm::vec3& point) {
         }
     }
     point = _holdPoint;
+    return true;
+}
+
+BreakableObject* AutoplayBot::FindBreakable(const Character& hero) {
+    const GameManager* manager = GameManager::Instance();
+    if (!manager || breakRadius <= 0.0f) return nullptr;
+    const glm::vec3 from = hero.transform()->Position();
+    const int count = engine::PhysicsWorld::Of(*gameObject()->Scene())
+                          .OverlapSphere(from, breakRadius, _hits, hero.HitsLayer());
+    for (int i = 0; i < count; ++i) {  // nearest first
+        const Damageable* damageable = manager->GetDamageable(_hits[static_cast<std::size_t>(i)]);
+        BreakableObject* prop =
+            damageable ? damageable->gameObject()->GetComponent<BreakableObject>() : nullptr;
+        if (prop && !prop->Broken() && prop != _leftAlone.Get()) return prop;
+    }
+    return nullptr;
+}
+
+bool AutoplayBot::BreakNearby(Character& hero, float dt) {
+    BreakableObject* prop = _breakable.Get();
+    if (!prop || prop->Broken()) {
+        prop = FindBreakable(hero);
+        _breakable = prop;
+        _breakableTime = 0.0f;
+        if (!prop) return false;
+    }
+    _breakableTime += dt;
+    if (_breakableTime > kBreakPatience) {
+        _leftAlone = prop;
+        _breakable.Reset();
+        return false;
+    }
+    _activity = Activity::Break;
+    const glm::vec3 there = prop->transform()->Position();
+    const Tolvern::FightSystem::Move* first = hero.GetMove(inputType::AttackA);
+    const float reach = std::max((first ? first->IdealDistance() : 1.5f) - kPropRadius, 0.5f);
+    const float distance = FlatDistance(hero.transform()->Position(), there) - kPropRadius;
+    if (distance > reach) {
+        if (!WalkTo(hero, there, reach + kPropRadius)) Steer(Flat(there - hero.transform()->Position()));
+        return true;
+    }
+    if (!Facing(hero, there, kFacingMelee)) {
+        // A light touch of the stick turns the hero without carrying it past the prop.
+        Steer(glm::normalize(Flat(there - hero.transform()->Position()) + glm::vec2(1e-6f)) * 0.2f);
+        return true;
+    }
+    Steer(glm::vec2(0.0f));
+    _breakTapWait -= dt;
+    if (!hero.MoveInstance().Executing() && _breakTapWait <= 0.0f) {
+        TapOnce("Fire1");
+        _breakTapWait = 0.25f;
+    }
     return true;
 }
 

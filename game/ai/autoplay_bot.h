@@ -23,6 +23,10 @@
 //  - retreat: with little health and several enemies close, walk away from them for a moment
 //    (dashing, "Fire3", when ready and `useDash` is on), then fight again; retreats have a cool-down, so the bot does
 //    not run for ever;
+//  - break, with no target (nothing to fear within `detectionRadius`): a breakable prop that is
+//    not broken within `breakRadius` of the hero is walked up to and struck with "Fire1" (once
+//    per move, when facing it); one that resists for 3 s is left alone (it stands where the hero
+//    cannot get at it), and an enemy in sight ends it at once;
 //  - explore, with no target: in a dungeon, the nearest uncleared room (the boss or end room once
 //    the others are cleared), through its centre, until the level is done; elsewhere hold the
 //    centre of the horde's spawn points or of the world (the goal room is kept unless another
@@ -31,7 +35,8 @@
 // Nothing allocates per frame once warm (fixed query buffer, a reserved path and room list).
 //
 // Authored fields (all optional): "detectionRadius", "retreatHealth", "crowdRadius",
-// "exploreSideRooms" (false: only the main branch leads to the boss room), "useDash".
+// "exploreSideRooms" (false: only the main branch leads to the boss room), "useDash",
+// "breakRadius" (0: props are passed by).
 #include <array>
 #include <span>
 #include <vector>
@@ -49,6 +54,7 @@ class Collider;
 class Transform;
 }  // namespace engine
 class Character;
+class BreakableObject;
 
 class AutoplayBot final : public engine::Component {
     QUILLO_COMPONENT(AutoplayBot)
@@ -56,7 +62,7 @@ class AutoplayBot final : public engine::Component {
 public:
     using inputType = Tolvern::FightSystem::inputType;
 
-    enum class Activity { Idle = 0, Fight = 1, Retreat = 2, Explore = 3, Hold = 4 };
+    enum class Activity { Idle = 0, Fight = 1, Retreat = 2, Explore = 3, Hold = 4, Break = 5 };
 
     // A room of the dungeon level as the explorer sees it.
     struct RoomCandidate {
@@ -95,6 +101,8 @@ public:
     // Dash out of a retreat. Off by default: the dash carries the hero so far that it ends up
     // against walls and corners.
     bool useDash = false;
+    // Props within this reach of the hero are broken on the way. [Units: m]
+    float breakRadius = 3.5f;
 
 protected:
     void Awake() override;
@@ -105,6 +113,9 @@ private:
     void Think(float dt);
     void Fight(Character& hero, Character& target, float dt);
     void Explore(Character& hero, float dt);
+    // Goes for a breakable nearby (see above): false when there is none to break.
+    bool BreakNearby(Character& hero, float dt);
+    BreakableObject* FindBreakable(const Character& hero);
     // Walks toward `point` (by the navigation mesh when it has a path). False when already there.
     bool WalkTo(Character& hero, const glm::vec3& point, float arrive);
     void Steer(glm::vec2 direction);
@@ -134,6 +145,11 @@ private:
     std::array<Character*, kQueryHits> _enemies{};
     int _enemyCount = 0;
     float _searchTimer = 0.0f;
+
+    engine::Handle<BreakableObject> _breakable;
+    engine::Handle<BreakableObject> _leftAlone;  // the last one that resisted
+    float _breakableTime = 0.0f;
+    float _breakTapWait = 0.0f;
 
     engine::NavMeshPath _path;
     glm::vec3 _pathGoal{0.0f};
