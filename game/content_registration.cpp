@@ -19,6 +19,7 @@
 #include "game/dungeon/dungeon_components.h"
 #include "game/dungeon/dungeon_content.h"
 #include "game/fight/fight_content.h"
+#include "game/login/login_manager.h"
 #include "game/persistence/save_manager.h"
 #include "game/progression/progression_content.h"
 #include "game/ui/ui_content.h"
@@ -51,4 +52,5 @@ void RegisterAllContent(engine::AssetDatabase& db) {
     RegisterAiComponents();
     RegisterUiGameComponents();
     engine::ComponentRegistry::Register<SaveManager>();
+    engine::ComponentRegistry::Register<LoginManager>();
 }

@@ -127,7 +127,8 @@ bool IdChar(unsigned char c) { return std::isalnum(c) || c == '-' || c == '_'; }
 bool NameChar(unsigned char c) { return std::islower(c) || std::isdigit(c) || c == '-' || c == '_' || c == '.'; }
 // Printable text (UTF-8 bytes above 0x7f allowed), no control characters.
 bool PrintableChar(unsigned char c) { return c >= 0x20 && c != 0x7f; }
-bool AnyChar(unsigned char) { return true; }
+// Anything but NUL, which no text column takes.
+bool NotNul(unsigned char c) { return c != 0; }
 
 bool IsDecimalInt64(const std::string& s) {
     if (s.empty() || s.size() > 19) return false;
@@ -313,7 +314,7 @@ ApiResponse CloudApi::LoginAccount(const ApiRequest& r) {
         return Error(no.status, no.code, no.message, r.requestId);
     // Names are compared without case.
     if (body.contains("name") && body["name"].is_string()) body["name"] = Lower(body["name"].get<std::string>());
-    if (!TextField(body, "name", 3, 32, NameChar, name, no) || !TextField(body, "password", 8, 256, AnyChar, password, no))
+    if (!TextField(body, "name", 3, 32, NameChar, name, no) || !TextField(body, "password", 8, 256, NotNul, password, no))
         return Error(no.status, no.code, no.message, r.requestId);
     bool create = false;
     if (body.contains("create")) {
@@ -408,6 +409,8 @@ ApiResponse CloudApi::PutUserData(const ApiRequest& r, const Caller& c) {
         if (!value.is_string()) return Error(400, "invalid_field", "every user data value must be a text", "");
         const std::string& text = value.get_ref<const std::string&>();
         if (text.size() > kMaxUserDataText) return Error(400, "invalid_field", "a user data text is too long", "");
+        if (text.find('\0') != std::string::npos)
+            return Error(400, "invalid_field", "a user data text may not hold NUL", "");
         if (key == "UpdateDate" && !IsDecimalInt64(text))
             return Error(400, "invalid_update_date", "\"UpdateDate\" must be decimal digits (a 64-bit tick count)",
                          "");
