@@ -141,7 +141,8 @@ void LoginManagerCore::OnGetInfoSuccess(const PlayerInfo&) {
     }
 }
 
-bool LoginManagerCore::ApplyCloudCopy(const UserData& cloud, std::int64_t local, bool& parseFailed) {
+bool LoginManagerCore::ApplyCloudCopy(const UserData& cloud, std::int64_t local, std::int64_t localWins,
+                                      bool& parseFailed) {
     parseFailed = false;
     const auto& data = cloud.data;
     if (auto date = data.find(std::string(UPDATEDATEKEY)); date != data.end()) {
@@ -158,7 +159,7 @@ bool LoginManagerCore::ApplyCloudCopy(const UserData& cloud, std::int64_t local,
             diff = local > cloudDate ? INT64_MAX : INT64_MIN;
         Log::Info("Last Upload Date: " + std::to_string(cloudDate) + " :: Local: " + std::to_string(local) +
                   " :: Diff: " + std::to_string(diff) + " || " + std::to_string(diff / 10'000'000) + " secs");
-        if (diff > kLocalWinsTicks) {
+        if (diff > localWins) {
             Log::Info("Local progress is newer. Skip download");
             return false;
         }
@@ -184,7 +185,7 @@ bool LoginManagerCore::ApplyCloudCopy(const UserData& cloud, std::int64_t local,
 void LoginManagerCore::OnDownloaded(const UserData& data) {
     _cloudVersion = data.version;
     bool parseFailed = false;
-    const bool applied = ApplyCloudCopy(data, _save.LoadDate(), parseFailed);
+    const bool applied = ApplyCloudCopy(data, _save.LoadDate(), kLocalWinsTicks, parseFailed);
     if (parseFailed) _uploadsBlocked = true;
     EndDownload(applied);
 }
@@ -245,8 +246,8 @@ void LoginManagerCore::OnUploadFailed(const CloudError& error) {
 void LoginManagerCore::OnConflictDownload(const UserData& data) {
     _cloudVersion = data.version;
     bool parseFailed = false;
-    // Against the date of the save being uploaded: the newer copy wins by the same rule.
-    if (ApplyCloudCopy(data, _save.UpdateDate().Value, parseFailed)) {
+    // Against the date of the save being uploaded: the newer copy wins.
+    if (ApplyCloudCopy(data, _save.UpdateDate().Value, 0, parseFailed)) {
         // The cloud copy won; its forced save is uploaded when written (over this version).
         FinishUpload();
         return;

@@ -26,8 +26,9 @@
 // before the download step has ended: the first follows the step (when it applied nothing), and
 // one follows every file save (OnSave). One upload is in flight at a time; saves meanwhile fold
 // into one more. Each upload names the version of the cloud copy last seen; when another device
-// wrote in between (409), the copy is downloaded again and merged by the same rule against the
-// save's current date, and the upload is tried again (a few times at most).
+// wrote in between (409), the copy is downloaded again and merged by date: the newer of the save
+// being uploaded and the cloud copy wins (no 100 s grace here — both are live saves, and the grace
+// would throw away the newer one), and the upload is tried again (a few times at most).
 //
 // Events: OnConnecting (sign-in starts), OnLoginSuccessfull (logged in and the download step has
 // ended, so the save holds the merged data), OnLoginFailed (the login or the information request
@@ -108,9 +109,11 @@ private:
     void RequestInfo();
     void OnGetInfoSuccess(const engine::services::PlayerInfo& info);
     void OnGetInfoFailed(const engine::services::CloudError& error);
-    // The download step; `local` is the date the cloud's is compared with. True when the cloud
-    // copy was applied. `parseFailed` is set for a bad cloud date.
-    bool ApplyCloudCopy(const engine::services::UserData& data, std::int64_t local, bool& parseFailed);
+    // The download step; `local` is the date the cloud's is compared with, and the local copy is
+    // kept when it is more than `localWins` ticks newer. True when the cloud copy was applied.
+    // `parseFailed` is set for a bad cloud date.
+    bool ApplyCloudCopy(const engine::services::UserData& data, std::int64_t local, std::int64_t localWins,
+                        bool& parseFailed);
     void OnDownloaded(const engine::services::UserData& data);
     void EndDownload(bool applied);
     void OnSave();
