@@ -139,6 +139,7 @@ public:
         _client->set_read_timeout(options.readTimeout);
         _client->set_write_timeout(options.readTimeout);
         _client->set_keep_alive(true);
+        _client->set_tcp_nodelay(true);
         _client->set_follow_location(false);
         if (_endpoint.scheme == "https") _client->enable_server_certificate_verification(true);
     }

@@ -29,6 +29,10 @@ namespace cloudtest {
 
 enum class Backend { Sqlite, Postgres };
 
+inline void PrintTo(Backend backend, std::ostream* os) {
+    *os << (backend == Backend::Sqlite ? "SQLite" : "PostgreSQL");
+}
+
 inline std::string BackendName(const ::testing::TestParamInfo<Backend>& info) {
     return info.param == Backend::Sqlite ? "Sqlite" : "Postgres";
 }
@@ -160,7 +164,10 @@ struct Reply {
 
 class RawClient {
 public:
-    explicit RawClient(int port) : _client("127.0.0.1", port) { _client.set_read_timeout(10); }
+    explicit RawClient(int port) : _client("127.0.0.1", port) {
+        _client.set_read_timeout(10);
+        _client.set_tcp_nodelay(true);
+    }
     // A body: text as it is, or JSON.
     struct Body {
         std::string text;
