@@ -36,6 +36,7 @@ struct Stats {
     long conflicts = 0;
     long backwards = 0;
     long errors = 0;
+    long reconnects = 0;
 };
 
 std::string RandomId() {
@@ -155,6 +156,25 @@ int main(int argc, char** argv) {
                         known = false;
                         continue;
                     }
+                    // A kept-alive connection the server closed between two requests: the client
+                    // connects again and repeats the request (whether it landed is read back).
+                    if (!put && attempt < 3) {
+                        ++s.reconnects;
+                        httplib::Result back = client.Get("/v1/userdata", auth);
+                        if (back && back->status == 200) {
+                            const json body = json::parse(back->body);
+                            const long stored =
+                                body["data"].contains("Data") ? std::stol(body["data"]["Data"].get<std::string>()) : 0;
+                            if (body["version"] == version + 1 && stored == counter + 1) {  // it landed
+                                lastSeen = version = version + 1;
+                                ++counter;
+                                ++succeeded[account];
+                                break;
+                            }
+                        }
+                        known = false;
+                        continue;
+                    }
                     std::fprintf(stderr, "write failed: %s\n",
                                  put ? std::to_string(put->status).c_str() : httplib::to_string(put.error()).c_str());
                     ++s.errors;
@@ -187,8 +207,9 @@ int main(int argc, char** argv) {
     }
 
     std::vector<double> all;
-    long conflicts = 0, backwards = 0, errors = 0;
+    long conflicts = 0, backwards = 0, errors = 0, reconnects = 0;
     for (const Stats& s : stats) {
+        reconnects += s.reconnects;
         all.insert(all.end(), s.latenciesMs.begin(), s.latenciesMs.end());
         conflicts += s.conflicts;
         backwards += s.backwards;
@@ -203,7 +224,8 @@ int main(int argc, char** argv) {
                          {"p50ms", pct(0.50)},      {"p99ms", pct(0.99)},
                          {"maxMs", all.empty() ? 0.0 : all.back()},
                          {"conflicts", conflicts},  {"lost", lost},
-                         {"backwards", backwards},  {"errors", errors}};
+                         {"backwards", backwards},  {"errors", errors},
+                         {"reconnects", reconnects}};
     std::printf("%s\n", report.dump().c_str());
     return lost == 0 && backwards == 0 && errors == 0 ? 0 : 1;
 }
