@@ -42,12 +42,12 @@ protected:
 
 TEST_P(ApiTest, DeviceLoginCreatesTheAccountOnceAndTheStoreKeepsOnlyHashes) {
     const std::string device = cloudtest::UniqueDeviceId();
-    const Reply first = C().LoginDevice(device);
+    Reply first = C().LoginDevice(device);
     ASSERT_EQ(first.status, 200) << first.raw;
     for (const char* key : {"playerId", "sessionToken", "refreshToken", "expiresIn"})
         EXPECT_TRUE(first.body.contains(key)) << key;
     EXPECT_EQ(first.body["expiresIn"], 3600);
-    const Reply again = C().LoginDevice(device);
+    Reply again = C().LoginDevice(device);
     EXPECT_EQ(again.body["playerId"], first.body["playerId"]);
     EXPECT_NE(again.body["sessionToken"], first.body["sessionToken"]);
 
@@ -91,14 +91,14 @@ TEST_P(ApiTest, EveryCallButTheLoginsNeedsAValidSessionOfItsOwnAccount) {
         {"a refresh token", ""},  // filled below
     };
     std::vector<Case> cases = refused;
-    const Reply login = C().LoginDevice(cloudtest::UniqueDeviceId());
+    Reply login = C().LoginDevice(cloudtest::UniqueDeviceId());
     cases[3].token = login.body["refreshToken"].get<std::string>();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         for (const auto& [method, path] : std::vector<std::pair<std::string, std::string>>{
                  {"GET", "/v1/player"}, {"GET", "/v1/userdata"}, {"PUT", "/v1/userdata"}, {"POST", "/v1/link-code"},
                  {"POST", "/v1/link"}, {"PUT", "/v1/achievements/x"}, {"GET", "/v1/achievements"}}) {
-            const Reply r = C().Call(method, path, json{{"version", 1}, {"data", {{"Data", "x"}}}}, c.token);
+            Reply r = C().Call(method, path, json{{"version", 1}, {"data", {{"Data", "x"}}}}, c.token);
             EXPECT_EQ(r.status, 401) << method << " " << path;
             EXPECT_EQ(r.body["code"], "unauthorized");
         }
@@ -114,16 +114,16 @@ TEST_P(ApiTest, EveryCallButTheLoginsNeedsAValidSessionOfItsOwnAccount) {
 }
 
 TEST_P(ApiTest, ARefreshTokenIsSpentByItsUseAndItsReplayEndsTheSession) {
-    const Reply login = C().LoginDevice(cloudtest::UniqueDeviceId());
+    Reply login = C().LoginDevice(cloudtest::UniqueDeviceId());
     const std::string refresh = login.body["refreshToken"];
-    const Reply next = C().Call("POST", "/v1/session/refresh", json{{"refreshToken", refresh}});
+    Reply next = C().Call("POST", "/v1/session/refresh", json{{"refreshToken", refresh}});
     ASSERT_EQ(next.status, 200) << next.raw;
     EXPECT_EQ(next.body["playerId"], login.body["playerId"]);
     const std::string token = next.body["sessionToken"];
     EXPECT_EQ(C().Call("GET", "/v1/userdata", "", token).status, 200);
     EXPECT_EQ(C().Call("GET", "/v1/userdata", "", cloudtest::Token(login)).status, 401) << "the old token is gone";
 
-    const Reply replay = C().Call("POST", "/v1/session/refresh", json{{"refreshToken", refresh}});
+    Reply replay = C().Call("POST", "/v1/session/refresh", json{{"refreshToken", refresh}});
     EXPECT_EQ(replay.status, 401);
     EXPECT_EQ(C().Call("GET", "/v1/userdata", "", token).status, 401) << "the replay revoked the session";
     EXPECT_EQ(C().Call("POST", "/v1/session/refresh", json{{"refreshToken", next.body["refreshToken"]}}).status, 401);
@@ -160,13 +160,13 @@ TEST_P(ApiTest, BadBodiesAreRefusedWithAJsonCodeAndChangeNothing) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const Reply r = C().Call("PUT", "/v1/userdata", c.body, token);
+        Reply r = C().Call("PUT", "/v1/userdata", c.body, token);
         EXPECT_EQ(r.status, c.status) << r.raw;
         ASSERT_TRUE(r.body.is_object()) << r.raw;
         EXPECT_EQ(r.body["code"], c.code);
         EXPECT_FALSE(r.body.value("requestId", "").empty());
     }
-    const json after = Data(token);
+    json after = Data(token);
     EXPECT_EQ(after["version"], 1);
     EXPECT_EQ(after["data"], json({{"Data", "{\"gold\":1}"}}));
 
@@ -183,7 +183,7 @@ TEST_P(ApiTest, BadBodiesAreRefusedWithAJsonCodeAndChangeNothing) {
     };
     for (const auto& [path, body] : logins) {
         SCOPED_TRACE(path + " " + body);
-        const Reply r = C().Call("POST", path, body);
+        Reply r = C().Call("POST", path, body);
         EXPECT_EQ(r.status, 400) << r.raw;
     }
 }
@@ -209,7 +209,7 @@ TEST_P(ApiTest, SqlMetacharactersInEveryFieldAreRefusedOrKeptAsText) {
         ASSERT_TRUE(achievement);
         EXPECT_EQ(achievement->status, 400);
         // Kept as text.
-        const Reply device = C().Call("POST", "/v1/login/device",
+        Reply device = C().Call("POST", "/v1/login/device",
                                       json{{"deviceId", cloudtest::UniqueDeviceId()}, {"model", attack}, {"os", attack}});
         EXPECT_EQ(device.status, 200);
         const std::string password = attack + " pad";
@@ -232,28 +232,28 @@ TEST_P(ApiTest, SqlMetacharactersInEveryFieldAreRefusedOrKeptAsText) {
 
 TEST_P(ApiTest, ALinkCodeJoinsASecondDeviceToTheAccountOnce) {
     const std::string name = cloudtest::UniqueName();
-    const Reply owner = C().LoginAccount(name, "correct horse");
+    Reply owner = C().LoginAccount(name, "correct horse");
     ASSERT_EQ(owner.status, 200);
     ASSERT_EQ(C().Call("PUT", "/v1/userdata", json{{"version", 0}, {"data", {{"Data", "owner's"}}}}, cloudtest::Token(owner))
                   .status,
               200);
-    const Reply code = C().Call("POST", "/v1/link-code", "", cloudtest::Token(owner));
+    Reply code = C().Call("POST", "/v1/link-code", "", cloudtest::Token(owner));
     ASSERT_EQ(code.status, 200);
     const std::string device = cloudtest::UniqueDeviceId();
-    const Reply second = C().LoginDevice(device);
+    Reply second = C().LoginDevice(device);
     // An account session cannot be linked; a device session can, once.
     EXPECT_EQ(C().Call("POST", "/v1/link", json{{"code", code.body["code"]}}, cloudtest::Token(owner)).body["code"],
               "device_session_required");
-    const Reply linked = C().Call("POST", "/v1/link", json{{"code", code.body["code"]}}, cloudtest::Token(second));
+    Reply linked = C().Call("POST", "/v1/link", json{{"code", code.body["code"]}}, cloudtest::Token(second));
     ASSERT_EQ(linked.status, 200) << linked.raw;
     EXPECT_EQ(linked.body["playerId"], owner.body["playerId"]);
     EXPECT_EQ(Data(cloudtest::Token(linked))["data"]["Data"], "owner's");
     EXPECT_EQ(C().Call("GET", "/v1/userdata", "", cloudtest::Token(second)).status, 401) << "the old session is gone";
     // From now on the device opens the owner's account; the code is spent.
     EXPECT_EQ(C().LoginDevice(device).body["playerId"], owner.body["playerId"]);
-    const Reply other = C().LoginDevice(cloudtest::UniqueDeviceId());
+    Reply other = C().LoginDevice(cloudtest::UniqueDeviceId());
     EXPECT_EQ(C().Call("POST", "/v1/link", json{{"code", code.body["code"]}}, cloudtest::Token(other)).status, 404);
-    const json info = C().Call("GET", "/v1/player", "", cloudtest::Token(linked)).body;
+    json info = C().Call("GET", "/v1/player", "", cloudtest::Token(linked)).body;
     EXPECT_EQ(info["account"]["name"], name);
     EXPECT_EQ(info["account"]["devices"], 1);
     EXPECT_EQ(info["titleData"]["motd"], "welcome");
@@ -266,7 +266,7 @@ TEST_P(ApiTest, AchievementsKeepTheirProgressInRange) {
     EXPECT_EQ(C().Call("PUT", "/v1/achievements/boss", json{{"percent", 100}}, token).status, 200);
     for (const char* bad : {R"({"percent":101})", R"({"percent":-1})", R"({"percent":"50"})", R"({})"})
         EXPECT_EQ(C().Call("PUT", "/v1/achievements/boss", std::string(bad), token).status, 400) << bad;
-    const json list = C().Call("GET", "/v1/achievements", "", token).body["achievements"];
+    json list = C().Call("GET", "/v1/achievements", "", token).body["achievements"];
     ASSERT_EQ(list.size(), 2u);
     EXPECT_EQ(list[0]["id"], "boss");
     EXPECT_EQ(list[1]["percent"], 60);
@@ -275,13 +275,13 @@ TEST_P(ApiTest, AchievementsKeepTheirProgressInRange) {
 TEST_P(ApiTest, LogLinesCarryARequestIdAndNoSecret) {
     cloudtest::ServerLog log;
     const std::string device = cloudtest::UniqueDeviceId();
-    const Reply login = C().LoginDevice(device);
+    Reply login = C().LoginDevice(device);
     const std::string name = cloudtest::UniqueName();
-    const Reply account = C().LoginAccount(name, "hunter2hunter2");
+    Reply account = C().LoginAccount(name, "hunter2hunter2");
     C().LoginAccount(name, "wrong password", false);
-    const Reply refreshed = C().Call("POST", "/v1/session/refresh", json{{"refreshToken", login.body["refreshToken"]}});
+    Reply refreshed = C().Call("POST", "/v1/session/refresh", json{{"refreshToken", login.body["refreshToken"]}});
     C().Call("POST", "/v1/session/refresh", json{{"refreshToken", login.body["refreshToken"]}});  // a replay
-    const Reply code = C().Call("POST", "/v1/link-code", "", cloudtest::Token(account));
+    Reply code = C().Call("POST", "/v1/link-code", "", cloudtest::Token(account));
     C().Call("POST", "/v1/link", json{{"code", code.body["code"]}}, cloudtest::Token(refreshed));
     C().Call("PUT", "/v1/userdata", json{{"version", 0}, {"data", {{"Data", "secret-save-text"}}}}, cloudtest::Token(account));
 
@@ -303,7 +303,7 @@ TEST_P(ApiTest, RateLimitsAnswer429PerAddressAndPerAccount) {
     Start(config);
     const std::string token = cloudtest::Token(C().LoginDevice(cloudtest::UniqueDeviceId()));
     for (int i = 0; i < 3; ++i) EXPECT_EQ(C().Call("GET", "/v1/userdata", "", token).status, 200);
-    const Reply limited = C().Call("GET", "/v1/userdata", "", token);
+    Reply limited = C().Call("GET", "/v1/userdata", "", token);
     EXPECT_EQ(limited.status, 429);
     EXPECT_EQ(limited.body["code"], "rate_limited");
     // Another account from the same address is not held back by it.
@@ -329,7 +329,7 @@ TEST_P(ApiTest, UnknownPathsAndMethodsAreRefusedAsJson) {
                                            {"GET", "/v1/login/device", 405},
                                            {"POST", "/v1/userdata", 405}}) {
         SCOPED_TRACE(std::string(c.method) + " " + c.path);
-        const Reply r = C().Call(c.method, c.path, "{}");
+        Reply r = C().Call(c.method, c.path, "{}");
         EXPECT_EQ(r.status, c.status);
         EXPECT_TRUE(r.body.is_object() && r.body.contains("code")) << r.raw;
     }

@@ -118,7 +118,7 @@ TEST(CloudProgramTest, HelpBadFlagsAndAServeUntilTerminated) {
     cloudtest::RawClient client(port);
     EXPECT_EQ(client.Call("GET", "/v1/health").status, 200);
     const std::string device = cloudtest::UniqueDeviceId();
-    const cloudtest::Reply login = client.LoginDevice(device);
+    cloudtest::Reply login = client.LoginDevice(device);
     EXPECT_EQ(login.status, 200);
     kill(server, SIGTERM);
     EXPECT_EQ(Wait(server), 0);

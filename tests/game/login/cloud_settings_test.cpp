@@ -67,7 +67,7 @@ TEST(CloudSettingsTest, TheCloudSectionIsReadCheckedAndItsUsedLinkCodeForgotten)
     EXPECT_TRUE(warning.empty());
 
     ASSERT_TRUE(CloudSettings::ForgetLinkCode(file, problem)) << problem;
-    const nlohmann::ordered_json after = nlohmann::ordered_json::parse(ReadAll(file));
+    nlohmann::ordered_json after = nlohmann::ordered_json::parse(ReadAll(file));
     EXPECT_FALSE(after["cloud"].contains("linkCode"));
     EXPECT_EQ(after["cloud"]["futureKey"], 1);
     EXPECT_EQ(after["audio"]["music"], 0.2);

@@ -194,7 +194,7 @@ TEST_F(LoginManagerTest, TheCloudCopyWinsUnlessTheLocalSaveIsOver100SecondsNewer
         EXPECT_EQ(sfx, c.goldAfter == 999 && c.withSettings ? 0.9f : 0.5f);
 
         device.Run(2.0f);  // the forced save after applying, and its upload
-        const json after = CloudCopy(account);
+        json after = CloudCopy(account);
         EXPECT_GE(after["version"], 2);
         EXPECT_EQ(GoldOf(after["data"]["Data"]), c.goldAfter);
         EXPECT_EQ(after["data"]["UpdateDate"], std::to_string(device.Save().UpdateDate().Value));
@@ -241,7 +241,7 @@ TEST_F(LoginManagerTest, ANewDeviceTakesTheCloudCopyBeforeAnyUpload) {
     EXPECT_EQ(nextScene->UnlockedCharacters().size(), 3u);
 
     device.Run(2.0f);
-    const json after = CloudCopy(account);
+    json after = CloudCopy(account);
     EXPECT_EQ(after["version"], 2);
     EXPECT_EQ(GoldOf(after["data"]["Data"]), 999);
 }
@@ -250,7 +250,7 @@ TEST_F(LoginManagerTest, ANewDeviceTakesTheCloudCopyBeforeAnyUpload) {
 // download fails before applying, and the copy is never overwritten, not even by later saves.
 TEST_F(LoginManagerTest, ABadCloudDateMeansNoUploadOverTheUnreadCopy) {
     const std::string deviceId = cloudtest::UniqueDeviceId();
-    const cloudtest::Reply login = _client.LoginDevice(deviceId);
+    cloudtest::Reply login = _client.LoginDevice(deviceId);
     const std::string player = login.body["playerId"];
     ASSERT_TRUE(_server.Store().PutUserData(player, 0, {{"Data", DataDocument(999)}, {"UpdateDate", "12:30 today"}}).ok);
 
@@ -282,7 +282,7 @@ TEST_F(LoginManagerTest, WithoutAPlatformAccountTheDeviceIdentifierSignsIn) {
     EXPECT_EQ(device.Login().LogState(), LoginManagerCore::logState::LoggedIn);
     device.Run(0.5f);
     const std::string token = cloudtest::Token(_client.LoginDevice(deviceId));
-    const json cloud = _client.Call("GET", "/v1/userdata", "", token).body;
+    json cloud = _client.Call("GET", "/v1/userdata", "", token).body;
     EXPECT_GE(cloud["version"], 1);
     EXPECT_EQ(GoldOf(cloud["data"]["Data"]), 321);
 }
@@ -293,6 +293,7 @@ TEST(LoginManagerInfoTest, AFailedInformationRequestReportsTheFailureAndNeverUpl
     cloud::ServerConfig config = cloudtest::CloudTestServer::TestConfig();
     config.perAccount = {1e-9, 0.5};
     cloudtest::CloudTestServer server(cloudtest::Backend::Sqlite, config);
+    cloudtest::ServerLog requests;
     const auto root = cloudtest::FreshFolder("info");
     const std::string deviceId = cloudtest::UniqueDeviceId();
     Device device(root / "d", server.Url(), {}, deviceId);
@@ -308,6 +309,8 @@ TEST(LoginManagerInfoTest, AFailedInformationRequestReportsTheFailureAndNeverUpl
         server.Store().DevicePlayer(cloud::HashSecret("device:" + deviceId), "", "", false, "", created, 0);
     ASSERT_FALSE(player.empty()) << "the login itself went through";
     EXPECT_EQ(server.Store().GetUserData(player).version, 0);
+    EXPECT_TRUE(requests.Contains("GET /v1/player 429"));
+    EXPECT_FALSE(requests.Contains("/v1/userdata")) << "no upload was even tried";
     device.Stop();
     std::filesystem::remove_all(root);
 }
@@ -345,7 +348,7 @@ TEST_F(LoginManagerTest, TwoSaveFoldersSyncThroughOneServer) {
     b.Save().PlayerSettingsData().Gold().Value = 5;
     b.Save().Save(false);
     b.Run(2.5f);
-    const json cloud = CloudCopy(account);
+    json cloud = CloudCopy(account);
     EXPECT_EQ(GoldOf(cloud["data"]["Data"]), 5);
     EXPECT_EQ(b.Login().CloudVersion(), cloud["version"]);
     a.Stop();
