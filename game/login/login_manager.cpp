@@ -6,11 +6,9 @@
 #include "engine/core/scene_manager.h"
 #include "engine/core/transform.h"
 #include "engine/platform/paths.h"
-#include "engine/services/http_cloud_service.h"
 #include "game/core/game_manager.h"
 #include "game/login/cloud_settings.h"
 #include "game/login/device_identity.h"
-#include "game/login/platform_sign_in.h"
 #include "game/persistence/save_manager.h"
 
 LoginManager* LoginManager::_instance = nullptr;
@@ -60,32 +58,9 @@ void LoginManager::Setup() {
     }
     const std::filesystem::path settingsFile =
         SettingsOverride().empty() ? CloudSettings::DefaultPath() : SettingsOverride();
-    std::string problem, warning;
-    const CloudSettings settings = CloudSettings::Load(settingsFile, problem, warning);
-    if (!problem.empty()) engine::Log::Error("Cloud settings refused: " + problem + "; the game stays offline");
-    if (!warning.empty()) engine::Log::Warning(warning);
-
-    engine::services::DeviceLogin device;
-    if (!settings.endpoint.empty()) {
-        engine::services::HttpCloudOptions options;
-        options.endpoint = settings.endpoint;
-        options.readTimeout = std::chrono::seconds(settings.timeoutSeconds);
-        _service = std::make_unique<engine::services::HttpCloudService>(options);
-        const std::string id =
-            DeviceIdentity::LoadOrCreate(engine::Paths::SaveFile(DeviceIdentity::kFileName), problem);
-        if (id.empty()) engine::Log::Error("No device identifier: " + problem);
-        device = DeviceIdentity::Login(id);
-    }
-    _platform = std::make_unique<AccountSignIn>(
-        engine::services::AccountLogin{settings.accountName, settings.accountPassword, settings.createAccount});
-    _core = std::make_unique<LoginManagerCore>(*saves->Core(), _service.get(), *_platform, device,
-                                               [] { return GameManager::PlayerData(); });
-    if (!settings.linkCode.empty())
-        _core->SetLinkCode(settings.linkCode, [settingsFile] {
-            std::string why;
-            if (!CloudSettings::ForgetLinkCode(settingsFile, why))
-                engine::Log::Warning("The used link code stays in the settings: " + why);
-        });
+    _session = CloudSession::Make(*saves->Core(), settingsFile, engine::Paths::SaveFile(DeviceIdentity::kFileName),
+                                  [] { return GameManager::PlayerData(); });
+    _core = _session.login.get();
     _core->OnConnecting.Subscribe([this] { OnConnecting.Raise(); });
     _core->OnLoginSuccessfull.Subscribe([this] { OnLoginSuccessfull.Raise(); });
     _core->OnLoginFailed.Subscribe([this] { OnLoginFailed.Raise(); });
@@ -96,9 +71,15 @@ void LoginManager::OnDestroy() {
     if (_instance != this) return;
     if (_core) {
         SaveManager* saves = SaveManager::Instance();
-        if (!saves || saves->Core() != &_core->Save()) _core->DetachSave();
+        if (!saves || saves->Core() != &_core->Save()) {
+            _core->DetachSave();
+        } else {
+            // The game ends: the quit save is written now (once), and its upload gets a moment.
+            saves->OnApplicationQuit();
+            _core->Flush(std::chrono::milliseconds(kQuitFlushMs));
+        }
     }
-    _core.reset();
-    _service.reset();
+    _core = nullptr;
+    _session = CloudSession();
     _instance = nullptr;
 }

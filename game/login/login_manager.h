@@ -19,18 +19,17 @@
 
 #include "engine/core/component.h"
 #include "engine/core/event.h"
+#include "game/login/cloud_session.h"
 #include "game/login/login_manager_core.h"
-
-class PlatformSignIn;
-namespace engine::services {
-class CloudService;
-}
 
 class LoginManager : public engine::Component {
     QUILLO_COMPONENT(LoginManager)
 
 public:
     using logState = LoginManagerCore::logState;
+
+    // How long the game waits at quit for the last upload. [Units: ms]
+    static constexpr int kQuitFlushMs = 2000;
 
     // After the SaveManager (-1000), before the scene's own components.
     int ExecutionOrder() const override { return -900; }
@@ -44,7 +43,7 @@ public:
 
     logState LogState() const { return _core ? _core->LogState() : logState::LoggedOff; }
     // Null before the first frame.
-    LoginManagerCore* Core() { return _core.get(); }
+    LoginManagerCore* Core() { return _core; }
     void SaveUserData() {
         if (_core) _core->SaveUserData();
     }
@@ -62,9 +61,8 @@ private:
     void Setup();
 
     bool _setupDone = false;
-    std::unique_ptr<engine::services::CloudService> _service;
-    std::unique_ptr<PlatformSignIn> _platform;
-    std::unique_ptr<LoginManagerCore> _core;
+    CloudSession _session;
+    LoginManagerCore* _core = nullptr;  // the session's
 
     static LoginManager* _instance;
 };

@@ -1,5 +1,7 @@
 #include "game/login/login_manager_core.h"
 
+#include <thread>
+
 #include "engine/core/log.h"
 #include "game/login/platform_sign_in.h"
 #include "game/persistence/save_manager_core.h"
@@ -141,29 +143,22 @@ void LoginManagerCore::OnGetInfoSuccess(const PlayerInfo&) {
     }
 }
 
-bool LoginManagerCore::ApplyCloudCopy(const UserData& cloud, std::int64_t local, std::int64_t localWins,
-                                      bool& parseFailed) {
-    parseFailed = false;
-    const auto& data = cloud.data;
-    if (auto date = data.find(std::string(UPDATEDATEKEY)); date != data.end()) {
-        std::int64_t cloudDate = 0;
-        if (!ParseInt64(date->second, cloudDate)) {
-            parseFailed = true;
-            Log::Error("The cloud copy's UpdateDate is not a decimal integer (\"" + date->second.substr(0, 32) +
-                       "\"): nothing is applied, and nothing is uploaded over a copy that was not read");
-            return false;
-        }
-        // Saturating difference: dates from outside must not overflow it.
-        std::int64_t diff = 0;
-        if (__builtin_sub_overflow(local, cloudDate, &diff))
-            diff = local > cloudDate ? INT64_MAX : INT64_MIN;
-        Log::Info("Last Upload Date: " + std::to_string(cloudDate) + " :: Local: " + std::to_string(local) +
-                  " :: Diff: " + std::to_string(diff) + " || " + std::to_string(diff / 10'000'000) + " secs");
-        if (diff > localWins) {
-            Log::Info("Local progress is newer. Skip download");
-            return false;
-        }
+bool LoginManagerCore::ReadCloudDate(const UserData& cloud, std::optional<std::int64_t>& date) {
+    date.reset();
+    auto found = cloud.data.find(std::string(UPDATEDATEKEY));
+    if (found == cloud.data.end()) return true;
+    std::int64_t parsed = 0;
+    if (!ParseInt64(found->second, parsed)) {
+        Log::Error("The cloud copy's UpdateDate is not a decimal integer (\"" + found->second.substr(0, 32) +
+                   "\"): nothing is applied, and nothing is uploaded over a copy that was not read");
+        return false;
     }
+    date = parsed;
+    return true;
+}
+
+bool LoginManagerCore::ApplyCloudCopy(const UserData& cloud) {
+    const auto& data = cloud.data;
     Log::Info("Downloading from the cloud");
     bool applied = false;
     if (auto settings = data.find(std::string(SETTINGSKEY)); settings != data.end()) {
@@ -182,12 +177,40 @@ bool LoginManagerCore::ApplyCloudCopy(const UserData& cloud, std::int64_t local,
     return applied;
 }
 
+LoginManagerCore::Documents LoginManagerCore::LocalDocuments() {
+    return {_save.PlayerSettingsPreferences().GetJson(), _save.PlayerSettingsData().GetJson()};
+}
+
+LoginManagerCore::Documents LoginManagerCore::CloudDocuments(const UserData& cloud) {
+    Documents d;
+    if (auto it = cloud.data.find(std::string(SETTINGSKEY)); it != cloud.data.end()) d.settings = it->second;
+    if (auto it = cloud.data.find(std::string(DATAKEY)); it != cloud.data.end()) d.data = it->second;
+    return d;
+}
+
 void LoginManagerCore::OnDownloaded(const UserData& data) {
     _cloudVersion = data.version;
-    bool parseFailed = false;
-    const bool applied = ApplyCloudCopy(data, _save.LoadDate(), kLocalWinsTicks, parseFailed);
-    if (parseFailed) _uploadsBlocked = true;
-    EndDownload(applied);
+    _base = CloudDocuments(data);
+    std::optional<std::int64_t> cloudDate;
+    if (!ReadCloudDate(data, cloudDate)) {
+        _uploadsBlocked = true;
+        EndDownload(false);
+        return;
+    }
+    if (cloudDate) {
+        const std::int64_t local = _save.LoadDate();
+        // Saturating difference: dates from outside must not overflow it.
+        std::int64_t diff = 0;
+        if (__builtin_sub_overflow(local, *cloudDate, &diff)) diff = local > *cloudDate ? INT64_MAX : INT64_MIN;
+        Log::Info("Last Upload Date: " + std::to_string(*cloudDate) + " :: Local: " + std::to_string(local) +
+                  " :: Diff: " + std::to_string(diff) + " || " + std::to_string(diff / 10'000'000) + " secs");
+        if (diff > kLocalWinsTicks) {
+            Log::Info("Local progress is newer. Skip download");
+            EndDownload(false);
+            return;
+        }
+    }
+    EndDownload(ApplyCloudCopy(data));
 }
 
 void LoginManagerCore::EndDownload(bool applied) {
@@ -212,15 +235,17 @@ void LoginManagerCore::SaveUserData() {
 
 void LoginManagerCore::Upload() {
     _uploading = true;
+    const Documents sent = LocalDocuments();
     engine::services::UserDataMap data{
-        {std::string(SETTINGSKEY), _save.PlayerSettingsPreferences().GetJson()},
-        {std::string(DATAKEY), _save.PlayerSettingsData().GetJson()},
+        {std::string(SETTINGSKEY), sent.settings},
+        {std::string(DATAKEY), sent.data},
         {std::string(UPDATEDATEKEY), std::to_string(_save.UpdateDate().Value)},
     };
     _service->UpdateUserData(_cloudVersion, std::move(data),
                              WhileAlive<const std::int64_t&>(_alive,
-                                                             [this](const std::int64_t& version) {
+                                                             [this, sent](const std::int64_t& version) {
                                                                  _cloudVersion = version;
+                                                                 _base = sent;
                                                                  FinishUpload();
                                                              }),
                              WhileAlive<const CloudError&>(_alive, [this](const CloudError& e) { OnUploadFailed(e); }));
@@ -245,17 +270,28 @@ void LoginManagerCore::OnUploadFailed(const CloudError& error) {
 
 void LoginManagerCore::OnConflictDownload(const UserData& data) {
     _cloudVersion = data.version;
-    bool parseFailed = false;
-    // Against the date of the save being uploaded: the newer copy wins.
-    if (ApplyCloudCopy(data, _save.UpdateDate().Value, 0, parseFailed)) {
-        // The cloud copy won; its forced save is uploaded when written (over this version).
-        FinishUpload();
-        return;
-    }
-    if (parseFailed) {
+    std::optional<std::int64_t> cloudDate;
+    if (!ReadCloudDate(data, cloudDate)) {
         _uploadsBlocked = true;
         FinishUpload();
         return;
+    }
+    // A three-way merge of whole copies against the one both sides last agreed on: a side that
+    // did not change gives way to one that did; when both changed, the newer save wins.
+    const Documents cloud = CloudDocuments(data);
+    const bool localChanged = LocalDocuments() != _base;
+    const bool cloudChanged = cloud != _base;
+    _base = cloud;
+    bool takeCloud = !localChanged;
+    if (localChanged && cloudChanged) takeCloud = !cloudDate || *cloudDate >= _save.UpdateDate().Value;
+    Log::Info(std::string("The cloud copy changed since it was read: ") +
+              (takeCloud ? "taking the cloud copy" : "keeping the local save"));
+    if (takeCloud) {
+        // Its forced save is uploaded when written (over this version).
+        if (ApplyCloudCopy(data)) {
+            FinishUpload();
+            return;
+        }
     }
     Upload();
 }
@@ -275,4 +311,14 @@ void LoginManagerCore::Tick() {
         _logState = logState::LoggedOff;
         OnLoginFailed.Raise();
     }
+}
+
+void LoginManagerCore::Flush(std::chrono::milliseconds limit) {
+    if (!_service) return;
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (_service->Busy() && std::chrono::steady_clock::now() < end) {
+        _service->Poll();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    _service->Poll();
 }

@@ -26,15 +26,18 @@
 // before the download step has ended: the first follows the step (when it applied nothing), and
 // one follows every file save (OnSave). One upload is in flight at a time; saves meanwhile fold
 // into one more. Each upload names the version of the cloud copy last seen; when another device
-// wrote in between (409), the copy is downloaded again and merged by date: the newer of the save
-// being uploaded and the cloud copy wins (no 100 s grace here — both are live saves, and the grace
-// would throw away the newer one), and the upload is tried again (a few times at most).
+// wrote in between (409), the copy is downloaded again and merged against the copy both last
+// agreed on: when only one side changed its documents, that side wins; when both did, the newer
+// save wins (no 100 s grace here: both are live saves, and a grace would drop the newer one).
+// The cloud copy is applied (its forced save uploaded later) or the local one uploaded again
+// (a few times at most).
 //
 // Events: OnConnecting (sign-in starts), OnLoginSuccessfull (logged in and the download step has
 // ended, so the save holds the merged data), OnLoginFailed (the login or the information request
 // failed, or there is no service: the game goes on offline). No retry after a failure.
 //
 // Main thread only: the service's answers arrive through Tick().
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -87,6 +90,9 @@ public:
     void SaveUserData();
     // Once per frame: delivers the service's answers (and a pending offline failure).
     void Tick();
+    // At quit, after the last save: delivers answers until none is owed (the last upload) or
+    // `limit` has passed.
+    void Flush(std::chrono::milliseconds limit);
 
     // The save manager went away first: forget it (nothing is unsubscribed or uploaded any more).
     void DetachSave() { _saveDetached = true; }
@@ -109,11 +115,18 @@ private:
     void RequestInfo();
     void OnGetInfoSuccess(const engine::services::PlayerInfo& info);
     void OnGetInfoFailed(const engine::services::CloudError& error);
-    // The download step; `local` is the date the cloud's is compared with, and the local copy is
-    // kept when it is more than `localWins` ticks newer. True when the cloud copy was applied.
-    // `parseFailed` is set for a bad cloud date.
-    bool ApplyCloudCopy(const engine::services::UserData& data, std::int64_t local, std::int64_t localWins,
-                        bool& parseFailed);
+    // The settings and player-data documents of a copy.
+    struct Documents {
+        std::string settings, data;
+        bool operator==(const Documents&) const = default;
+    };
+    Documents LocalDocuments();
+    static Documents CloudDocuments(const engine::services::UserData& cloud);
+    // The cloud copy's "UpdateDate" (none when it has none). False (logged) when it is no decimal
+    // integer.
+    static bool ReadCloudDate(const engine::services::UserData& cloud, std::optional<std::int64_t>& date);
+    // Applies the documents the copy holds. True when one was applied.
+    bool ApplyCloudCopy(const engine::services::UserData& cloud);
     void OnDownloaded(const engine::services::UserData& data);
     void EndDownload(bool applied);
     void OnSave();
@@ -141,6 +154,8 @@ private:
     bool _uploadAgain = false;
     int _conflicts = 0;
     std::int64_t _cloudVersion = 0;
+    // The copy this device and the cloud last agreed on (read or written).
+    Documents _base;
     bool _saveDetached = false;
     // Answers that arrive after the core is gone find this expired.
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);

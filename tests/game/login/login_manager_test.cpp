@@ -67,6 +67,7 @@ public:
     }
     void Stop() {
         if (_save) _save->OnApplicationQuit();
+        if (_login) _login->Flush(std::chrono::milliseconds(2000));
         _login.reset();
         _service.reset();
         _platform.reset();
@@ -315,9 +316,10 @@ TEST(LoginManagerInfoTest, AFailedInformationRequestReportsTheFailureAndNeverUpl
     std::filesystem::remove_all(root);
 }
 
-// Two installations of one account: gold earned on A is on B after B restarts (A's write came
-// after B's, from a stale version: refused, merged by date and retried). Then B saves later than
-// A from a stale copy: B's newer save wins the merge, and A has it after its restart.
+// Two installations of one account. Gold earned on A is on B after B restarts: A's write came
+// from a stale version (B had saved meanwhile, unchanged data) and is merged and retried, and
+// B's quit save of its unchanged copy does not overwrite A's gold. Then both change the gold and
+// B saves later: B's newer save wins the merge, and A has it after its restart.
 TEST_F(LoginManagerTest, TwoSaveFoldersSyncThroughOneServer) {
     const AccountLogin account = NewAccount();
     Device a = MakeDevice("a", account);
@@ -355,6 +357,18 @@ TEST_F(LoginManagerTest, TwoSaveFoldersSyncThroughOneServer) {
     a.Start();
     ASSERT_TRUE(a.RunUntil([&] { return a.Login().DownloadDone(); }));
     EXPECT_EQ(a.Gold(), 5);
+}
+
+// The game quits right after a change: the quit save is uploaded before the process ends.
+TEST_F(LoginManagerTest, TheQuitSaveReachesTheCloud) {
+    const AccountLogin account = NewAccount();
+    Device device = MakeDevice("quit", account);
+    device.Start();
+    ASSERT_TRUE(device.RunUntil([&] { return device.Login().DownloadDone(); }));
+    device.Run(2.0f);
+    device.Save().PlayerSettingsData().Gold().Value = 777;  // no save asked for: the quit writes it
+    device.Stop();
+    EXPECT_EQ(GoldOf(CloudCopy(account)["data"]["Data"]), 777);
 }
 
 // A link code from the account's owner joins a device that signs in by its identifier.
