@@ -275,14 +275,20 @@ void HttpCloudService::WorkerLoop() {
 }
 
 void HttpCloudService::Poll() {
-    std::deque<std::function<void()>> ready;
+    // No allocation per frame: the two queues trade places, and a frame without answers only
+    // looks at one under the lock.
+    if (_polling) return;  // a callback that polls again waits for the next frame
     {
         std::lock_guard lock(_mutex);
-        ready.swap(_answers);
-        _owed -= static_cast<int>(ready.size());
+        if (_answers.empty()) return;
+        _ready.swap(_answers);
+        _owed -= static_cast<int>(_ready.size());
     }
-    for (auto& answer : ready)
+    _polling = true;
+    for (auto& answer : _ready)
         if (answer) answer();
+    _ready.clear();
+    _polling = false;
 }
 
 bool HttpCloudService::Busy() const {

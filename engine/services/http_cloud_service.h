@@ -64,6 +64,8 @@ private:
     std::condition_variable _wake;
     std::deque<Job> _jobs;
     std::deque<std::function<void()>> _answers;
+    std::deque<std::function<void()>> _ready;  // main thread only
+    bool _polling = false;
     int _owed = 0;
     bool _stopping = false;
     std::thread _worker;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <random>
 #include <sstream>
 
 #include "tests/server/cloud_test_server.h"
@@ -186,6 +187,25 @@ TEST_P(ApiTest, BadBodiesAreRefusedWithAJsonCodeAndChangeNothing) {
         Reply r = C().Call("POST", path, body);
         EXPECT_EQ(r.status, 400) << r.raw;
     }
+
+    // Garbage of every shape on every operation: refused, never a server error, nothing changed.
+    std::mt19937 random(7);
+    const std::string alphabet = "{}[]\",:0123456789.-eE truefalsnul\\u\x01\xff\xc3VersionDataUpdatedeviceId";
+    const std::vector<std::pair<std::string, std::string>> operations = {
+        {"PUT", "/v1/userdata"},       {"POST", "/v1/login/device"}, {"POST", "/v1/login/account"},
+        {"POST", "/v1/session/refresh"}, {"POST", "/v1/link"},       {"PUT", "/v1/achievements/a"},
+        {"POST", "/v1/link-code"}};
+    for (int i = 0; i < 300; ++i) {
+        std::string body;
+        const int length = static_cast<int>(random() % 120);
+        for (int k = 0; k < length; ++k) body += alphabet[random() % alphabet.size()];
+        if (i % 3 == 0) body = "{\"version\":1,\"data\":{\"Data\":" + body + "}}";
+        const auto& [method, path] = operations[i % operations.size()];
+        Reply r = C().Call(method, path, body, token);
+        ASSERT_NE(r.status, 0) << "the server answers";
+        EXPECT_LT(r.status, 500) << method << " " << path << " " << body;
+    }
+    EXPECT_EQ(Data(token)["version"], 1);
 }
 
 // SQL-looking text in every field: refused where the field's alphabet has no room for it, kept

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "tests/server/cloud_test_server.h"
+#include "tests/support/allocation_counter.h"
 
 using engine::services::CloudError;
 using engine::services::HttpCloudOptions;
@@ -69,6 +70,18 @@ TEST_F(HttpCloudServiceTest, AnswersArriveInOrderAndOnlyInsidePollOnItsThread) {
     ASSERT_TRUE(PollUntil(*s, [&] { return events.size() == 4; }));
     EXPECT_EQ(events, (std::vector<std::string>{"login", "put 1", "get 1 42", "info welcome"}));
     EXPECT_FALSE(s->Busy());
+}
+
+// The per-frame Poll() of an idle, warm client allocates nothing.
+TEST_F(HttpCloudServiceTest, PollingAWarmIdleClientAllocatesNothing) {
+    SKIP_UNLESS_COUNTING_ALLOCATIONS();
+    auto s = Service();
+    bool done = false;
+    s->LoginWithDevice(Device(), [&](const LoginResult&) { done = true; }, nullptr);
+    ASSERT_TRUE(PollUntil(*s, [&] { return done; }));
+    AllocationScope scope;
+    for (int frame = 0; frame < 200; ++frame) s->Poll();
+    EXPECT_EQ(scope.Count(), 0);
 }
 
 TEST_F(HttpCloudServiceTest, AStaleWriteFailsWithTheCurrentVersionAndAnExpiredSessionIsRenewed) {
