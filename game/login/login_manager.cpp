@@ -53,6 +53,7 @@ void LoginManager::Setup() {
     if (!saves || !saves->Core()) {
         engine::Log::Error("LoginManager: no live SaveManager; the game stays offline");
         OnConnecting.Raise();
+        _outcome = Outcome::Failed;
         OnLoginFailed.Raise();
         return;
     }
@@ -62,8 +63,14 @@ void LoginManager::Setup() {
                                   [] { return GameManager::PlayerData(); });
     _core = _session.login.get();
     _core->OnConnecting.Subscribe([this] { OnConnecting.Raise(); });
-    _core->OnLoginSuccessfull.Subscribe([this] { OnLoginSuccessfull.Raise(); });
-    _core->OnLoginFailed.Subscribe([this] { OnLoginFailed.Raise(); });
+    _core->OnLoginSuccessfull.Subscribe([this] {
+        _outcome = Outcome::Success;
+        OnLoginSuccessfull.Raise();
+    });
+    _core->OnLoginFailed.Subscribe([this] {
+        _outcome = Outcome::Failed;
+        OnLoginFailed.Raise();
+    });
     _core->Setup();
 }
 

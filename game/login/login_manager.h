@@ -13,7 +13,8 @@
 // For the loading screen: subscribe to OnConnecting (show "loading"), OnLoginSuccessfull (show
 // "success", go on) and OnLoginFailed (show "failure", go on when proceeding offline) in Awake or
 // Start. OnLoginSuccessfull comes once the cloud copy has been merged into the save, so the next
-// scene reads the merged data. Exactly one of the two outcomes is raised per process.
+// scene reads the merged data. Exactly one of the two outcomes is raised per process; a subscriber
+// that comes later reads it from LastOutcome().
 #include <filesystem>
 #include <memory>
 
@@ -42,6 +43,9 @@ public:
     static void SetSettingsFileOverride(std::filesystem::path file);
 
     logState LogState() const { return _core ? _core->LogState() : logState::LoggedOff; }
+    // What the sign-in came to so far (for a subscriber that comes after the event).
+    enum class Outcome { Pending, Success, Failed };
+    Outcome LastOutcome() const { return _outcome; }
     // Null before the first frame.
     LoginManagerCore* Core() { return _core; }
     void SaveUserData() {
@@ -61,6 +65,7 @@ private:
     void Setup();
 
     bool _setupDone = false;
+    Outcome _outcome = Outcome::Pending;
     CloudSession _session;
     LoginManagerCore* _core = nullptr;  // the session's
 

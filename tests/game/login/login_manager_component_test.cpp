@@ -58,6 +58,7 @@ TEST_F(LoginManagerComponentTest, SignsInOnItsFirstFrameAndTellsTheLoadingScreen
     EXPECT_EQ(LoginManager::Instance(), login);
     EXPECT_EQ(Scene().Find("LoginManager (2)"), nullptr) << "a second copy destroys itself";
     EXPECT_EQ(login->LogState(), LoginManager::logState::LoggedIn);
+    EXPECT_EQ(login->LastOutcome(), LoginManager::Outcome::Success);
     EXPECT_TRUE(std::filesystem::exists(_folder / "save" / DeviceIdentity::kFileName));
     // The game ends while the service still runs: the quit save goes up, the client closes.
     Scene().Destroy(login->gameObject());
@@ -71,6 +72,7 @@ TEST_F(LoginManagerComponentTest, WithoutAnEndpointTheGameGoesOnOffline) {
     ASSERT_TRUE(RunUntil([&] { return heard.size() >= 2; }));
     EXPECT_EQ(heard, (std::vector<std::string>{"connecting", "failed"}));
     EXPECT_EQ(login->LogState(), LoginManager::logState::LoggedOff);
+    EXPECT_EQ(login->LastOutcome(), LoginManager::Outcome::Failed);
     EXPECT_FALSE(std::filesystem::exists(_folder / "save" / DeviceIdentity::kFileName));
 }
 
