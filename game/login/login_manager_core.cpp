@@ -191,6 +191,7 @@ LoginManagerCore::Documents LoginManagerCore::CloudDocuments(const UserData& clo
 void LoginManagerCore::OnDownloaded(const UserData& data) {
     _cloudVersion = data.version;
     _base = CloudDocuments(data);
+    _baseKnown = true;
     std::optional<std::int64_t> cloudDate;
     if (!ReadCloudDate(data, cloudDate)) {
         _uploadsBlocked = true;
@@ -246,6 +247,7 @@ void LoginManagerCore::Upload() {
                                                              [this, sent](const std::int64_t& version) {
                                                                  _cloudVersion = version;
                                                                  _base = sent;
+                                                                 _baseKnown = true;
                                                                  FinishUpload();
                                                              }),
                              WhileAlive<const CloudError&>(_alive, [this](const CloudError& e) { OnUploadFailed(e); }));
@@ -276,14 +278,22 @@ void LoginManagerCore::OnConflictDownload(const UserData& data) {
         FinishUpload();
         return;
     }
-    // A three-way merge of whole copies against the one both sides last agreed on: a side that
-    // did not change gives way to one that did; when both changed, the newer save wins.
     const Documents cloud = CloudDocuments(data);
-    const bool localChanged = LocalDocuments() != _base;
-    const bool cloudChanged = cloud != _base;
+    bool takeCloud = false;
+    if (!_baseKnown) {
+        // The copy was never read (the download failed): the sign-in rule decides, as it would
+        // have then — the cloud wins unless the save loaded at start-up is clearly newer.
+        takeCloud = !cloudDate || !(_save.LoadDate() > *cloudDate && _save.LoadDate() - *cloudDate > kLocalWinsTicks);
+    } else {
+        // A three-way merge of whole copies against the one both sides last agreed on: a side
+        // that did not change gives way to one that did; when both changed, the newer save wins.
+        const bool localChanged = LocalDocuments() != _base;
+        const bool cloudChanged = cloud != _base;
+        takeCloud = !localChanged;
+        if (localChanged && cloudChanged) takeCloud = !cloudDate || *cloudDate >= _save.UpdateDate().Value;
+    }
     _base = cloud;
-    bool takeCloud = !localChanged;
-    if (localChanged && cloudChanged) takeCloud = !cloudDate || *cloudDate >= _save.UpdateDate().Value;
+    _baseKnown = true;
     Log::Info(std::string("The cloud copy changed since it was read: ") +
               (takeCloud ? "taking the cloud copy" : "keeping the local save"));
     if (takeCloud) {

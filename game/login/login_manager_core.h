@@ -30,7 +30,8 @@
 // agreed on: when only one side changed its documents, that side wins; when both did, the newer
 // save wins (no 100 s grace here: both are live saves, and a grace would drop the newer one).
 // The cloud copy is applied (its forced save uploaded later) or the local one uploaded again
-// (a few times at most).
+// (a few times at most). When the copy was never read (the download had failed), the sign-in
+// rule decides instead, so a new device's defaults never replace progress it could not read.
 //
 // Events: OnConnecting (sign-in starts), OnLoginSuccessfull (logged in and the download step has
 // ended, so the save holds the merged data), OnLoginFailed (the login or the information request
@@ -156,6 +157,7 @@ private:
     std::int64_t _cloudVersion = 0;
     // The copy this device and the cloud last agreed on (read or written).
     Documents _base;
+    bool _baseKnown = false;  // false until a download or an upload went through
     bool _saveDetached = false;
     // Answers that arrive after the core is gone find this expired.
     std::shared_ptr<bool> _alive = std::make_shared<bool>(true);

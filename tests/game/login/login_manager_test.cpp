@@ -4,6 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <mutex>
 #include <thread>
 
 #include "engine/core/log.h"
@@ -111,6 +117,81 @@ private:
     std::unique_ptr<engine::services::CloudService> _service;
     std::unique_ptr<PlatformSignIn> _platform;
     std::unique_ptr<LoginManagerCore> _login;
+};
+
+// A loopback relay to the service that cuts the connection the first time it sees a given request
+// go by: a network failure at a chosen moment.
+class CuttingRelay {
+public:
+    CuttingRelay(int upstreamPort, std::string cutAt) : _upstream(upstreamPort), _cutAt(std::move(cutAt)) {
+        _listen = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(_listen, reinterpret_cast<sockaddr*>(&a), sizeof a);
+        ::listen(_listen, 16);
+        socklen_t length = sizeof a;
+        ::getsockname(_listen, reinterpret_cast<sockaddr*>(&a), &length);
+        _port = ntohs(a.sin_port);
+        _accept = std::thread([this] { Accept(); });
+    }
+    ~CuttingRelay() {
+        _stopping = true;
+        ::shutdown(_listen, SHUT_RDWR);
+        ::close(_listen);
+        _accept.join();
+        {
+            std::lock_guard lock(_mutex);
+            for (int fd : _sockets) ::shutdown(fd, SHUT_RDWR);
+        }
+        for (auto& t : _pumps) t.join();
+        for (int fd : _sockets) ::close(fd);
+    }
+    std::string Url() const { return "http://127.0.0.1:" + std::to_string(_port); }
+    bool Cut() const { return _cut; }
+
+private:
+    void Accept() {
+        while (!_stopping) {
+            const int client = ::accept(_listen, nullptr, nullptr);
+            if (client < 0) return;
+            const int server = ::socket(AF_INET, SOCK_STREAM, 0);
+            sockaddr_in a{};
+            a.sin_family = AF_INET;
+            a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            a.sin_port = htons(static_cast<std::uint16_t>(_upstream));
+            ::connect(server, reinterpret_cast<sockaddr*>(&a), sizeof a);
+            std::lock_guard lock(_mutex);
+            _sockets.push_back(client);
+            _sockets.push_back(server);
+            _pumps.emplace_back([this, client, server] { Pump(client, server, true); });
+            _pumps.emplace_back([this, client, server] { Pump(server, client, false); });
+        }
+    }
+    void Pump(int from, int to, bool inspect) {
+        char buffer[65536];
+        for (;;) {
+            const ssize_t n = ::recv(from, buffer, sizeof buffer, 0);
+            if (n <= 0) break;
+            if (inspect && !_cut && std::string_view(buffer, static_cast<std::size_t>(n)).find(_cutAt) != std::string_view::npos) {
+                _cut = true;
+                break;
+            }
+            if (::send(to, buffer, static_cast<std::size_t>(n), MSG_NOSIGNAL) != n) break;
+        }
+        ::shutdown(from, SHUT_RDWR);
+        ::shutdown(to, SHUT_RDWR);
+    }
+
+    int _upstream;
+    std::string _cutAt;
+    int _listen = -1;
+    int _port = 0;
+    std::atomic<bool> _stopping{false}, _cut{false};
+    std::mutex _mutex;
+    std::vector<int> _sockets;
+    std::vector<std::thread> _pumps;
+    std::thread _accept;
 };
 
 std::string DataDocument(int gold, std::vector<bool> heroes = {}) {
@@ -269,6 +350,25 @@ TEST_F(LoginManagerTest, ABadCloudDateMeansNoUploadOverTheUnreadCopy) {
     const cloud::UserData cloud = _server.Store().GetUserData(player);
     EXPECT_EQ(cloud.version, 1);
     EXPECT_EQ(cloud.data.at("UpdateDate"), "12:30 today");
+}
+
+// The download is cut off on its way: the upload that follows is refused as stale, and as the
+// copy was never read, the sign-in rule settles it — this new device takes the cloud's progress
+// instead of replacing it with its defaults.
+TEST_F(LoginManagerTest, AFailedDownloadNeverLetsANewDeviceOverwriteTheCloudCopy) {
+    const AccountLogin account = NewAccount();
+    Seed(account, {{"Data", DataDocument(999)}, {"UpdateDate", std::to_string(DateTicks::UtcNow() - 10 * 10'000'000LL)}});
+    CuttingRelay relay(_server.Port(), "GET /v1/userdata");
+    Device device(_root / "cut", relay.Url(), account, cloudtest::UniqueDeviceId());
+    engine::LogCapture log;
+    device.Start();
+    ASSERT_TRUE(device.RunUntil([&] { return device.Login().DownloadDone(); }));
+    EXPECT_TRUE(relay.Cut());
+    EXPECT_TRUE(log.Contains("Got error retrieving user data:"));
+    device.Run(2.0f);
+    EXPECT_EQ(device.Gold(), 999);
+    EXPECT_EQ(GoldOf(CloudCopy(account)["data"]["Data"]), 999);
+    device.Stop();
 }
 
 // No platform account: the device identifier signs in, and the same download and upload follow.
