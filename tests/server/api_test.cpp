@@ -58,10 +58,7 @@ TEST_P(ApiTest, DeviceLoginCreatesTheAccountOnceAndTheStoreKeepsOnlyHashes) {
     if (GetParam() == Backend::Sqlite) {
         // Not in the database file, nor in its write-ahead log.
         std::string bytes;
-        for (const auto& entry : std::filesystem::recursive_directory_iterator(std::filesystem::temp_directory_path())) {
-            const std::string path = entry.path().string();
-            if (path.find("quillo_cloud_" + std::to_string(::getpid())) == std::string::npos || !entry.is_regular_file())
-                continue;
+        for (const auto& entry : std::filesystem::directory_iterator(_server->Folder())) {
             std::ifstream in(entry.path(), std::ios::binary);
             std::stringstream s;
             s << in.rdbuf();

@@ -134,6 +134,8 @@ public:
     int Port() const { return _http->Port(); }
     std::string Url() const { return "http://127.0.0.1:" + std::to_string(Port()); }
     cloud::Store& Store() { return *_store; }
+    // The SQLite database's folder (empty for PostgreSQL).
+    const std::filesystem::path& Folder() const { return _folder; }
     const cloud::ServerConfig& Config() const { return _config; }
 
     // The server's clock: real time plus what the test moved it on. [Units: Unix s]
