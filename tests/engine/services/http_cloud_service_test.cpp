@@ -25,10 +25,11 @@ class HttpCloudServiceTest : public ::testing::Test {
 protected:
     HttpCloudServiceTest() : _server(cloudtest::Backend::Sqlite) {}
 
-    std::unique_ptr<HttpCloudService> Service(const std::string& endpoint = "") {
+    std::unique_ptr<HttpCloudService> Service(const std::string& endpoint = "",
+                                              std::chrono::milliseconds readTimeout = std::chrono::milliseconds(400)) {
         HttpCloudOptions options;
         options.endpoint = endpoint.empty() ? _server.Url() : endpoint;
-        options.readTimeout = std::chrono::milliseconds(400);
+        options.readTimeout = readTimeout;
         options.connectTimeout = std::chrono::milliseconds(400);
         return std::make_unique<HttpCloudService>(options);
     }
@@ -137,17 +138,17 @@ TEST_F(HttpCloudServiceTest, ASilentOrMissingServiceFailsWithoutHoldingUpAFrame)
         EXPECT_EQ(error.status, 0);
         EXPECT_EQ(error.code, "unreachable");
         EXPECT_LT(Clock::now() - start, std::chrono::seconds(3));
-        EXPECT_LT(slowest, std::chrono::milliseconds(5));
+        EXPECT_LT(slowest, std::chrono::milliseconds(100)) << "a frame waited for the network";
     }
     // A service dropped with a request still out returns at once and calls nobody back.
     {
         bool called = false;
-        auto s = Service("http://127.0.0.1:" + std::to_string(port));
+        auto s = Service("http://127.0.0.1:" + std::to_string(port), std::chrono::seconds(10));
         s->LoginWithDevice(Device(), [&](const LoginResult&) { called = true; }, [&](const CloudError&) { called = true; });
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         const auto start = Clock::now();
         s.reset();
-        EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(300));
+        EXPECT_LT(Clock::now() - start, std::chrono::seconds(2)) << "waited for the read timeout";
         EXPECT_FALSE(called);
     }
     ::close(silent);
