@@ -80,6 +80,10 @@ void BreakableObject::Fields(engine::Binder& b) {
     if (!(gravity.y < 0.0f)) b.Problem("gravity", "must pull down (y < 0), or the pieces never land");
 }
 
+void BreakableObject::Methods(engine::MethodList& m) {
+    m("Break", &BreakableObject::Break);
+}
+
 long long BreakableObject::BrokenCount() {
     return s_brokenCount;
 }

@@ -53,6 +53,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/event.h"
+#include "engine/core/event_methods.h"
 #include "engine/core/handle.h"
 #include "engine/core/object_ref.h"
 #include "engine/render/material.h"
@@ -79,6 +80,8 @@ public:
     BreakableObject() = default;
     ~BreakableObject() override;
     void Fields(engine::Binder& b) override;
+    // Event methods: "Break".
+    static void Methods(engine::MethodList& m);
 
     // Cuts the pieces now (see above); any earlier pieces are replaced.
     void PrepareFragments();

@@ -10,15 +10,23 @@
 
 void ContactEvent::Fields(engine::Binder& b) {
     b("_snapObject", _snapObject);
+    b("_onContact", _onContact);
+    b("_onLoseContact", _onLoseContact);
     b("_filter", _filter);
 }
 
+void ContactEvent::Methods(engine::MethodList& m) {
+    m("TriggerContact", &ContactEvent::TriggerContact);
+    m("TriggerLoseContact", &ContactEvent::TriggerLoseContact);
+    m("LogContacts", &ContactEvent::LogContacts);
+}
+
 void ContactEvent::TriggerContact() {
-    OnContact.Raise();
+    _onContact.Raise();
 }
 
 void ContactEvent::TriggerLoseContact() {
-    OnLoseContact.Raise();
+    _onLoseContact.Raise();
 }
 
 void ContactEvent::LogContacts() const {

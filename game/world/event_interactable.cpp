@@ -1,9 +1,14 @@
 #include "game/world/event_interactable.h"
 
+#include "game/characters/character.h"
 #include "game/core/game_manager.h"
 
+void EventInteractable::Fields(engine::Binder& b) {
+    b("_onInteract", _onInteract);
+}
+
 void EventInteractable::Interact(Character* interacter) {
-    OnInteract.Raise(interacter);
+    _onInteract.Raise(interacter);
 }
 
 void EventInteractable::AddInteractable() {

@@ -31,6 +31,10 @@ void Trap::Fields(engine::Binder& b) {
     b.RequireRange("_sliceChance", _sliceChance, 0.0f, 1.0f);
 }
 
+void Trap::Methods(engine::MethodList& m) {
+    m("Switch", &Trap::Switch);
+}
+
 glm::vec3 Trap::DamageOrigin() const {
     const engine::Transform* origin = _damageOrigin.Get();
     return origin ? origin->Position() : transform()->Position();

@@ -42,6 +42,7 @@
 #include <string>
 
 #include "engine/core/component.h"
+#include "engine/core/event_methods.h"
 #include "engine/core/object_ref.h"
 #include "engine/physics/layer_mask.h"
 #include "game/core/audio_data.h"
@@ -63,6 +64,8 @@ public:
     Trap();
     ~Trap() override;
     void Fields(engine::Binder& b) override;
+    // Event methods: "Switch" (bool), so that content (a lever, a room's events) can switch traps.
+    static void Methods(engine::MethodList& m);
 
     // A request to switch on or off (see above).
     void Switch(bool on);

@@ -6,6 +6,7 @@
 #include "game/world/contact_event.h"
 #include "game/world/event_interactable.h"
 #include "game/world/object_reseter.h"
+#include "game/world/trap.h"
 #include "tests/game/world/world_objects_fixture.h"
 
 namespace {
@@ -49,8 +50,8 @@ TEST_F(EventObjectsTest, ContactsFireForEachObjectInAndOnceWhenTheLastHasLeft) {
         const glm::vec3 at(10.0f * static_cast<float>(index), 0.0f, -10.0f);
         ContactEvent* volume = Volume("templates/test/volume_" + std::to_string(index++) + ".json", "", at);
         int contacts = 0, losses = 0;
-        volume->OnContact.Subscribe([&] { ++contacts; });
-        volume->OnLoseContact.Subscribe([&] { ++losses; });
+        volume->OnContact().Subscribe([&] { ++contacts; });
+        volume->OnLoseContact().Subscribe([&] { ++losses; });
         engine::GameObject* objects[] = {Walker("A", at + glm::vec3(5, 0.5f, 5)),
                                          Walker("B", at + glm::vec3(5, 0.5f, 5))};
         Step(1);
@@ -84,8 +85,8 @@ TEST_F(EventObjectsTest, AFilterLetsOnlyItsObjectsCountAndSnappingCentresThem) {
     engine::Transform* ball = puzzle->transform()->Find("Ball");
     engine::GameObject* stranger = Walker("Stranger", {8, 0.5f, -14});
     int contacts = 0, losses = 0;
-    volume->OnContact.Subscribe([&] { ++contacts; });
-    volume->OnLoseContact.Subscribe([&] { ++losses; });
+    volume->OnContact().Subscribe([&] { ++contacts; });
+    volume->OnLoseContact().Subscribe([&] { ++losses; });
     Step(1);
 
     stranger->transform()->SetPosition({2.5f, 0.5f, -20.3f});
@@ -116,7 +117,7 @@ TEST_F(EventObjectsTest, InteractablesAreUsableExactlyWhileEnabled) {
     lever->AddComponent<engine::BoxCollider>()->SetSize({0.3f, 1.0f, 0.3f});
     auto* interactable = lever->AddComponent<EventInteractable>();
     std::vector<Character*> users;
-    interactable->OnInteract.Subscribe([&](Character* c) { users.push_back(c); });
+    interactable->OnInteract().Subscribe([&](Character* c) { users.push_back(c); });
 
     EXPECT_EQ(manager->GetInteractable(lever->transform()), interactable);
     hero->Interact();
@@ -146,6 +147,49 @@ TEST_F(EventObjectsTest, AResetterClearsTheTrailWhenItsObjectIsSwitchedOff) {
     ASSERT_GT(trail->PointCount(), 0u);
     bolt->SetActive(false);
     EXPECT_EQ(trail->PointCount(), 0u);
+}
+
+TEST_F(EventObjectsTest, AuthoredListenersDoWhatTheContentSays) {
+    // A lever that opens a gate and arms spikes, and a volume that lights a lamp while anything is
+    // in it: everything bound in the template, nothing in code.
+    engine::GameObject* room = Make("templates/test/lever_room.json", R"({
+      "name": "Lever Room",
+      "children": [
+        {"name": "Lever", "layer": 5, "transform": {"position": [0.6, 0.5, 0.6]},
+         "components": [{"type": "BoxCollider", "size": [0.3, 1, 0.3]},
+                        {"type": "EventInteractable", "_onInteract": [
+                          {"target": "#Gate", "type": "GameObject", "method": "SetActive", "argument": false},
+                          {"target": "#Spikes", "type": "DamageAreaTrap", "method": "Switch", "argument": true}]}]},
+        {"name": "Gate", "transform": {"position": [0, 0, 4]}},
+        {"name": "Spikes", "transform": {"position": [0, 0, 8]},
+         "components": [{"type": "DamageAreaTrap", "_activationDelay": 0, "_deactivationDelay": 0}]},
+        {"name": "Volume", "layer": 11, "transform": {"position": [6, 0, 0]},
+         "components": [{"type": "BoxCollider", "size": [2, 2, 2], "center": [0, 1.1, 0], "isTrigger": true},
+                        {"type": "Rigidbody", "isKinematic": true, "useGravity": false},
+                        {"type": "ContactEvent",
+                         "_onContact": [{"target": "#Lamp", "type": "GameObject", "method": "SetActive", "argument": true}],
+                         "_onLoseContact": [{"target": "#Lamp", "type": "GameObject", "method": "SetActive", "argument": false}]}]},
+        {"name": "Lamp", "active": false}]})");
+    ASSERT_NE(room, nullptr);
+    Character* hero = Spawn("templates/test/walker.json", {0, 0, 0});
+    engine::GameObject* gate = room->transform()->Find("Gate")->gameObject();
+    engine::GameObject* lamp = room->transform()->Find("Lamp")->gameObject();
+    auto* spikes = room->transform()->Find("Spikes")->gameObject()->GetComponent<Trap>();
+    ASSERT_TRUE(gate->ActiveSelf() && !spikes->IsOn());
+
+    hero->Interact();
+    EXPECT_FALSE(gate->ActiveSelf());
+    EXPECT_TRUE(spikes->IsOn());
+
+    engine::GameObject* walker = Walker("Walker", {12, 0.5f, 0});
+    Step(1);
+    EXPECT_FALSE(lamp->ActiveSelf());
+    walker->transform()->SetPosition({6.2f, 0.5f, 0.1f});
+    Step(1);
+    EXPECT_TRUE(lamp->ActiveSelf());
+    walker->transform()->SetPosition({12, 0.5f, 0});
+    Step(1);
+    EXPECT_FALSE(lamp->ActiveSelf());
 }
 
 }  // namespace
