@@ -50,18 +50,6 @@ std::string CommandLine::ValueOr(const std::string& flag, const std::string& fal
     return v ? *v : fallback;
 }
 
-long long CommandLine::Int(const std::string& flag, long long fallback) {
-    auto v = Value(flag);
-    if (!v) return fallback;
-    long long out = 0;
-    auto [ptr, ec] = std::from_chars(v->data(), v->data() + v->size(), out);
-    if (ec != std::errc() || ptr != v->data() + v->size()) {
-        _errors.push_back(flag + ": not a whole number: " + *v);
-        return fallback;
-    }
-    return out;
-}
-
 double CommandLine::Float(const std::string& flag, double fallback) {
     auto v = Value(flag);
     if (!v) return fallback;

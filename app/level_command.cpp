@@ -1,8 +1,11 @@
 // quillo level [--seed N] [--dungeon-level L] [--count K] [--data DIR]: grows K level trees the way
 // the dungeon does (each with the full retry loop, template use carried from one level to the next)
-// and prints them as one JSON document on stdout. Logs go to stderr. Exit code 1 when the content
-// cannot be loaded or some level could not be generated at all, 2 for bad arguments.
+// and prints them as one JSON document on stdout. Each level is written as soon as it is made, so
+// memory stays the same whatever K is; K is at most kMaxLevelCount. Logs go to stderr. Exit code 1
+// when the content cannot be loaded, some level could not be generated at all or the output could
+// not be written, 2 for bad arguments.
 #include <cstdio>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -20,6 +23,22 @@ namespace {
 
 using nlohmann::json;
 using namespace LevelGeneration;
+
+// The most levels one run prints (a run of that many takes seconds and writes about 75 MB).
+constexpr int kMaxLevelCount = 10000;
+
+// `text` with every line after the first indented by `indent` spaces (a nested value of the
+// pretty-printed document).
+std::string Indented(const std::string& text, int indent) {
+    std::string out;
+    out.reserve(text.size() + text.size() / 8);
+    const std::string pad(static_cast<std::size_t>(indent), ' ');
+    for (char c : text) {
+        out += c;
+        if (c == '\n') out += pad;
+    }
+    return out;
+}
 
 json Vec(const glm::vec2& v) { return json::array({v.x, v.y}); }
 json Vec(const glm::vec3& v) { return json::array({v.x, v.y, v.z}); }
@@ -116,17 +135,18 @@ json LevelJson(const LevelTreeGenerator& generator, LevelGenerationOutcome outco
 
 int RunLevel(int argc, char** argv) {
     CommandLine args(argc, argv, {"--data", "--save-dir", "--seed", "--dungeon-level", "--count"}, {});
-    const long long count = args.Int("--count", 1);
-    const long long dungeonLevelFlag = args.Int("--dungeon-level", 0);
-    if (!args.Errors().empty() || !args.Positional().empty() || count < 1 ||
-        (args.Has("--dungeon-level") && dungeonLevelFlag < 1)) {
-        for (const auto& e : args.Errors()) std::fprintf(stderr, "quillo: %s\n", e.c_str());
-        std::fprintf(stderr, "usage: quillo level [--seed N] [--dungeon-level L>=1] [--count K>=1] [--data DIR]\n");
-        return 2;
-    }
+    const int count = args.Int<int>("--count", 1, 1, kMaxLevelCount);
+    const int dungeonLevelFlag = args.Int<int>("--dungeon-level", 1, 1);
     AppContext context;
     std::string error;
-    if (!context.Init(args, error)) {
+    const bool found = context.Init(args, error);
+    if (!args.Errors().empty() || !args.Positional().empty()) {
+        for (const auto& e : args.Errors()) std::fprintf(stderr, "quillo: %s\n", e.c_str());
+        std::fprintf(stderr, "usage: quillo level [--seed N] [--dungeon-level 1..%d] [--count 1..%d] [--data DIR]\n",
+                     std::numeric_limits<int>::max(), kMaxLevelCount);
+        return 2;
+    }
+    if (!found) {
         std::fprintf(stderr, "quillo: %s\n", error.c_str());
         return 1;
     }
@@ -142,25 +162,30 @@ int RunLevel(int argc, char** argv) {
 
     const std::uint64_t seed = context.SeedRandom();
     LevelTreeGenerator generator(*settings);
-    if (args.Has("--dungeon-level")) generator.dungeonLevel = static_cast<int>(dungeonLevelFlag);
+    if (args.Has("--dungeon-level")) generator.dungeonLevel = dungeonLevelFlag;
 
-    json levels = json::array();
+    // The document's keys in the order a whole-document dump gives them (sorted), with "levels"
+    // last so that each level can follow as it is made.
+    std::string head = "{\n  \"dungeonLevel\": " + std::to_string(generator.dungeonLevel) +
+                       ",\n  \"generator\": " + Indented(GeneratorJson(generator.settings).dump(2), 2) +
+                       ",\n  \"seed\": " + std::to_string(seed) + ",\n  \"levels\": [";
+    bool written = std::fputs(head.c_str(), stdout) >= 0;
     int failed = 0;
-    for (long long i = 0; i < count; ++i) {
+    for (int i = 0; i < count && written; ++i) {
         const LevelGenerationOutcome outcome = generator.LevelGenWithIteration(LevelTreeGenerator::kLevelIterations);
         if (outcome == LevelGenerationOutcome::NoLevel) ++failed;
         else generator.CommitRepeatCounters();
-        levels.push_back(LevelJson(generator, outcome));
+        const std::string level = (i == 0 ? "\n    " : ",\n    ") + Indented(LevelJson(generator, outcome).dump(2), 4);
+        written = std::fputs(level.c_str(), stdout) >= 0;
     }
-
-    const json document = {{"seed", seed},
-                           {"dungeonLevel", generator.dungeonLevel},
-                           {"generator", GeneratorJson(generator.settings)},
-                           {"levels", levels}};
-    std::fputs(document.dump(2).c_str(), stdout);
-    std::fputc('\n', stdout);
+    written = written && std::fputs(count > 0 ? "\n  ]\n}\n" : "]\n}\n", stdout) >= 0;
+    written = std::fflush(stdout) == 0 && written;
+    if (!written) {
+        std::fprintf(stderr, "quillo level: cannot write the output\n");
+        return 1;
+    }
     if (failed > 0) {
-        std::fprintf(stderr, "quillo level: %d of %lld levels could not be generated\n", failed, count);
+        std::fprintf(stderr, "quillo level: %d of %d levels could not be generated\n", failed, count);
         return 1;
     }
     return 0;
