@@ -11,10 +11,11 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/app_context.h"
 #include "app/command_line.h"
 #include "app/commands.h"
 #include "engine/assets/asset_database.h"
+#include "engine/assets/content_paths.h"
+#include "engine/core/random.h"
 #include "game/dungeon/dungeon_content.h"
 #include "game/dungeon/level_generator_settings.h"
 #include "game/dungeon/level_tree_generator.h"
@@ -137,21 +138,25 @@ int RunLevel(int argc, char** argv) {
     CommandLine args(argc, argv, {"--data", "--save-dir", "--seed", "--dungeon-level", "--count"}, {});
     const int count = args.Int<int>("--count", 1, 1, kMaxLevelCount);
     const int dungeonLevelFlag = args.Int<int>("--dungeon-level", 1, 1);
-    AppContext context;
-    std::string error;
-    const bool found = context.Init(args, error);
+    const std::uint64_t seedFlag = args.Int<std::uint64_t>("--seed", 0);
+    // Only the content folder and the seed matter here (no scene, no save folder): the command
+    // stays free of the game's scenes, and the fuzz harness of its parameters links just the
+    // dungeon generator.
+    const auto data = args.Value("--data");
+    const engine::ContentPaths::Root root = engine::ContentPaths::FindRoot(data ? *data : std::string());
     if (!args.Errors().empty() || !args.Positional().empty()) {
         for (const auto& e : args.Errors()) std::fprintf(stderr, "quillo: %s\n", e.c_str());
         std::fprintf(stderr, "usage: quillo level [--seed N] [--dungeon-level 1..%d] [--count 1..%d] [--data DIR]\n",
                      std::numeric_limits<int>::max(), kMaxLevelCount);
         return 2;
     }
-    if (!found) {
-        std::fprintf(stderr, "quillo: %s\n", error.c_str());
+    if (root.path.empty()) {
+        std::fprintf(stderr, "quillo: %s\n", root.problem.empty() ? "no content folder found (use --data DIR)"
+                                                                  : root.problem.c_str());
         return 1;
     }
 
-    engine::AssetDatabase db(context.contentRoot);
+    engine::AssetDatabase db(root.path);
     RegisterDungeonContent(db);
     const LevelGeneratorSettings* settings = db.Load<LevelGeneratorSettings>(kLevelGeneratorSettingsPath);
     if (!settings) {
@@ -160,7 +165,7 @@ int RunLevel(int argc, char** argv) {
         return 1;
     }
 
-    const std::uint64_t seed = context.SeedRandom();
+    const std::uint64_t seed = args.Has("--seed") ? (engine::Random::Seed(seedFlag), seedFlag) : engine::Random::SeedRandomly();
     LevelTreeGenerator generator(*settings);
     if (args.Has("--dungeon-level")) generator.dungeonLevel = dungeonLevelFlag;
 
