@@ -74,10 +74,6 @@ std::vector<std::string_view> Fields(std::string_view line) {
     }
 }
 
-bool WriteAll(int fd, const char* data, std::size_t size) { return FileIo::WriteAll(fd, data, size); }
-
-void SyncFolder(const fs::path& folder) { FileIo::SyncFolder(folder); }
-
 }  // namespace
 
 KeyValueStore::KeyValueStore(fs::path file) : _file(std::move(file)) { Load(); }
@@ -368,12 +364,12 @@ bool KeyValueStore::Save() {
     }
     if (_fault == Fault::MidWrite) {
         // A crash halfway: part of the bytes reach the temporary file, which stays behind.
-        WriteAll(fd, bytes.data(), bytes.size() / 2);
+        FileIo::WriteAll(fd, bytes.data(), bytes.size() / 2);
         ::close(fd);
         Log::Error("Key-value store: cannot save '" + _file.string() + "': write failed: " + std::strerror(EIO));
         return false;
     }
-    if (!WriteAll(fd, bytes.data(), bytes.size())) return fail("write", errno, fd);
+    if (!FileIo::WriteAll(fd, bytes.data(), bytes.size())) return fail("write", errno, fd);
     if (::fsync(fd) != 0) return fail("sync", errno, fd);
     if (::close(fd) != 0) return fail("close", errno, -1);
     if (_fault == Fault::BeforeRename) {
@@ -381,7 +377,7 @@ bool KeyValueStore::Save() {
         return false;
     }
     if (::rename(tmp.c_str(), _file.c_str()) != 0) return fail("rename", errno, -1);
-    SyncFolder(_file.parent_path());
+    FileIo::SyncFolder(_file.parent_path());
     _dirty = false;
     return true;
 }

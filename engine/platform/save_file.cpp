@@ -72,8 +72,6 @@ bool WriteSynced(const fs::path& path, const std::vector<std::uint8_t>& bytes, s
     return true;
 }
 
-void SyncFolder(const fs::path& folder) { FileIo::SyncFolder(folder); }
-
 // Whether something other than a regular file is at `path` (then `what` says what it is).
 bool SpecialAt(const fs::path& path, std::string& what) {
     const FileIo::Kind kind = FileIo::KindAt(path);
@@ -97,7 +95,7 @@ bool ReplaceAtomically(const fs::path& path, const std::vector<std::uint8_t>& by
         FileIo::RemoveRegular(temp);
         return false;
     }
-    SyncFolder(path.parent_path());
+    FileIo::SyncFolder(path.parent_path());
     return true;
 }
 
@@ -119,7 +117,7 @@ bool MoveAside(const fs::path& path, fs::path& aside, std::string& problem) {
     for (int n = 2; fs::exists(aside, error) && n < 1000; ++n)
         aside = WithSuffix(base, "-" + std::to_string(n));
     if (!RenameOver(path, aside, problem)) return false;
-    SyncFolder(path.parent_path());
+    FileIo::SyncFolder(path.parent_path());
     return true;
 }
 
@@ -303,7 +301,7 @@ bool SaveFile::Commit() {
         Log::Error("Save file " + Quote(_path) + " not written: " + problem);
         return false;
     }
-    SyncFolder(_path.parent_path());
+    FileIo::SyncFolder(_path.parent_path());
     return true;
 }
 

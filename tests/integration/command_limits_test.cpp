@@ -170,10 +170,17 @@ long LevelPeakKilobytes(int count) {
 }
 
 TEST(LevelCommandTest, EachLevelIsWrittenAsItIsMadeSoMemoryStaysFlat) {
+    // Held until the end, the most levels a run may ask for take hundreds of MB (even as bare
+    // text, 75 MB); written as they are made, nothing grows.
+#if defined(__SANITIZE_ADDRESS__)
+    const long allowance = (16 + 512) * 1024;  // freed memory stays in the sanitizer's quarantine
+#else
+    const long allowance = 16 * 1024;
+#endif
     const long one = LevelPeakKilobytes(1);
     const long most = LevelPeakKilobytes(10000);
     ASSERT_GT(one, 0);
-    EXPECT_LT(most, one + 64 * 1024) << "peak " << most << " KB for the largest count, " << one << " KB for one";
+    EXPECT_LT(most, one + allowance) << "peak " << most << " KB for 10000 levels, " << one << " KB for one";
 
     // The stream is still one JSON document with every level in it.
     const Ran ran = RunCommand(&RunLevel, {"level", "--seed", "7", "--count", "3", "--dungeon-level", "2"});
