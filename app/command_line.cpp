@@ -67,7 +67,7 @@ bool CommandLine::Size(const std::string& flag, int& w, int& h) {
     if (!v) return false;
     const auto x = v->find('x');
     if (x == std::string::npos) {
-        _errors.push_back(flag + ": expected WIDTHxHEIGHT, got " + *v);
+        _errors.push_back(flag + ": expected WIDTHxHEIGHT (each 1..2147483647), got " + *v);
         return false;
     }
     const std::string ws = v->substr(0, x), hs = v->substr(x + 1);
@@ -75,7 +75,7 @@ bool CommandLine::Size(const std::string& flag, int& w, int& h) {
     auto [p2, e2] = std::from_chars(hs.data(), hs.data() + hs.size(), h);
     if (e1 != std::errc() || e2 != std::errc() || p1 != ws.data() + ws.size() ||
         p2 != hs.data() + hs.size() || w <= 0 || h <= 0) {
-        _errors.push_back(flag + ": expected WIDTHxHEIGHT, got " + *v);
+        _errors.push_back(flag + ": expected WIDTHxHEIGHT (each 1..2147483647), got " + *v);
         return false;
     }
     return true;
