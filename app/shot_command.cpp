@@ -186,7 +186,7 @@ int RunShot(int argc, char** argv) {
     }
     int width = 1280, height = 720;
     if (args.Has("--size")) args.Size("--size", width, height);
-    const long long frames = args.Int("--frames", 30);
+    const long long frames = args.Int<long long>("--frames", 30, 1, 100000);
     const auto out = args.Value("--out");
     if (!args.Errors().empty() || !args.Positional().empty() || !out || frames < 1 || frames > 100000) {
         for (const auto& e : args.Errors()) std::fprintf(stderr, "quillo: %s\n", e.c_str());
