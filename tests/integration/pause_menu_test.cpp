@@ -19,6 +19,7 @@
 #include "engine/ui/rect_transform.h"
 #include "game/core/audio_manager.h"
 #include "game/core/game_manager.h"
+#include "game/ui/ui_panel.h"
 
 namespace {
 
@@ -58,7 +59,12 @@ protected:
         engine::Transform* t = hud ? hud->transform()->Find("Pause Overlay") : nullptr;
         return t ? t->gameObject() : nullptr;
     }
-    bool MenuShown() { return Menu() && Menu()->ActiveInHierarchy(); }
+    // The menu's panel is open and its window is up.
+    bool MenuShown() {
+        const UIPanel* panel = Menu() ? Menu()->GetComponent<UIPanel>() : nullptr;
+        engine::Transform* window = Menu() ? Menu()->transform()->Find("Window") : nullptr;
+        return panel && panel->Open() && window && window->gameObject()->ActiveInHierarchy();
+    }
     std::string Selected() {
         engine::EventSystem* es = engine::EventSystem::Current();
         return es && es->Selected() ? es->Selected()->Name() : "";
