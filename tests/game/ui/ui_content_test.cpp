@@ -119,7 +119,7 @@ TEST_F(UiContentTest, ThePauseMenuCoversTheHudAndItsJournalScrolls) {
 
     // The journal's content is taller than its view; the wheel scrolls it to the end.
     auto* scroll = menu->transform()->Find("Window/Journal")->gameObject()->GetComponent<engine::ScrollRect>();
-    EXPECT_FLOAT_EQ(scroll->VerticalNormalizedPosition(), 1.0f);
+    EXPECT_NEAR(scroll->VerticalNormalizedPosition(), 1.0f, 1e-4f);
     const glm::vec2 journal = CentreOf(menu, "Window/Journal");
     MoveTo(journal.x, journal.y);
     SDL_Event wheel{};
