@@ -6,6 +6,7 @@
 #include "engine/core/scene_manager.h"
 #include "engine/core/time.h"
 #include "game/core/game_manager.h"
+#include "game/ui/messages_manager.h"
 #include "game/ui/ui_panel.h"
 
 PauseControl::PauseControl() {
@@ -20,6 +21,7 @@ void PauseControl::Methods(engine::MethodList& m) {
     m("Resume", &PauseControl::Resume);
     m("Restart", &PauseControl::Restart);
     m("Quit", &PauseControl::Quit);
+    m("ConfirmQuit", &PauseControl::ConfirmQuit);
 }
 
 void PauseControl::Resume() {
@@ -40,6 +42,18 @@ void PauseControl::Restart() {
 
 void PauseControl::Quit() {
     if (engine::Engine* engine = engine::Engine::Current()) engine->Quit();
+}
+
+void PauseControl::ConfirmQuit() {
+    MessagesManager* messages = MessagesManager::Instance();
+    if (!messages) {
+        Quit();
+        return;
+    }
+    engine::Handle<PauseControl> self(this);
+    messages->DisplayPopup(kQuitQuestion, [self] {
+        if (PauseControl* control = self.Get()) control->Quit();
+    }, nullptr);
 }
 
 void PauseControl::LateUpdate() {

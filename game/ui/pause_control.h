@@ -7,8 +7,9 @@
 //  - While paused the time scale is held at 0: a timed freeze that ends during the pause (it puts
 //    the time scale back to 1) or starts during it does not let the game run on behind the menu.
 //  - Event methods (for the menu's buttons): "Resume" (closes the menu and unpauses); "Restart"
-//    (resumes and loads the scene again at the end of the frame); "Quit" (the program stops after
-//    this frame).
+//    (resumes and loads the scene again at the end of the frame); "ConfirmQuit" (asks with a
+//    message whose confirm quits; at once without a messages manager); "Quit" (the program stops
+//    after this frame).
 // Nothing happens without a GameManager (Quit still quits).
 //
 // Authored fields: "_overlay" (GameObject holding the menu's UIPanel, usually a child of the HUD).
@@ -27,6 +28,8 @@ public:
     void Resume();
     void Restart();
     void Quit();
+    void ConfirmQuit();
+    static constexpr const char* kQuitQuestion = "Quit the game?";
 
 protected:
     void LateUpdate() override;
