@@ -56,6 +56,8 @@ public:
     bool NotificationShowing() const;
     const Timer& NotificationTime() const { return _notificationTime; }
     UIPanel* MessagesPanel() const { return _messagesPanel.Get(); }
+    // Raised after a message closed, however it was answered (code may subscribe).
+    engine::AuthoredEvent<>& OnClose() { return _onClose; }
 
 protected:
     void Awake() override;
