@@ -7,6 +7,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include "engine/assets/content_problem.h"
 #include "engine/core/log.h"
 #include "engine/core/time.h"
 #include "engine/input/input.h"
@@ -147,6 +148,18 @@ TEST_F(PopupsMessagesTest, TheDungeonsPopupNamesMapToTypes) {
         EXPECT_EQ(type.has_value(), c.known);
         if (type) EXPECT_EQ(*type, c.type);
     }
+
+    // The content check refuses a name that is none of them, at its field or element.
+    Content().AddMemoryFile("templates/test/bad_popups.json", R"({"name": "Generator", "components": [
+        {"type": "LevelPrefabSticher", "loadingScreenType": "Loading", "enterPopupType": "Banner",
+         "bossPopupTypes": ["BossBanner", "Boss"]}]})");
+    EXPECT_EQ(Content().Load<engine::Template>("templates/test/bad_popups.json"), nullptr);
+    std::string popupProblems;
+    for (const engine::ContentProblem& p : Content().Problems())
+        if (p.message.find("unknown popup type") != std::string::npos) popupProblems += p.file + p.pointer + " ";
+    EXPECT_EQ(popupProblems,
+              "templates/test/bad_popups.json/components/0/bossPopupTypes/1 "
+              "templates/test/bad_popups.json/components/0/enterPopupType ");
 }
 
 TEST_F(PopupsMessagesTest, AMessageAnswersThroughEachButtonWithTheFocusOnConfirm) {
