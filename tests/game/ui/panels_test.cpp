@@ -153,6 +153,8 @@ TEST_F(PanelsTest, ParentsAndChildrenCloseTogether) {
     // Tabs: a sibling replaces the top child; the parent stays beneath.
     Panel("Options")->TryOpen();
     Panel("Sub")->TryOpen();
+    Panel("Top")->TrySwitch();  // not a sibling: nothing
+    EXPECT_EQ(Top(), "Sub");
     Panel("Dialog")->TrySwitch();
     EXPECT_EQ(Top(), "Dialog");
     EXPECT_FALSE(Panel("Sub")->Open());
