@@ -229,6 +229,7 @@ protected:
             {"type": "UIPanelsManager", "_rootPanel": "#Play"}], "children": [
           {"name": "EventSystem", "components": [{"type": "EventSystem"}]},
           {"name": "Play", "components": [{"type": "UIPanel", "_openByDefault": true, "_ignoreBackButton": true}]},
+          {"name": "Over", "components": [{"type": "UIPanel"}]},
           {"name": "Grid", "components": [{"type": "RectTransform"},
              {"type": "Canvas", "scaleMode": "ConstantPixelSize"}, {"type": "CanvasRaycaster"},
              {"type": "UIPanel", "_containers": ["#Grid/Window"], "_canvases": ["#Grid"],
@@ -306,6 +307,13 @@ TEST_F(FocusTest, ArrowsMoveTheFocusInTheGridEnterPressesItAndEscapeClosesThePan
         EXPECT_NEAR(frame.size.x, target.size.x + 10.0f, 0.01f);
         EXPECT_NEAR(frame.size.y, target.size.y + 10.0f, 0.01f);
     }
+
+    // Covered by another panel the grid lets the focus go; uncovered, it gets it back.
+    UIPanel* over = root->transform()->Find("Over")->gameObject()->GetComponent<UIPanel>();
+    over->TryOpen();
+    EXPECT_EQ(Selected(), "");
+    over->TryClose();
+    EXPECT_EQ(Selected(), "B01");
 
     Key("Return");
     EXPECT_EQ(pressed, "B01 ");
