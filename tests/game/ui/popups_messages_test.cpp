@@ -16,6 +16,7 @@
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/image.h"
+#include "game/ui/interface_calls.h"
 #include "game/ui/messages_manager.h"
 #include "game/ui/popup_manager.h"
 #include "game/ui/ui_content.h"
@@ -119,7 +120,8 @@ TEST_F(PopupsMessagesTest, PopupsLiveInRealTimeThroughAPauseAndUnknownTypesShowN
 
     // Persistent: stays until hidden (the loading window), or until its close button (a hint).
     PopupWindow* loading = popups->ShowPopup(Types::level_load, "Descending...", true, 1.0f);
-    PopupWindow* hint = popups->ShowPopup(Types::tutorial, "Press A to attack", true, 1.0f);
+    ASSERT_TRUE(ui::ShowPopup(Types::tutorial, "Press A to attack", 0.0f));
+    PopupWindow* hint = popups->Preset(Types::tutorial);
     ASSERT_TRUE(loading && hint);
     RunSeconds(5.0f);
     EXPECT_TRUE(loading->Active());
@@ -181,7 +183,7 @@ TEST_F(PopupsMessagesTest, AMessageAnswersThroughEachButtonWithTheFocusOnConfirm
         int closes = 0;
         const auto say = [&answer](const char* what) { return [&answer, what] { answer += what; }; };
         if (c.withAlternate)
-            messages->DisplayPopup("Go home?", say("confirm"), say("cancel"), say("alternate"), "coin");
+            ASSERT_TRUE(ui::ShowMessage("Go home?", say("confirm"), say("cancel"), say("alternate"), "coin"));
         else
             messages->DisplayPopup("Go home?", say("confirm"), say("cancel"));
         RunFrames(1);
@@ -229,6 +231,11 @@ TEST_F(PopupsMessagesTest, ANotificationShowsForThreeSecondsOfGameTime) {
     RunSeconds(1.2f);
     EXPECT_FALSE(messages->NotificationShowing());
     EXPECT_FALSE(Up("Messages/Notification"));
+
+    // The interface's call for game code reaches the same strip.
+    EXPECT_TRUE(ui::ShowNotification("Saved"));
+    EXPECT_EQ(Part("Messages/Notification/Label")->GetComponent<engine::Text>()->String(), "Saved");
+    EXPECT_TRUE(messages->NotificationShowing());
 
     // An open message stops the timer: the strip stays until the next notification times out.
     messages->DisplayNotification("Saved");
