@@ -14,6 +14,7 @@
 #include "game/dungeon/room_info.h"
 #include "game/ui/hud_readout.h"
 #include "game/ui/pause_control.h"
+#include "game/ui/ui_panel.h"
 #include "game/ui/ui_content.h"
 #include "tests/game/characters/character_test_fixture.h"
 
@@ -85,6 +86,12 @@ protected:
     bool Shown(const std::string& path) {
         engine::GameObject* o = Part(path);
         return o && o->ActiveInHierarchy();
+    }
+    // The pause menu's panel is open and its window is up.
+    bool MenuShown() {
+        engine::GameObject* menu = Part("Pause Overlay");
+        const UIPanel* panel = menu ? menu->GetComponent<UIPanel>() : nullptr;
+        return panel && panel->Open() && Shown("Pause Overlay/Window");
     }
 
     engine::Input input;
@@ -178,7 +185,7 @@ TEST_F(HudTest, BackPausesAndResumesAndTheHeroStandsStillMeanwhile) {
     RunFrames(1);
     EXPECT_TRUE(manager->GamePaused());
     EXPECT_EQ(engine::Time::TimeScale(), 0.0f);
-    EXPECT_TRUE(Shown("Pause Overlay"));
+    EXPECT_TRUE(MenuShown());
     const glm::vec3 pausedAt = hero->transform()->Position();
     RunFrames(30);
     EXPECT_EQ(hero->transform()->Position(), pausedAt);
@@ -187,7 +194,7 @@ TEST_F(HudTest, BackPausesAndResumesAndTheHeroStandsStillMeanwhile) {
     RunFrames(1);
     EXPECT_FALSE(manager->GamePaused());
     EXPECT_EQ(engine::Time::TimeScale(), 1.0f);
-    EXPECT_FALSE(Shown("Pause Overlay"));
+    EXPECT_FALSE(MenuShown());
     RunFrames(10);
     EXPECT_GT(hero->transform()->Position().z, pausedAt.z + 0.1f);
 }
@@ -203,7 +210,7 @@ TEST_F(HudTest, AClickResumesAndAFreezeEndingDuringThePauseDoesNotRestartTime) {
     EXPECT_FALSE(manager->GameFreezed());
     EXPECT_EQ(engine::Time::TimeScale(), 0.0f);
     EXPECT_EQ(hero->transform()->Position(), pausedAt);
-    EXPECT_TRUE(Shown("Pause Overlay"));
+    EXPECT_TRUE(MenuShown());
 
     // A click beside the menu's window, on its dimmed backdrop.
     SDL_Event click{};
@@ -217,7 +224,7 @@ TEST_F(HudTest, AClickResumesAndAFreezeEndingDuringThePauseDoesNotRestartTime) {
     input.HandleEvent(click);
     RunFrames(1);
     EXPECT_FALSE(manager->GamePaused());
-    EXPECT_FALSE(Shown("Pause Overlay"));
+    EXPECT_FALSE(MenuShown());
 }
 
 }  // namespace
