@@ -1,4 +1,4 @@
 #pragma once
-// Registration of the game's interface components (HUD readout, pause control) with the
+// Registration of the game's interface components (HUD, bars, floating health bars, attack buttons, pause control) with the
 // component registry.
 void RegisterUiGameComponents();

@@ -1,4 +1,4 @@
-// The heads-up readout and the pause control, on the shipped HUD template with a real hero.
+// The heads-up hudManager and the pause control, on the shipped HUD template with a real hero.
 #include <cmath>
 #include <string>
 
@@ -12,7 +12,8 @@
 #include "engine/ui/text.h"
 #include "game/characters/health.h"
 #include "game/dungeon/room_info.h"
-#include "game/ui/hud_readout.h"
+#include "game/ui/ui_manager.h"
+#include "game/ui/dynamic_bar.h"
 #include "game/ui/pause_control.h"
 #include "game/ui/ui_content.h"
 #include "tests/game/characters/character_test_fixture.h"
@@ -70,8 +71,8 @@ protected:
         const engine::Template* hud = Load("templates/ui/hud.json");
         ASSERT_NE(hud, nullptr);
         this->hud = engine::Instantiate(Scene(), *hud);
-        readout = this->hud->GetComponent<HudReadout>();
-        ASSERT_NE(readout, nullptr);
+        hudManager = this->hud->GetComponent<UIManager>();
+        ASSERT_NE(hudManager, nullptr);
         ASSERT_NE(this->hud->GetComponent<PauseControl>(), nullptr);
         Step(2);  // settled on the floor
     }
@@ -90,7 +91,7 @@ protected:
     engine::Input input;
     Character* hero = nullptr;
     engine::GameObject* hud = nullptr;
-    HudReadout* readout = nullptr;
+    UIManager* hudManager = nullptr;
 };
 
 TEST_F(HudTest, BarsAndGameOverFollowTheHero) {
@@ -117,13 +118,20 @@ TEST_F(HudTest, BarsAndGameOverFollowTheHero) {
             health->SetShield(c.shield);
         }
         RunFrames(1);
+        // The numbers and the bars' values follow at once; the drawn fills glide there.
         EXPECT_EQ(Part("Hero/Health Bar/Label")->GetComponent<engine::Text>()->String(), c.label);
+        auto* healthBar = Part("Hero/Health Bar")->GetComponent<Tolvern::UI::DynamicFillBar>();
+        auto* shieldBar = Part("Hero/Shield Bar")->GetComponent<Tolvern::UI::DynamicFillBar>();
+        ASSERT_TRUE(healthBar && shieldBar);
+        EXPECT_NEAR(healthBar->ValuePercent(), c.healthFill, 1e-5f);
+        EXPECT_NEAR(shieldBar->ValuePercent(), c.shieldFill, 1e-5f);
+        EXPECT_TRUE(Shown("Hero/Shield Bar"));
+        EXPECT_EQ(Shown("Game Over"), c.gameOver);
+        RunFrames(30);
         EXPECT_NEAR(Part("Hero/Health Bar/Fill")->GetComponent<engine::Image>()->FillAmount(), c.healthFill,
                     1e-5f);
-        EXPECT_TRUE(Shown("Hero/Shield Bar"));
         EXPECT_NEAR(Part("Hero/Shield Bar/Fill")->GetComponent<engine::Image>()->FillAmount(), c.shieldFill,
                     1e-5f);
-        EXPECT_EQ(Shown("Game Over"), c.gameOver);
     }
     // Outside a dungeon or a horde nothing is counted and no banner shows.
     EXPECT_FALSE(Shown("Enemies"));
@@ -131,14 +139,14 @@ TEST_F(HudTest, BarsAndGameOverFollowTheHero) {
 }
 
 TEST_F(HudTest, HeroFiguresWithoutHeroOrShield) {
-    EXPECT_FALSE(HudReadout::FiguresOf(nullptr).present);
+    EXPECT_FALSE(UIManager::FiguresOf(nullptr).present);
     Character* walker = Spawn("templates/test/walker.json", {3, 0, 0});
     ASSERT_NE(walker, nullptr);
-    const HudReadout::HeroFigures f = HudReadout::FiguresOf(walker);
+    const UIManager::HeroFigures f = UIManager::FiguresOf(walker);
     EXPECT_TRUE(f.present);
     EXPECT_FALSE(f.hasShield);
-    EXPECT_EQ(f.shieldFill, 0.0f);
-    EXPECT_EQ(HudReadout::HealthText(f.health, f.maxHealth), "10 / 10");
+    EXPECT_EQ(f.shield, 0.0f);
+    EXPECT_EQ(UIManager::HealthText(f.shownHealth, f.shownMaxHealth), "10 / 10");
 }
 
 TEST(HudRoomCount, EnemiesShowOnlyWhileARoomIsBeingCleared) {
@@ -149,12 +157,12 @@ TEST(HudRoomCount, EnemiesShowOnlyWhileARoomIsBeingCleared) {
         int enemiesLeft;
         int expected;
     } cases[] = {
-        {"in a corridor", -1, false, 0, HudReadout::kNoCount},
+        {"in a corridor", -1, false, 0, UIManager::kNoCount},
         {"fighting", 2, false, 3, 3},
         {"last one", 0, false, 1, 1},
-        {"room cleared", 2, true, 0, HudReadout::kNoCount},
-        {"cleared room with a straggler of the player's team", 2, true, 1, HudReadout::kNoCount},
-        {"entered, none left", 4, false, 0, HudReadout::kNoCount},
+        {"room cleared", 2, true, 0, UIManager::kNoCount},
+        {"cleared room with a straggler of the player's team", 2, true, 1, UIManager::kNoCount},
+        {"entered, none left", 4, false, 0, UIManager::kNoCount},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -162,10 +170,10 @@ TEST(HudRoomCount, EnemiesShowOnlyWhileARoomIsBeingCleared) {
         room.node = c.node;
         room.cleared = c.cleared;
         room.enemiesLeft = c.enemiesLeft;
-        EXPECT_EQ(HudReadout::RoomEnemies(room), c.expected);
+        EXPECT_EQ(UIManager::RoomEnemies(room), c.expected);
     }
-    EXPECT_EQ(HudReadout::EnemiesText(3), "Enemies 3");
-    EXPECT_EQ(HudReadout::LevelText(2), "Level 2");
+    EXPECT_EQ(UIManager::EnemiesText(3), "Enemies 3");
+    EXPECT_EQ(UIManager::LevelText(2), "Level 2");
 }
 
 TEST_F(HudTest, BackPausesAndResumesAndTheHeroStandsStillMeanwhile) {
