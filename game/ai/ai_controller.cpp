@@ -182,8 +182,15 @@ void AiController::TakeHealthbar() {
     _healthbar = engine::Handle<engine::Component>(bar);
 }
 
-void AiController::ReturnHealthbar() {
+engine::Component* AiController::Healthbar() const {
+    // A bar notices its character's death or disappearance by itself and goes back to the pool,
+    // where another character may take it: it is this character's only while it follows it.
     auto* bar = static_cast<Tolvern::UI::FloatingHealthbar*>(_healthbar.Get());
+    return bar && bar->IsSetup() && bar->GetCharacter() == GetCharacter() ? bar : nullptr;
+}
+
+void AiController::ReturnHealthbar() {
+    auto* bar = static_cast<Tolvern::UI::FloatingHealthbar*>(Healthbar());
     _healthbar.Reset();
     if (!bar) return;
     if (UIManager* hud = UIManager::Instance())

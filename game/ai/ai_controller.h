@@ -98,9 +98,9 @@ public:
     float OriginalNavSpeed() const { return _originalNavSpeed; }
     bool ComboChance() const { return _comboChance; }
     bool DisplayHealthbar() const { return _displayHealthbar; }
-    // The floating health bar over the character while it lives (null without a HUD or with
-    // `_displayHealthbar` off).
-    engine::Component* Healthbar() const { return _healthbar.Get(); }
+    // The floating health bar over the character while it lives (null without a HUD, with
+    // `_displayHealthbar` off, or once the bar went back to the HUD's pool by itself).
+    engine::Component* Healthbar() const;
 
 private:
     void TakeHealthbar();
