@@ -401,4 +401,25 @@ TEST_F(HudTest, TheAttackButtonShowsTheInteractIconWhileSomethingIsInRange) {
     }
 }
 
+TEST_F(HudTest, TheItemCardShowsWhileAskedForAndGoesAQuarterSecondAfterTheLastRequest) {
+    EXPECT_FALSE(Shown("Item Cards/Offered"));
+    EXPECT_FALSE(Shown("Item Cards/Equipped"));
+    const UIManager::ItemCard offered{"Iron sword", "Damage +4"}, equipped{"Stick", "Damage +1"};
+    // Asked for every frame for a while, with and then without an equipped item to compare.
+    for (int i = 0; i < 10; ++i) {
+        hudManager->ShowItemCard(offered, i < 5 ? &equipped : nullptr);
+        RunFrames(1);
+        EXPECT_TRUE(Shown("Item Cards/Offered"));
+        EXPECT_EQ(Shown("Item Cards/Equipped"), i < 5) << i;
+    }
+    EXPECT_EQ(TextOf("Item Cards/Offered/Name"), "Iron sword");
+    EXPECT_EQ(TextOf("Item Cards/Offered/Stats"), "Damage +4");
+    EXPECT_EQ(TextOf("Item Cards/Equipped/Name"), "Stick");
+    RunFrames(13);  // 0.22 s after the last request
+    EXPECT_TRUE(Shown("Item Cards/Offered"));
+    RunFrames(3);
+    EXPECT_FALSE(Shown("Item Cards/Offered"));
+    EXPECT_FALSE(Shown("Item Cards/Equipped"));
+}
+
 }  // namespace
