@@ -72,6 +72,10 @@ protected:
 TEST_F(HudScenesTest, EveryFightingSceneHasTheHudTheSoundAndTheControls) {
     for (const char* scene : {"Dungeon", "Arena", "BossArena", "Horde"}) {
         SCOPED_TRACE(scene);
+        // A program of its own for each, so nothing kept from an earlier scene counts.
+        runtime.reset();
+        GameManager::ClearPlayerData();
+        runtime = std::make_unique<GameRuntime>(app, /*soundDevice=*/false);
         Load(scene);
         if (HasFatalFailure()) return;
         EXPECT_NE(UIManager::Instance(), nullptr);
