@@ -290,6 +290,11 @@ void PlayerStats::Reset() {
     _experience = 0;
 }
 
+void PlayerStats::UseSetup(const GameSetup& setup) {
+    const PlayerStatsContext fresh = PlayerStatsContext::FromSetup(setup, _context.save);
+    _context = fresh;
+}
+
 void PlayerStats::ResetExperience() {
     _experience = 0;
 }

@@ -133,6 +133,9 @@ public:
     // Run values back to their start: skill points, deaths and experience 0, every skill Locked.
     // No event.
     void Reset();
+    // The curve, points per level and database of `setup` (the save stays): a later scene starts
+    // its run on its own tuning, and the skill states are sized by its database.
+    void UseSetup(const GameSetup& setup);
     // Experience 0, no event.
     void ResetExperience();
 
