@@ -1,6 +1,7 @@
 #include "game/core/game_manager.h"
 
 #include <algorithm>
+#include <cassert>
 
 #include "engine/assets/template.h"
 #include "engine/core/game_object.h"
