@@ -30,6 +30,12 @@ bool MoveProjectilesSkill::CanBeUsedBy(const CharacterData* hero) const {
                        [hero](const engine::AssetRef<MoveAsset>& allowed) { return hero->PlaysMove(allowed.Get()); });
 }
 
+std::unique_ptr<Skill> MoveProjectilesSkill::Clone() const {
+    auto copy = std::make_unique<MoveProjectilesSkill>(*this);
+    copy->_asset = _asset ? _asset : this;
+    return copy;
+}
+
 void MoveProjectilesSkill::Activate(Character* caster) {
     Skill::Activate(caster);
     if (caster)
@@ -55,7 +61,7 @@ void MoveProjectilesSkill::Attacked(const MoveAsset* move) {
         glm::vec3 direction = collider->transform()->Position() - from;
         const float length = glm::length(direction);
         direction = length > 1e-5f ? direction / length : caster->transform()->Forward();
-        if (auto* projectile = caster->FireProjectile(_projectile, _deathType, _sliceChance))
+        if (auto* projectile = caster->FireProjectile(_asset ? _asset->_projectile : _projectile, _deathType, _sliceChance))
             projectile->SetDirection(direction);
     }
 }

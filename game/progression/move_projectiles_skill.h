@@ -39,13 +39,17 @@ public:
     bool CanBeUsedBy(const CharacterData* hero) const override;
     void Activate(Character* caster) override;
     void Deactivate() override;
-    std::unique_ptr<Skill> Clone() const override { return std::make_unique<MoveProjectilesSkill>(*this); }
+    std::unique_ptr<Skill> Clone() const override;
     void Fields(engine::Binder& b) override;
 
 private:
     void Attacked(const MoveAsset* move);
 
     Tolvern::FightSystem::ProjectileFrameData _projectile;
+    // The asset this copy was made from (null on the asset itself). Projectiles in flight keep the
+    // entry they were fired with, so they are fired with the asset's, which outlives every copy:
+    // a copy goes with its skill, perhaps while its shots still fly.
+    const MoveProjectilesSkill* _asset = nullptr;
     Tolvern::FightSystem::DeathTypeReference _deathType;
     float _sliceChance = 0.0f;
     std::vector<engine::AssetRef<MoveAsset>> _allowedMoves;

@@ -29,6 +29,12 @@ glm::vec3 Centre(const Character& c) {
 
 }  // namespace
 
+std::unique_ptr<Skill> OrbSkill::Clone() const {
+    auto copy = std::make_unique<OrbSkill>(*this);
+    copy->_asset = _asset ? _asset : this;
+    return copy;
+}
+
 void OrbSkill::Activate(Character* caster) {
     Skill::Activate(caster);
     _shotsFired = 0;
@@ -107,7 +113,7 @@ void OrbSkill::ShootingStep(float dt) {
         if (!target || target == caster) continue;
         const glm::vec3 direction = Centre(*target) - _orbPosition;
         const float length = glm::length(direction);
-        if (auto* projectile = caster->FireProjectile(_projectile, _deathType, _sliceChance, _orbPosition))
+        if (auto* projectile = caster->FireProjectile(_asset ? _asset->_projectile : _projectile, _deathType, _sliceChance, _orbPosition))
             projectile->SetDirection(length > 1e-5f ? direction / length : caster->transform()->Forward());
         _knockbacking = true;
         _knockbackDirection -= direction;

@@ -58,7 +58,7 @@ public:
     void Activate(Character* caster) override;
     void Deactivate() override;
     void Tick() override;
-    std::unique_ptr<Skill> Clone() const override { return std::make_unique<OrbSkill>(*this); }
+    std::unique_ptr<Skill> Clone() const override;
     void Fields(engine::Binder& b) override;
 
 private:
@@ -77,6 +77,10 @@ private:
     int _maxTargets = 1;
     float _detectionRange = 10.0f;
     Tolvern::FightSystem::ProjectileFrameData _projectile;
+    // The asset this copy was made from (null on the asset itself). Projectiles in flight keep the
+    // entry they were fired with, so they are fired with the asset's, which outlives every copy:
+    // a copy goes with its skill, perhaps while its shots still fly.
+    const OrbSkill* _asset = nullptr;
     Tolvern::FightSystem::DeathTypeReference _deathType;
     float _sliceChance = 0.0f;
     float _shootKnockback = 0.0f;
