@@ -17,7 +17,6 @@ namespace {
 constexpr int kKillTag = 0;
 constexpr int kRoomTag = 1;
 constexpr int kBossTag = 2;
-constexpr int kFollowerDieTag = 3;
 // The indicator floats this far above the top of the follower's capsule. [Units: m]
 constexpr float kIndicatorHeight = 0.4f;
 
@@ -65,7 +64,6 @@ void ResurrectionSkill::Deactivate() {
 }
 
 void ResurrectionSkill::Release() {
-    if (Character* body = _resurrectedCharacter.Get()) body->OnDie.Unsubscribe(this, kFollowerDieTag);
     if (engine::Transform* indicator = _resurrectionIndicatorInstance.Get())
         if (GameManager* manager = GameManager::Instance()) manager->Despaw(indicator);
     _resurrectionIndicatorInstance.Reset();
@@ -80,7 +78,6 @@ void ResurrectionSkill::Resurrect(Character* target) {
     Release();
     _resurrecting = true;
     _resurrectedCharacter = target;
-    target->OnDie.SubscribeOwned(this, kFollowerDieTag, [this](Character*) { FollowerDied(); });
     GameManager* manager = GameManager::Instance();
     const glm::vec3 at = target->transform()->Position();
     if (manager && _startingEffect) manager->Spawn(_startingEffect.Get(), at);
@@ -104,8 +101,14 @@ void ResurrectionSkill::Tick() {
         return;
     }
     Character* follower = _resurrectedCharacter.Get();
-    engine::Transform* indicator = _resurrectionIndicatorInstance.Get();
-    if (follower && indicator) indicator->SetPosition(TopOf(*follower));
+    if (!follower) return;
+    // The follower's death ends it (watched here rather than subscribed: a subscription per
+    // resurrection would allocate mid-fight).
+    if (follower->IsDead()) {
+        Release();
+        return;
+    }
+    if (engine::Transform* indicator = _resurrectionIndicatorInstance.Get()) indicator->SetPosition(TopOf(*follower));
 }
 
 void ResurrectionSkill::Rise(Character& body) {
@@ -120,12 +123,6 @@ void ResurrectionSkill::Rise(Character& body) {
         body.TeleportBody(point);
         if (auto* agent = body.gameObject()->GetComponent<engine::NavMeshAgent>()) agent->Warp(point);
     }
-}
-
-void ResurrectionSkill::FollowerDied() {
-    // The body dying again before it rose (a second death of a dead body) is not a follower's.
-    if (_resurrecting) return;
-    Release();
 }
 
 void ResurrectionSkill::NewRoom() {

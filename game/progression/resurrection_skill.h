@@ -7,7 +7,8 @@
 // physics steps the body rises: the resurrection effect, Respawn, its health set to its maximum ×
 // "_healthRestoration", the holder as its leader (it follows and fights for the holder) and, when
 // a room was entered meanwhile, a teleport beside the holder (2 m ahead of it). While the follower
-// lives the indicator floats above it; when it dies the indicator goes back to its pool.
+// lives the indicator floats above it; once it is dead (seen on the next step) the indicator goes
+// back to its pool and the skill waits for the next kill.
 //
 // The slain body is held by handle, never by pointer: bodies go back to their pool (or are
 // destroyed with their level) on timers of their own. A body that is gone, or no longer the dead
@@ -54,9 +55,8 @@ public:
 
 private:
     void Rise(Character& body);
-    // Forgets the body or follower: its death subscription and the indicator.
+    // Forgets the body or follower and returns the indicator to its pool.
     void Release();
-    void FollowerDied();
 
     float _chances = 1.0f;
     float _healthRestoration = 1.0f;
