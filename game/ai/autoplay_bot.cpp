@@ -733,8 +733,13 @@ void AutoplayBot::TakeSkills(Character& hero) {
             bestScore = score;
         }
     }
-    if (best < 0 || !skills->UnlockSkill(best)) return;
+    if (best < 0) return;
     const Skill* taken = database->GetSkill(best);
+    // With no active skill yet, one point is kept for the next offer rather than spent on a
+    // passive one: a player wants a skill for the buttons first.
+    const bool noActive = skills->ActiveSkill(0) < 0 && skills->ActiveSkill(1) < 0;
+    if (noActive && taken->SkillType() == Skill::skillType::Passive && record->SkillPoints() < 2) return;
+    if (!skills->UnlockSkill(best)) return;
     if (taken && taken->SkillType() == Skill::skillType::Active) skills->EquipSkill(best);
 }
 

@@ -30,7 +30,8 @@
 //  - unstick: when the stick is pushed and the hero hardly moved for a second, step sideways;
 //  - skills, as a player takes them on the skills screen (through PlayerSkills, with "takeSkills"
 //    on): whenever the record holds a skill point, the offered skill its hero kind likes best
-//    (SkillPreference) is unlocked, and an active one is equipped while a slot is free; in a
+//    (SkillPreference) is unlocked, and an active one is equipped while a slot is free (without
+//    any active skill yet, one point waits for an offer that has one); in a
 //    fight an equipped skill's move ("Fire3", "Fire4") is played once it is ready and the target
 //    stands within its reach (in front of the hero for a move that shoots).
 // Nothing allocates per frame once warm (fixed query buffer, a reserved path and room list).

@@ -102,6 +102,9 @@ TEST_F(MoveContentTest, EveryShippedMoveLoadsWithItsTimeline) {
         {"oswin_skull_splitter", {"OswinSkullSplitter", hitType::Knockup, 0, 0, {}, 5.0f, 1.9f}},
         {"talia_barrage", {"TaliaBarrage", std::nullopt, 3, 4, {}, 5.0f, 6.0f}},
         {"talia_frost_lance", {"TaliaFrostLance", std::nullopt, 3, 1, {}, 4.0f, 9.0f}},
+        {"knight_piercing_bolt", {"KnightPiercingBolt", std::nullopt, 3, 1, {}, 4.0f, 8.0f}},
+        {"oswin_cyclone", {"OswinCyclone", hitType::Knockback, 0, 0, {}, 8.0f, 2.4f}},
+        {"talia_starfall", {"TaliaStarfall", std::nullopt, 3, 7, {}, 7.0f, 6.0f}},
     };
     std::size_t files = 0;
     for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(QUILLO_TEST_CONTENT) / "moves"))
