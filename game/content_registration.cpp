@@ -22,6 +22,8 @@
 #include "game/dungeon/dungeon_components.h"
 #include "game/dungeon/dungeon_content.h"
 #include "game/fight/fight_content.h"
+#include "game/flow/flow_registration.h"
+#include "game/login/login_manager.h"
 #include "game/persistence/save_manager.h"
 #include "game/progression/progression_content.h"
 #include "game/ui/ui_content.h"
@@ -58,4 +60,6 @@ void RegisterAllContent(engine::AssetDatabase& db) {
     RegisterAiComponents();
     RegisterUiGameComponents();
     engine::ComponentRegistry::Register<SaveManager>();
+    RegisterFlowContent(db);
+    engine::ComponentRegistry::Register<LoginManager>();
 }
