@@ -37,7 +37,7 @@ constexpr float kFrameSeconds = 1.0f / 60.0f;
 const char* const kUsage =
     "usage: quillo shot --scene NAME [--seed N] [--frames N] --out FILE.png [--size WxH]\n"
     "                   [--press BUTTON@S|key:KEY@S|pad:BUTTON@S,...] [--walk X,Y@S1-S2;...] [--autoplay] [--horde-level N]\n"
-    "                   [--hero I] [--skills NAME,...]\n";
+    "                   [--hero I] [--unlock-all] [--skills NAME,...]\n";
 
 struct Press {
     enum class Kind { Button, Key, Pad };
@@ -277,7 +277,7 @@ int RunShot(int argc, char** argv) {
     CommandLine args(argc, argv,
                      {"--data", "--save-dir", "--seed", "--scene", "--frames", "--out", "--size", "--press", "--walk",
                       "--horde-level", "--hero", "--skills"},
-                     {"--autoplay"});
+                     {"--autoplay", "--unlock-all"});
     AppContext app;
     std::string error;
     if (!app.Init(args, error)) {
