@@ -49,6 +49,7 @@ void RegisterAllContent(engine::AssetDatabase& db) {
     RegisterCharacterContent(db);
     RegisterCharacterComponents();
     RegisterProgressionContent(db);
+    RegisterProgressionComponents();
     RegisterDungeonContent(db);
     RegisterDungeonComponents();
     RegisterFightContent(db);

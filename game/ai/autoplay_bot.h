@@ -31,12 +31,18 @@
 //    the others are cleared), through its centre, until the level is done; elsewhere hold the
 //    centre of the horde's spawn points or of the world (the goal room is kept unless another
 //    uncleared one is clearly nearer);
-//  - unstick: when the stick is pushed and the hero hardly moved for a second, step sideways.
+//  - unstick: when the stick is pushed and the hero hardly moved for a second, step sideways;
+//  - skills, as a player takes them on the skills screen (through PlayerSkills, with "takeSkills"
+//    on): whenever the record holds a skill point, the offered skill its hero kind likes best
+//    (SkillPreference) is unlocked, and an active one is equipped while a slot is free (without
+//    any active skill yet, one point waits for an offer that has one); in a
+//    fight an equipped skill's move ("Fire3", "Fire4") is played once it is ready and the target
+//    stands within its reach (in front of the hero for a move that shoots).
 // Nothing allocates per frame once warm (fixed query buffer, a reserved path and room list).
 //
 // Authored fields (all optional): "detectionRadius", "retreatHealth", "crowdRadius",
 // "exploreSideRooms" (false: only the main branch leads to the boss room), "useDash",
-// "breakRadius" (0: props are passed by).
+// "breakRadius" (0: props are passed by), "takeSkills".
 #include <array>
 #include <span>
 #include <vector>
@@ -55,6 +61,7 @@ class Transform;
 }  // namespace engine
 class Character;
 class BreakableObject;
+class Skill;
 
 class AutoplayBot final : public engine::Component {
     QUILLO_COMPONENT(AutoplayBot)
@@ -84,6 +91,10 @@ public:
     // The room to walk to from `from`: the nearest uncleared one; boss and end rooms only when no
     // other is left (and, without `sideRooms`, only rooms of the main branch). -1: none.
     static int NearestUnclearedRoom(std::span<const RoomCandidate> rooms, glm::vec2 from, bool sideRooms);
+    // How much a hero likes `skill` (0: it does not take it). A ranged hero (one that fights from
+    // afar) ranks orbs and extra projectiles first, a melee hero health, healing and followers; an
+    // active skill comes before any passive one while `freeActiveSlot`.
+    static int SkillPreference(const Skill& skill, bool ranged, bool freeActiveSlot);
 
     // The current target (null: none).
     Character* Target() const;
@@ -103,6 +114,8 @@ public:
     bool useDash = false;
     // Props within this reach of the hero are broken on the way. [Units: m]
     float breakRadius = 3.5f;
+    // Spend skill points and play equipped skills.
+    bool takeSkills = true;
 
 protected:
     void Awake() override;
@@ -131,6 +144,11 @@ private:
     // A ranged hero keeps its distance: true when it pushed, blinked or stepped back this frame.
     bool Kite(Character& hero, bool executing, float dt);
     void Unstick(Character& hero, float dt);
+    // Unlocks (and equips) one offered skill when the record has a point.
+    void TakeSkills(Character& hero);
+    // Plays an equipped skill's move at the target: true when it tapped.
+    bool UseSkills(Character& hero, Character& target, float distance);
+    bool IsRanged(const Character& hero) const;
     void ReleaseInput();
     engine::Transform* CameraTransform();
     bool HoldPoint(glm::vec3& point);

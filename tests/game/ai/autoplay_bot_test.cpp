@@ -1,5 +1,6 @@
 // AutoplayBot: the stick it sets walks the hero where it wants through the real player controller,
-// the target it picks, the room it explores toward, and a whole fight driven by scripted input only.
+// the target it picks, the room it explores toward, the skills it prefers, and a whole fight driven
+// by scripted input only.
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,6 +27,11 @@
 #include "game/content_registration.h"
 #include "game/core/game_manager.h"
 #include "game/world/breakable_object.h"
+#include "game/progression/heal_kill_reward_skill.h"
+#include "game/progression/move_skill.h"
+#include "game/progression/orb_skill.h"
+#include "game/progression/resurrection_skill.h"
+#include "game/progression/stats_boost_skill.h"
 #include "tests/support/world_fixture.h"
 
 namespace {
@@ -182,6 +188,26 @@ TEST_F(AutoplayBotTest, ExplorationHeadsForTheNearestUnclearedRoomAndTheBossRoom
     };
     for (const Case& c : cases)
         EXPECT_EQ(AutoplayBot::NearestUnclearedRoom(c.rooms, {1, 1}, c.sideRooms), c.expected) << c.what;
+}
+
+TEST(AutoplayBotSkillsTest, AnActiveSkillFirstWhileASlotIsFreeThenWhatTheHerosKindLikes) {
+    const MoveSkill move;
+    const OrbSkill orb;
+    const StatsBoostSkill boost;
+    const ResurrectionSkill raise;
+    const HealKillRewardSkill heal;
+    const Skill* passives[] = {&orb, &boost, &raise, &heal};
+    for (bool ranged : {false, true}) {
+        SCOPED_TRACE(ranged ? "ranged" : "melee");
+        for (const Skill* passive : passives) {
+            EXPECT_GT(AutoplayBot::SkillPreference(move, ranged, true), AutoplayBot::SkillPreference(*passive, ranged, true));
+            EXPECT_GT(AutoplayBot::SkillPreference(*passive, ranged, false), 0);
+        }
+        EXPECT_EQ(AutoplayBot::SkillPreference(move, ranged, false), 0) << "no slot for it";
+    }
+    // A caster wants the orb before a follower; a fighter the other way round.
+    EXPECT_GT(AutoplayBot::SkillPreference(orb, true, false), AutoplayBot::SkillPreference(raise, true, false));
+    EXPECT_GT(AutoplayBot::SkillPreference(raise, false, false), AutoplayBot::SkillPreference(orb, false, false));
 }
 
 TEST_F(AutoplayBotTest, BotKillsADummyThroughTheScriptedInputAlone) {
