@@ -1,9 +1,9 @@
-// UI/Hud/Step/N: one engine frame of the Arena with the shipped HUD and N floating health bars on
+// UI/Hud/Step: one engine frame of the Arena with the shipped HUD and 200 floating health bars on
 // screen (N dummies in rows before the camera, each bar shown as after a hit), laid out and drawn
 // through the null renderer at 1920 x 1080. The game is paused (time scale 0): the characters hold
 // still and the bars' fade timers stand, so every frame shows all N bars; the camera turns a little
 // every frame, so every bar is placed anew. The dummies' own meshes are switched off (their drawing
-// is not the interface's). UI/Hud/NoBars/N is the same frame with the N dummies and no bars: the
+// is not the interface's). UI/Hud/NoBars is the same frame with the 200 dummies and no bars: the
 // difference is what the bars cost. Counters:
 //   allocs   heap allocations per frame once warm (operator new)
 //   shown    floating bars drawn in the last frame (in front of the camera, body shown)
@@ -101,8 +101,11 @@ private:
     bool _ready = false;
 };
 
+// The crowd of both benchmarks: a busy room's worth of floating bars.
+constexpr int kBars = 200;
+
 void HudStep(benchmark::State& state, bool bars) {
-    HudArena arena(static_cast<int>(state.range(0)), bars);
+    HudArena arena(kBars, bars);
     if (!arena.Ready()) {
         state.SkipWithError("the Arena with its HUD did not load");
         return;
@@ -122,5 +125,5 @@ void HudStep(benchmark::State& state, bool bars) {
 
 }  // namespace
 
-BENCHMARK_CAPTURE(HudStep, bars, true)->Name("UI/Hud/Step")->Arg(200)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(HudStep, noBars, false)->Name("UI/Hud/NoBars")->Arg(200)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(HudStep, bars, true)->Name("UI/Hud/Step")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(HudStep, noBars, false)->Name("UI/Hud/NoBars")->Unit(benchmark::kMicrosecond);

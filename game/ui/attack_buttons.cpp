@@ -10,6 +10,7 @@
 #include "game/characters/character.h"
 #include "game/characters/player_controller.h"
 #include "game/core/game_manager.h"
+#include "game/progression/player_skills.h"
 #include "game/progression/skill.h"
 
 namespace Tolvern::UI {
@@ -133,7 +134,13 @@ void AttackSkillButton::Update() {
     const Character* hero = Hero();
     const auto* move = hero ? hero->GetMove(_type) : nullptr;
     static const std::string kNoIcon;
-    if (!_skillsKnown) ShowIcon(move ? _defaultIcon : kNoIcon);
+    if (!_skillsKnown) {
+        // The skill bound to this button shows its own icon; an empty slot leaves the hero's own
+        // move there, shown with the default icon.
+        const PlayerSkills* skills = PlayerSkills::Instance();
+        const Skill* skill = skills ? skills->Button(_type).skill : nullptr;
+        ShowIcon(skill && !skill->Icon().empty() ? skill->Icon() : move ? _defaultIcon : kNoIcon);
+    }
     if (!_cooldownImage.Get() && !_cooldownText.Get()) return;
     const Character::Cooldown* cooldown = move ? hero->GetMoveCooldown(move) : nullptr;
     if (!cooldown) return;

@@ -7,8 +7,9 @@
 // AttackSkillButton: a skill button (`_type` AttackB..AttackD) shows the icon of the skill bound to
 // its slot and, while the move of that slot cools down, a radial fill of time left over total
 // (`_cooldownImage`) and the whole seconds left plus one (`_cooldownText`: 1.2 s shows "2").
-// The skills screen tells the buttons their skills through Refresh(skill1, skill2, skill3); until
-// then a button shows `_defaultIcon` while the hero has a move in its slot.
+// A button shows the icon of the skill the scene's PlayerSkills binds to its input, or
+// `_defaultIcon` while the hero's own move holds the slot. Refresh(skill1, skill2, skill3) sets the
+// skills explicitly instead (a screen previewing slots).
 //
 // Both sit on the touch button named `_button` while the touch controls are shown (its centre,
 // in screen pixels, under a screen canvas) and at their authored place otherwise.
