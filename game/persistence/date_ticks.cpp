@@ -12,3 +12,8 @@ std::int64_t DateTicks::LocalNow() {
     localtime_r(&seconds, &local);
     return FromUnix(micros, local.tm_gmtoff);
 }
+
+std::int64_t DateTicks::UtcNow() {
+    const auto now = std::chrono::system_clock::now();
+    return FromUnix(std::chrono::duration_cast<std::chrono::microseconds>(now.time_since_epoch()).count(), 0);
+}
