@@ -49,6 +49,10 @@ public:
     std::int64_t LastTime() const { return _lastTime; }
     double Cooldown() const { return _cooldown; }
     SaveableAssetLong& SaveAsset() { return _saveAsset; }
+    void SetCooldown(double seconds) { _cooldown = seconds; }
+    void SetTimeText(engine::Text* text) { _timeText.Set(text); }
+    engine::AuthoredEvent<>& NotTime() { return _notTime; }
+    engine::AuthoredEvent<>& TimeReached() { return _timeReached; }
 
     void Fields(engine::Binder& b) override;
     static void Methods(engine::MethodList& m);
