@@ -95,6 +95,9 @@ TEST_F(AchievementsTest, EachWatcherTurnsTheGamesNumbersIntoAPercent) {
         {"one of three hordes", hordes3, wins(1), 100.0 / 3.0},
         {"three of three hordes add up exactly", hordes3, wins(3), 100.0},
         {"a fourth win stays at 100", hordes3, wins(4), 100.0},
+        {"two wins held as 66.66 (a service keeping two decimals) and a third",
+         hordes3, [&](auto& a, auto& s) { AchievementsService::Current().ReportProgress("target", 66.66); wins(1)(a, s); },
+         100.0},
     };
     ASSERT_NE(World().StartGameManager(), nullptr) << World().Problems();
     PlayerStats* record = GameManager::PlayerData();

@@ -65,12 +65,14 @@ TEST_F(DatetimeEventTest, SavedMomentsGiveTheTextAndTheEvent) {
         {"run out long ago: negative remaining shows 00:00", kNow - 3600 * kSecond, "00:00", true},
         {"never restarted", 0, "00:00", true},
         {"below the date range", -5, "00:00", true},
-        {"in the future (clock set back): no longer than the cooldown", kNow + 3600 * kSecond, "01:00", false},
+        {"in the future (clock set back): no longer than the cooldown", kNow + 100 * kSecond, "01:00", false},
         {"beyond the date range", std::numeric_limits<std::int64_t>::max(), "01:00", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         DatetimeEvent* timed = Make(c.saved);
+        EXPECT_GE(timed->LastTime(), 0);
+        EXPECT_LE(timed->LastTime(), DateTicks::kMaxTicks);
         timed->Check();
         EXPECT_EQ(text->String(), c.text);
         EXPECT_EQ(reached, c.reached ? 1 : 0);
