@@ -8,6 +8,7 @@
 
 #include "game/core/game_setup.h"
 #include "game/persistence/save_manager_core.h"
+#include "game/persistence/saved_value_guard.h"
 #include "game/progression/game_database.h"
 #include "game/progression/level_progress.h"
 
@@ -43,8 +44,10 @@ PlayerStats::PlayerStats(int experience, int gold, Context context) : _context(c
 std::unique_ptr<PlayerStats> PlayerStats::CreateFromSave(Context context, int startingGold) {
     SaveManagerCore* save = context.save;
     int gold = startingGold;
+    // Saved gold is outside input: below zero (a damaged or edited file) it is clamped, and said.
     if (save && save->DataExist(save->PlayerSettingsData().Gold()))
-        gold = save->PlayerSettingsData().Gold().Value;
+        gold = SavedValueGuard::Clamp("Gold", save->PlayerSettingsData().Gold().Value, 0,
+                                      std::numeric_limits<std::int32_t>::max());
     auto stats = std::make_unique<PlayerStats>(0, gold, context);
     // The save's own default gold may differ from the starting gold: keep what the player has, so
     // the next write (and the next start) holds the same amount.

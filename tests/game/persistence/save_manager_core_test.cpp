@@ -257,6 +257,18 @@ TEST_F(SaveManagerCoreTest, BadSaveFileAndBadSettingDoNotStopStartUp) {
     EXPECT_EQ(_store->GetString("EventTime"), "77");
 }
 
+// The manager reads the file at start-up, before every write and for every DataExist. Without the
+// save folder held by this process, a temporary file found then may be another game's write in
+// progress (deleting it makes that game's rename fail and its save is lost): it is left alone.
+TEST_F(SaveManagerCoreTest, ReadingLeavesTheTempFileOfAnotherWriterAlone) {
+    _core->StartUp();
+    const std::filesystem::path temp = _folder / "quillo.dat.tmp";
+    TempFolder::Write(temp, "another writer's commit in progress");
+    _core->DataExist(_core->PlayerSettingsData().Gold());
+    _core->Load();
+    EXPECT_TRUE(std::filesystem::exists(temp));
+}
+
 TEST_F(SaveManagerCoreTest, NormalizeSaveableArrayFitsSavedArraysToTheDefaults) {
     struct Case {
         const char* name;
