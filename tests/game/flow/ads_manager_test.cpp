@@ -7,6 +7,7 @@
 
 #include "engine/core/log.h"
 #include "game/flow/ads_manager.h"
+#include "tests/support/scene_fixture.h"
 
 namespace {
 
@@ -113,4 +114,24 @@ TEST_F(AdsManagerTest, AnActionMayAskForTheNextAdvert) {
     service.Tick(0.0f);
     service.Tick(0.0f);
     EXPECT_EQ(calls, (std::vector<std::string>{"first", "second success"}));
+}
+
+// In a running game the countdown runs on the engine's frames, in real time.
+class AdsInAGameTest : public SceneFixture {};
+
+TEST_F(AdsInAGameTest, TheCountdownRunsOnTheFrames) {
+    LocalAdsService service;
+    service.SetDuration(2.0f);
+    AdsManager::Install(&service);
+    int successes = 0;
+    ASSERT_TRUE(AdsManager::ShowRewardedAd([&] { ++successes; }));
+    RunSeconds(1.5f);
+    EXPECT_TRUE(service.Showing());
+    EXPECT_NEAR(service.Remaining(), 0.5f, 0.05f);
+    RunSeconds(1.0f);
+    EXPECT_FALSE(service.Showing());
+    EXPECT_EQ(successes, 1);
+    RunSeconds(3.0f);
+    EXPECT_EQ(successes, 1);
+    AdsManager::Install(nullptr);
 }
