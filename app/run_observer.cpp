@@ -15,7 +15,9 @@
 #include "game/characters/health.h"
 #include "game/core/game_manager.h"
 #include "game/dungeon/level_prefab_sticher.h"
+#include "game/progression/player_skills.h"
 #include "game/progression/player_stats.h"
+#include "game/world/breakable_object.h"
 
 namespace {
 
@@ -26,6 +28,9 @@ constexpr int kExperienceTag = 0;
 constexpr int kGoldTag = 1;
 constexpr int kEnterRoomTag = 2;
 constexpr int kLevelTag = 3;
+constexpr int kUnlockTag = 4;
+constexpr int kEquipTag = 5;
+constexpr int kUseTag = 6;
 
 bool OnHeroTeam(const Character& c, const Character* hero) {
     if (&c == hero) return true;
@@ -46,6 +51,7 @@ void RunObserver::UnsubscribeAll() {
     if (_record && _record == GameManager::PlayerData()) {
         _record->OnExperience.Unsubscribe(this, kExperienceTag);
         _record->OnAddGold.Unsubscribe(this, kGoldTag);
+        _record->OnUnlockSkill.Unsubscribe(this, kUnlockTag);
     }
     _record = nullptr;
     if (engine::Component* level = _level.Get()) {
@@ -53,13 +59,20 @@ void RunObserver::UnsubscribeAll() {
         AsLevel(level)->OnBossRoomFinished.Unsubscribe(this, kLevelTag);
     }
     _level.Reset();
+    if (auto* skills = static_cast<PlayerSkills*>(_skills.Get())) {
+        skills->OnEquipSkill.Unsubscribe(this, kEquipTag);
+        skills->OnUseSkill.Unsubscribe(this, kUseTag);
+    }
+    _skills.Reset();
 }
 
 void RunObserver::Begin(engine::Engine& engine) {
+    _brokenBefore = BreakableObject::BrokenCount();
     Refresh(engine);
     WatchRecord();
     WatchLevel();
     WatchHorde(engine);
+    WatchSkills();
 }
 
 void RunObserver::WatchRecord() {
@@ -73,6 +86,16 @@ void RunObserver::WatchRecord() {
     record->OnAddGold.SubscribeOwned(this, kGoldTag, [this](int amount) {
         if (amount > 0) _outcome.gold += amount;
     });
+    record->OnUnlockSkill.SubscribeOwned(this, kUnlockTag, [this] { ++_outcome.skillsUnlocked; });
+}
+
+void RunObserver::WatchSkills() {
+    PlayerSkills* skills = PlayerSkills::Instance();
+    if (skills == static_cast<PlayerSkills*>(_skills.Get())) return;
+    _skills = engine::Handle<engine::Component>(skills);
+    if (!skills) return;
+    skills->OnEquipSkill.SubscribeOwned(this, kEquipTag, [this](int) { ++_outcome.skillsEquipped; });
+    skills->OnUseSkill.SubscribeOwned(this, kUseTag, [this](int) { ++_outcome.skillUses; });
 }
 
 void RunObserver::WatchLevel() {
@@ -123,6 +146,7 @@ void RunObserver::AfterFrame(engine::Engine& engine) {
     }
     WatchRecord();
     WatchLevel();
+    WatchSkills();
 
     GameManager* manager = GameManager::Instance();
     const Character* hero = manager ? manager->Player() : nullptr;
@@ -159,6 +183,8 @@ void RunObserver::AfterFrame(engine::Engine& engine) {
         _outcome.dungeonLevel = level->DungeonLevel();
     }
 
+    _outcome.breakablesBroken = BreakableObject::BrokenCount() - _brokenBefore;
+
     _endReason = "";
     if (auto* horde = static_cast<HordeSpawner*>(_horde.Get())) {
         _outcome.hordeOutcome = HordeSpawner::OutcomeName(horde->Outcome());
@@ -193,6 +219,10 @@ void AddOutcomeFields(nlohmann::json& report, const RunOutcome& o) {
     report["damageTaken"] = o.damageTaken;
     report["experience"] = o.experience;
     report["gold"] = o.gold;
+    report["breakablesBroken"] = o.breakablesBroken;
+    report["skillsUnlocked"] = o.skillsUnlocked;
+    report["skillsEquipped"] = o.skillsEquipped;
+    report["skillUses"] = o.skillUses;
     if (o.hordePresent)
         report["horde"] = {{"outcome", o.hordeOutcome},
                            {"released", o.hordeReleased},

@@ -36,6 +36,7 @@ struct RunOutcome {
     double damageTaken = 0.0;
     long long experience = 0;  // gained during the run
     long long gold = 0;        // gained during the run (spending does not subtract)
+    long long breakablesBroken = 0;  // breakable objects broken during the run (by anyone)
     int levelsCompleted = 0;
     int dungeonLevel = 0;      // the dungeon level being played at the end (0: no dungeon)
     int roomsEntered = 0;
@@ -47,6 +48,9 @@ struct RunOutcome {
     int hordeReleased = 0;
     int hordeKilled = 0;
     int hordeTotal = 0;
+    int skillsUnlocked = 0;  // skills the player record unlocked
+    int skillsEquipped = 0;  // skills put into an active slot
+    int skillUses = 0;       // attacks started with an equipped skill's move
 };
 
 class RunObserver {
@@ -90,6 +94,7 @@ private:
     void WatchRecord();
     void WatchLevel();
     void WatchHorde(engine::Engine& engine);
+    void WatchSkills();
     void UnsubscribeAll();
 
     RunOutcome _outcome;
@@ -102,12 +107,15 @@ private:
     engine::Handle<engine::Component> _level;  // the generator whose events are followed
     int _levelCleared = 0;                     // rooms of the current level counted as cleared
     engine::Handle<engine::Component> _horde;
+    engine::Handle<engine::Component> _skills;  // the PlayerSkills whose events are followed
     double _heroDeadSeconds = 0.0;
+    long long _brokenBefore = 0;  // the process's count of broken breakables when the run began
     engine::Handle<Character> _fallWatch;  // the hero whose starting height is known
     float _heroStartY = 0.0f;
 };
 
 // Adds the outcome's fields to a report object: levelsCompleted, dungeonLevel, roomsEntered,
-// roomsCleared, levelSeconds, kills, heroDeaths, damageDealt, damageTaken, experience, gold, and "horde" with
+// roomsCleared, levelSeconds, kills, heroDeaths, damageDealt, damageTaken, experience, gold,
+// breakablesBroken, skillsUnlocked, skillsEquipped, skillUses, and "horde" with
 // outcome, released, killed and total in a horde scene.
 void AddOutcomeFields(nlohmann::json& report, const RunOutcome& outcome);

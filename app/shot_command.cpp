@@ -5,6 +5,9 @@
 //                                     button (SDL name: a, b, back, start, dpup...) for one frame,
 //                                     through the same events the window delivers
 //     --walk 0,1@0-1.2;1,0@2-2.5      holds the stick (Horizontal,Vertical) from T1 until T2
+//     --skills whirling_blade,wisp    the hero takes these skills of the database (by file name
+//                                     under skills/) after the first frame, as the skills screen
+//                                     would: active ones are equipped in the order given
 // Times are seconds of game time from the first frame (frames are 1/60 s).
 #include <cmath>
 #include <cstdio>
@@ -19,6 +22,11 @@
 #include "app/commands.h"
 #include "app/game_runtime.h"
 #include "game/ai/horde_spawner.h"
+#include "game/core/game_manager.h"
+#include "game/progression/game_database.h"
+#include "game/progression/player_skills.h"
+#include "game/progression/player_stats.h"
+#include "game/progression/skill.h"
 #include "engine/core/engine.h"
 #include "engine/input/input.h"
 #include "engine/render/render_shot.h"
@@ -29,7 +37,7 @@ constexpr float kFrameSeconds = 1.0f / 60.0f;
 const char* const kUsage =
     "usage: quillo shot --scene NAME [--seed N] [--frames N] --out FILE.png [--size WxH]\n"
     "                   [--press BUTTON@S|key:KEY@S|pad:BUTTON@S,...] [--walk X,Y@S1-S2;...] [--autoplay] [--horde-level N]\n"
-    "                   [--hero I]\n";
+    "                   [--hero I] [--unlock-all] [--skills NAME,...]\n";
 
 struct Press {
     enum class Kind { Button, Key, Pad };
@@ -215,13 +223,61 @@ private:
     long long _frame = 0;
 };
 
+// Gives the hero the skills named on the command line once the scene's skills have started (after
+// the first frame): a point for each, taken and, for active skills, equipped through PlayerSkills.
+class ShotSkills {
+public:
+    ShotSkills(engine::Engine& engine, std::vector<std::string> names) : _engine(engine), _names(std::move(names)) {
+        if (_names.empty()) return;
+        _hook = _engine.AddHook(engine::LoopPhase::FrameEnd, [this] { Take(); });
+    }
+    ~ShotSkills() {
+        if (_hook) _engine.RemoveHook(_hook);
+    }
+    ShotSkills(const ShotSkills&) = delete;
+    ShotSkills& operator=(const ShotSkills&) = delete;
+    const std::string& Error() const { return _error; }
+
+private:
+    void Take() {
+        PlayerSkills* skills = PlayerSkills::Instance();
+        PlayerStats* record = GameManager::PlayerData();
+        const GameManager* manager = GameManager::Instance();
+        const GameDatabase* database = manager ? manager->Database() : nullptr;
+        if (_done || !skills || !record || !database) return;
+        _done = true;
+        for (const std::string& name : _names) {
+            int id = -1;
+            for (int i = 0; i < database->SkillCount(); ++i)
+                if (database->Skills()[static_cast<std::size_t>(i)].Path() == "skills/" + name + ".json") id = i;
+            if (id < 0) {
+                _error = "--skills: no skill \"" + name + "\" in the database";
+                continue;
+            }
+            record->SetSkillPoints(record->SkillPoints() + 1);
+            if (!skills->UnlockSkill(id) && !record->SkillIsUnlocked(id)) {
+                _error = "--skills: \"" + name + "\" cannot be taken by this hero";
+                continue;
+            }
+            const Skill* skill = database->GetSkill(id);
+            if (skill && skill->SkillType() == Skill::skillType::Active) skills->EquipSkill(id);
+        }
+    }
+
+    engine::Engine& _engine;
+    std::vector<std::string> _names;
+    engine::HookId _hook = 0;
+    bool _done = false;
+    std::string _error;
+};
+
 }  // namespace
 
 int RunShot(int argc, char** argv) {
     CommandLine args(argc, argv,
                      {"--data", "--save-dir", "--seed", "--scene", "--frames", "--out", "--size", "--press", "--walk",
-                      "--horde-level", "--hero"},
-                     {"--autoplay"});
+                      "--horde-level", "--hero", "--skills"},
+                     {"--autoplay", "--unlock-all"});
     AppContext app;
     std::string error;
     if (!app.Init(args, error)) {
@@ -257,6 +313,8 @@ int RunShot(int argc, char** argv) {
         return 1;
     }
     const ShotScript script(runtime.Engine(), runtime.Input(), std::move(presses), std::move(walks));
+    const ShotSkills skills(runtime.Engine(), args.Has("--skills") ? Split(*args.Value("--skills"), ',')
+                                                                   : std::vector<std::string>{});
     // The scene loads inside the shot: the horde level is handed over before, the bot joins the
     // hero after the first frame.
     if (app.hordeLevel) HordeSpawner::SelectedHorde = *app.hordeLevel - 1;
@@ -283,6 +341,10 @@ int RunShot(int argc, char** argv) {
     if (!engine::RenderShot(runtime.Engine(), shot, *out, error)) {
         std::fprintf(stderr, "quillo: %s\n", error.c_str());
         return 1;
+    }
+    if (!skills.Error().empty()) {
+        std::fprintf(stderr, "quillo: %s\n", skills.Error().c_str());
+        return 2;
     }
     std::printf("shot: %s (%dx%d, %lld frames)\n", out->c_str(), width, height, frames);
     return 0;

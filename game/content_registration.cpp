@@ -27,6 +27,7 @@
 #include "game/persistence/save_manager.h"
 #include "game/progression/progression_content.h"
 #include "game/ui/ui_content.h"
+#include "game/world/world_object_components.h"
 
 void RegisterAllContent(engine::AssetDatabase& db) {
     // The engine's own types.
@@ -48,6 +49,7 @@ void RegisterAllContent(engine::AssetDatabase& db) {
     RegisterCharacterContent(db);
     RegisterCharacterComponents();
     RegisterProgressionContent(db);
+    RegisterProgressionComponents();
     RegisterDungeonContent(db);
     RegisterDungeonComponents();
     RegisterFightContent(db);
@@ -58,6 +60,7 @@ void RegisterAllContent(engine::AssetDatabase& db) {
     RegisterAiContent(db);
     RegisterAiComponents();
     RegisterUiGameComponents();
+    RegisterWorldObjectComponents();
     engine::ComponentRegistry::Register<SaveManager>();
     RegisterFlowContent(db);
     engine::ComponentRegistry::Register<LoginManager>();

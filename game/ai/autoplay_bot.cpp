@@ -20,10 +20,24 @@
 #include "engine/render/camera.h"
 #include "game/ai/horde_spawner.h"
 #include "game/characters/character.h"
+#include "game/characters/damageable.h"
 #include "game/characters/health.h"
 #include "game/core/game_manager.h"
 #include "game/dungeon/level_prefab_sticher.h"
 #include "game/fight/move.h"
+#include "game/world/breakable_object.h"
+#include "game/progression/experience_kill_reward_skill.h"
+#include "game/progression/game_database.h"
+#include "game/progression/heal_kill_reward_skill.h"
+#include "game/progression/level_up_restore.h"
+#include "game/progression/move_projectiles_skill.h"
+#include "game/progression/orb_skill.h"
+#include "game/progression/player_skills.h"
+#include "game/progression/player_stats.h"
+#include "game/progression/resurrection_skill.h"
+#include "game/progression/shield_recover_skill.h"
+#include "game/progression/skill.h"
+#include "game/progression/stats_boost_skill.h"
 
 namespace {
 
@@ -56,6 +70,8 @@ constexpr float kAreaHitRadius = 2.0f;     // [Units: m] a hit this wide covers 
 constexpr float kStalemateSeconds = 6.0f;  // [Units: s] fighting a target that loses nothing this long...
 constexpr float kCloseInSeconds = 4.0f;    // [Units: s] ...makes the hero fight it from point-blank this long
 constexpr float kCloseInReach = 1.0f;      // [Units: m]
+constexpr float kBreakPatience = 3.0f;     // [Units: s] a prop that resists this long is left alone
+constexpr float kPropRadius = 0.45f;       // [Units: m] about half a prop's width
 
 glm::vec2 Flat(const glm::vec3& v) { return {v.x, v.z}; }
 
@@ -73,6 +89,15 @@ float HitRadius(const Tolvern::FightSystem::Move* move) {
     if (move)
         for (const auto& frame : move->Frames()) widest = std::max(widest, frame.HitData().Radius());
     return widest;
+}
+
+// Whether the hero's move for `input` is an equipped skill's (bound through the active slots).
+bool SkillBound(const Character& hero, inputType input) {
+    const PlayerSkills* skills = PlayerSkills::Instance();
+    if (!skills) return false;
+    const int slot = input == inputType::AttackC ? 0 : input == inputType::AttackD ? 1 : -1;
+    const Tolvern::FightSystem::Move* move = slot >= 0 ? skills->ActiveSkillMove(slot) : nullptr;
+    return move && hero.GetMove(input) == move;
 }
 
 float TargetRadius(const Character& c) {
@@ -93,6 +118,9 @@ void AutoplayBot::Fields(engine::Binder& b) {
     b("crowdRadius", crowdRadius);
     b("exploreSideRooms", exploreSideRooms);
     b("useDash", useDash);
+    b("breakRadius", breakRadius);
+    b.RequireRange("breakRadius", breakRadius, 0.0f, 50.0f);
+    b("takeSkills", takeSkills);
     b.RequireRange("detectionRadius", detectionRadius, 0.0f, 200.0f);
     b.RequireRange("retreatHealth", retreatHealth, 0.0f, 1.0f);
     b.RequireRange("crowdRadius", crowdRadius, 0.0f, 50.0f);
@@ -143,6 +171,28 @@ int AutoplayBot::NearestUnclearedRoom(std::span<const RoomCandidate> rooms, glm:
         }
     }
     return best >= 0 ? best : bestFinal;
+}
+
+int AutoplayBot::SkillPreference(const Skill& skill, bool ranged, bool freeActiveSlot) {
+    if (skill.SkillType() == Skill::skillType::Active) return freeActiveSlot ? 100 : 0;
+    // Passive skills by kind: {ranged, melee}.
+    struct Rank {
+        bool (*is)(const Skill&);
+        int ranged, melee;
+    };
+    static constexpr Rank kRanks[] = {
+        {[](const Skill& s) { return dynamic_cast<const OrbSkill*>(&s) != nullptr; }, 90, 70},
+        {[](const Skill& s) { return dynamic_cast<const MoveProjectilesSkill*>(&s) != nullptr; }, 85, 65},
+        {[](const Skill& s) { return dynamic_cast<const ResurrectionSkill*>(&s) != nullptr; }, 60, 80},
+        {[](const Skill& s) { return dynamic_cast<const StatsBoostSkill*>(&s) != nullptr; }, 70, 85},
+        {[](const Skill& s) { return dynamic_cast<const ExperienceKillRewardSkill*>(&s) != nullptr; }, 40, 40},
+        {[](const Skill& s) { return dynamic_cast<const HealKillRewardSkill*>(&s) != nullptr; }, 65, 75},
+        {[](const Skill& s) { return dynamic_cast<const ShieldRecoverSkill*>(&s) != nullptr; }, 75, 60},
+        {[](const Skill& s) { return dynamic_cast<const LevelUpRestore*>(&s) != nullptr; }, 55, 55},
+    };
+    for (const Rank& rank : kRanks)
+        if (rank.is(skill)) return ranged ? rank.ranged : rank.melee;
+    return 10;
 }
 
 // ---- component ----
@@ -303,11 +353,15 @@ void AutoplayBot::Think(float dt) {
         return;
     }
 
+    if (takeSkills) TakeSkills(hero);
+
     Character* target = _target.Get();
-    if (target && !target->IsDead())
+    if (target && !target->IsDead()) {
+        _breakable.Reset();
         Fight(hero, *target, dt);
-    else
+    } else if (!BreakNearby(hero, dt)) {
         Explore(hero, dt);
+    }
     Unstick(hero, dt);
 }
 
@@ -346,6 +400,7 @@ void AutoplayBot::Fight(Character& hero, Character& target, float dt) {
         Steer(_retreatDirection);
         // Once turned away, the dash carries the hero out of the crowd.
         if (useDash && !executing && _retreatTime < kRetreatSeconds - 0.25f && Ready(hero, inputType::AttackC) &&
+            !SkillBound(hero, inputType::AttackC) &&
             Facing(hero, self + glm::vec3(_retreatDirection.x, 0.0f, _retreatDirection.y), kFacingAim))
             TapOnce("Fire3");
         return;
@@ -375,6 +430,8 @@ void AutoplayBot::Fight(Character& hero, Character& target, float dt) {
     engine::NavMeshHit blocked;
     const bool clearShot = !engine::NavMesh::Raycast(self, there, &blocked);
 
+    if (!executing && _tapCooldown <= 0.0f && takeSkills && UseSkills(hero, target, distance)) return;
+
     if (!executing && _tapCooldown <= 0.0f) {
         // The beam when several enemies stand ahead.
         const Tolvern::FightSystem::Move* fifth = hero.GetMove(inputType::AttackE);
@@ -390,7 +447,7 @@ void AutoplayBot::Fight(Character& hero, Character& target, float dt) {
             return;
         }
         // The bolt at medium range, once the hero looks at the target.
-        if (distance >= kBoltMin && clearShot && Ready(hero, inputType::AttackD)) {
+        if (distance >= kBoltMin && clearShot && Ready(hero, inputType::AttackD) && !SkillBound(hero, inputType::AttackD)) {
             const Tolvern::FightSystem::Move* bolt = hero.GetMove(inputType::AttackD);
             if (distance <= bolt->IdealDistance() + 1.0f && Facing(hero, there, kFacingAim)) {
                 Steer(glm::vec2(0.0f));
@@ -404,7 +461,8 @@ void AutoplayBot::Fight(Character& hero, Character& target, float dt) {
     if (ranged && Kite(hero, executing, dt)) return;
 
     // A heavy hero's charge (a third move that hits) opens on a group a few steps away.
-    if (!ranged && !executing && _tapCooldown <= 0.0f && distance > kChargeMin && Ready(hero, inputType::AttackC)) {
+    if (!ranged && !executing && _tapCooldown <= 0.0f && distance > kChargeMin && Ready(hero, inputType::AttackC) &&
+        !SkillBound(hero, inputType::AttackC)) {
         const Tolvern::FightSystem::Move* charge = hero.GetMove(inputType::AttackC);
         if (!charge->Frames().empty() && distance <= charge->IdealDistance() + 0.5f &&
             CountEnemiesAround(there, kGroupRadius) >= 2 && Facing(hero, there, kFacingAim)) {
@@ -522,7 +580,8 @@ bool AutoplayBot::Kite(Character& hero, bool executing, float dt) {
     _activity = Activity::Retreat;
     Steer(escape);
     const Tolvern::FightSystem::Move* blink = hero.GetMove(inputType::AttackC);
-    if (blink && blink->Frames().empty() && Ready(hero, inputType::AttackC) && nearest <= kKiteDanger * 0.7f &&
+    if (blink && blink->Frames().empty() && !SkillBound(hero, inputType::AttackC) && Ready(hero, inputType::AttackC) &&
+        nearest <= kKiteDanger * 0.7f &&
         Facing(hero, self + glm::vec3(escape.x, 0.0f, escape.y), kFacingMelee)) {
         TapOnce("Fire3");
         _tapCooldown = 0.2f;
@@ -547,6 +606,58 @@ bool AutoplayBot::HoldPoint(glm::vec3& point) {
         }
     }
     point = _holdPoint;
+    return true;
+}
+
+BreakableObject* AutoplayBot::FindBreakable(const Character& hero) {
+    const GameManager* manager = GameManager::Instance();
+    if (!manager || breakRadius <= 0.0f) return nullptr;
+    const glm::vec3 from = hero.transform()->Position();
+    const int count = engine::PhysicsWorld::Of(*gameObject()->Scene())
+                          .OverlapSphere(from, breakRadius, _hits, hero.HitsLayer());
+    for (int i = 0; i < count; ++i) {  // nearest first
+        const Damageable* damageable = manager->GetDamageable(_hits[static_cast<std::size_t>(i)]);
+        BreakableObject* prop =
+            damageable ? damageable->gameObject()->GetComponent<BreakableObject>() : nullptr;
+        if (prop && !prop->Broken() && prop != _leftAlone.Get()) return prop;
+    }
+    return nullptr;
+}
+
+bool AutoplayBot::BreakNearby(Character& hero, float dt) {
+    BreakableObject* prop = _breakable.Get();
+    if (!prop || prop->Broken()) {
+        prop = FindBreakable(hero);
+        _breakable = prop;
+        _breakableTime = 0.0f;
+        if (!prop) return false;
+    }
+    _breakableTime += dt;
+    if (_breakableTime > kBreakPatience) {
+        _leftAlone = prop;
+        _breakable.Reset();
+        return false;
+    }
+    _activity = Activity::Break;
+    const glm::vec3 there = prop->transform()->Position();
+    const Tolvern::FightSystem::Move* first = hero.GetMove(inputType::AttackA);
+    const float reach = std::max((first ? first->IdealDistance() : 1.5f) - kPropRadius, 0.5f);
+    const float distance = FlatDistance(hero.transform()->Position(), there) - kPropRadius;
+    if (distance > reach) {
+        if (!WalkTo(hero, there, reach + kPropRadius)) Steer(Flat(there - hero.transform()->Position()));
+        return true;
+    }
+    if (!Facing(hero, there, kFacingMelee)) {
+        // A light touch of the stick turns the hero without carrying it past the prop.
+        Steer(glm::normalize(Flat(there - hero.transform()->Position()) + glm::vec2(1e-6f)) * 0.2f);
+        return true;
+    }
+    Steer(glm::vec2(0.0f));
+    _breakTapWait -= dt;
+    if (!hero.MoveInstance().Executing() && _breakTapWait <= 0.0f) {
+        TapOnce("Fire1");
+        _breakTapWait = 0.25f;
+    }
     return true;
 }
 
@@ -655,4 +766,60 @@ void AutoplayBot::Unstick(Character& hero, float dt) {
         _sidestepSign = -_sidestepSign;
         _havePath = false;
     }
+}
+
+// ---- skills ----
+
+bool AutoplayBot::IsRanged(const Character& hero) const {
+    const Tolvern::FightSystem::Move* first = hero.GetMove(inputType::AttackA);
+    return first && first->IdealDistance() >= kRangedReach;
+}
+
+void AutoplayBot::TakeSkills(Character& hero) {
+    PlayerSkills* skills = PlayerSkills::Instance();
+    PlayerStats* record = GameManager::PlayerData();
+    const GameManager* manager = GameManager::Instance();
+    const GameDatabase* database = manager ? manager->Database() : nullptr;
+    if (!skills || !record || !database || record->SkillPoints() <= 0) return;
+    const bool freeSlot = skills->ActiveSkill(0) < 0 || skills->ActiveSkill(1) < 0;
+    const bool ranged = IsRanged(hero);
+    int best = -1, bestScore = 0;
+    for (int id : skills->Offer()) {
+        const Skill* skill = database->GetSkill(id);
+        if (!skill || record->SkillIsUnlocked(id)) continue;
+        const int score = SkillPreference(*skill, ranged, freeSlot);
+        if (score > bestScore) {
+            best = id;
+            bestScore = score;
+        }
+    }
+    if (best < 0) return;
+    const Skill* taken = database->GetSkill(best);
+    // With no active skill yet, one point is kept for the next offer rather than spent on a
+    // passive one: a player wants a skill for the buttons first.
+    const bool noActive = skills->ActiveSkill(0) < 0 && skills->ActiveSkill(1) < 0;
+    if (noActive && taken->SkillType() == Skill::skillType::Passive && record->SkillPoints() < 2) return;
+    if (!skills->UnlockSkill(best)) return;
+    if (taken && taken->SkillType() == Skill::skillType::Active) skills->EquipSkill(best);
+}
+
+bool AutoplayBot::UseSkills(Character& hero, Character& target, float distance) {
+    const PlayerSkills* skills = PlayerSkills::Instance();
+    if (!skills) return false;
+    const glm::vec3 there = target.transform()->Position();
+    for (int slot = 0; slot < 2; ++slot) {
+        const inputType input = slot == 0 ? inputType::AttackC : inputType::AttackD;
+        const Tolvern::FightSystem::Move* move = skills->ActiveSkillMove(slot);
+        if (!move || hero.GetMove(input) != move || !hero.MoveIsReady(move)) continue;
+        // Ideal distances are kept squared.
+        const float reach = std::sqrt(move->IdealDistance()) + 0.5f;
+        if (distance > reach) continue;
+        // A move that shoots needs the target in front; one that hits all around does not.
+        if (!move->Projectiles().empty() && !Facing(hero, there, kFacingAim)) continue;
+        Steer(glm::vec2(0.0f));
+        TapOnce(slot == 0 ? "Fire3" : "Fire4");
+        _tapCooldown = 0.2f;
+        return true;
+    }
+    return false;
 }

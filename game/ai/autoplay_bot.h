@@ -23,15 +23,26 @@
 //  - retreat: with little health and several enemies close, walk away from them for a moment
 //    (dashing, "Fire3", when ready and `useDash` is on), then fight again; retreats have a cool-down, so the bot does
 //    not run for ever;
+//  - break, with no target (nothing to fear within `detectionRadius`): a breakable prop that is
+//    not broken within `breakRadius` of the hero is walked up to and struck with "Fire1" (once
+//    per move, when facing it); one that resists for 3 s is left alone (it stands where the hero
+//    cannot get at it), and an enemy in sight ends it at once;
 //  - explore, with no target: in a dungeon, the nearest uncleared room (the boss or end room once
 //    the others are cleared), through its centre, until the level is done; elsewhere hold the
 //    centre of the horde's spawn points or of the world (the goal room is kept unless another
 //    uncleared one is clearly nearer);
-//  - unstick: when the stick is pushed and the hero hardly moved for a second, step sideways.
+//  - unstick: when the stick is pushed and the hero hardly moved for a second, step sideways;
+//  - skills, as a player takes them on the skills screen (through PlayerSkills, with "takeSkills"
+//    on): whenever the record holds a skill point, the offered skill its hero kind likes best
+//    (SkillPreference) is unlocked, and an active one is equipped while a slot is free (without
+//    any active skill yet, one point waits for an offer that has one); in a
+//    fight an equipped skill's move ("Fire3", "Fire4") is played once it is ready and the target
+//    stands within its reach (in front of the hero for a move that shoots).
 // Nothing allocates per frame once warm (fixed query buffer, a reserved path and room list).
 //
 // Authored fields (all optional): "detectionRadius", "retreatHealth", "crowdRadius",
-// "exploreSideRooms" (false: only the main branch leads to the boss room), "useDash".
+// "exploreSideRooms" (false: only the main branch leads to the boss room), "useDash",
+// "breakRadius" (0: props are passed by), "takeSkills".
 #include <array>
 #include <span>
 #include <vector>
@@ -49,6 +60,8 @@ class Collider;
 class Transform;
 }  // namespace engine
 class Character;
+class BreakableObject;
+class Skill;
 
 class AutoplayBot final : public engine::Component {
     QUILLO_COMPONENT(AutoplayBot)
@@ -56,7 +69,7 @@ class AutoplayBot final : public engine::Component {
 public:
     using inputType = Tolvern::FightSystem::inputType;
 
-    enum class Activity { Idle = 0, Fight = 1, Retreat = 2, Explore = 3, Hold = 4 };
+    enum class Activity { Idle = 0, Fight = 1, Retreat = 2, Explore = 3, Hold = 4, Break = 5 };
 
     // A room of the dungeon level as the explorer sees it.
     struct RoomCandidate {
@@ -78,6 +91,10 @@ public:
     // The room to walk to from `from`: the nearest uncleared one; boss and end rooms only when no
     // other is left (and, without `sideRooms`, only rooms of the main branch). -1: none.
     static int NearestUnclearedRoom(std::span<const RoomCandidate> rooms, glm::vec2 from, bool sideRooms);
+    // How much a hero likes `skill` (0: it does not take it). A ranged hero (one that fights from
+    // afar) ranks orbs and extra projectiles first, a melee hero health, healing and followers; an
+    // active skill comes before any passive one while `freeActiveSlot`.
+    static int SkillPreference(const Skill& skill, bool ranged, bool freeActiveSlot);
 
     // The current target (null: none).
     Character* Target() const;
@@ -95,6 +112,10 @@ public:
     // Dash out of a retreat. Off by default: the dash carries the hero so far that it ends up
     // against walls and corners.
     bool useDash = false;
+    // Props within this reach of the hero are broken on the way. [Units: m]
+    float breakRadius = 3.5f;
+    // Spend skill points and play equipped skills.
+    bool takeSkills = true;
 
 protected:
     void Awake() override;
@@ -105,6 +126,9 @@ private:
     void Think(float dt);
     void Fight(Character& hero, Character& target, float dt);
     void Explore(Character& hero, float dt);
+    // Goes for a breakable nearby (see above): false when there is none to break.
+    bool BreakNearby(Character& hero, float dt);
+    BreakableObject* FindBreakable(const Character& hero);
     // Walks toward `point` (by the navigation mesh when it has a path). False when already there.
     bool WalkTo(Character& hero, const glm::vec3& point, float arrive);
     void Steer(glm::vec2 direction);
@@ -120,6 +144,11 @@ private:
     // A ranged hero keeps its distance: true when it pushed, blinked or stepped back this frame.
     bool Kite(Character& hero, bool executing, float dt);
     void Unstick(Character& hero, float dt);
+    // Unlocks (and equips) one offered skill when the record has a point.
+    void TakeSkills(Character& hero);
+    // Plays an equipped skill's move at the target: true when it tapped.
+    bool UseSkills(Character& hero, Character& target, float distance);
+    bool IsRanged(const Character& hero) const;
     void ReleaseInput();
     engine::Transform* CameraTransform();
     bool HoldPoint(glm::vec3& point);
@@ -134,6 +163,11 @@ private:
     std::array<Character*, kQueryHits> _enemies{};
     int _enemyCount = 0;
     float _searchTimer = 0.0f;
+
+    engine::Handle<BreakableObject> _breakable;
+    engine::Handle<BreakableObject> _leftAlone;  // the last one that resisted
+    float _breakableTime = 0.0f;
+    float _breakTapWait = 0.0f;
 
     engine::NavMeshPath _path;
     glm::vec3 _pathGoal{0.0f};

@@ -294,7 +294,7 @@ public:
     // instance comes from the shared projectile pool and joins this character's list.
     ProjectileInstance* FireProjectile(const ProjectileFrameData& data, const DeathTypeReference& deathType,
                                        float sliceChance);
-    // Fires from `spawnPoint` + the entry's offset (a world offset); a new instance.
+    // Fires from `spawnPoint` + the entry's offset (a world offset); also from the shared pool.
     ProjectileInstance* FireProjectile(const ProjectileFrameData& data, const DeathTypeReference& deathType,
                                        float sliceChance, const glm::vec3& spawnPoint);
     void AddProjectile(ProjectileInstance* projectile);

@@ -1,9 +1,13 @@
 #include "game/characters/character_data.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "engine/assets/template.h"
 #include "engine/core/binder.h"
 #include "engine/core/component.h"
 #include "engine/core/random.h"
+#include "game/fight/move.h"
 
 // ---- Shouting ----
 
@@ -53,6 +57,27 @@ int CharacterData::GetAttackInput(const Move* move) const {
     for (int i = 0; i < 5; ++i)
         if (attacks[i]->Get() == move) return i + 1;
     return 0;
+}
+
+bool CharacterData::PlaysMove(const Move* move) const {
+    if (!move) return false;
+    // A small walk over the chain graph (moves may chain into each other in cycles).
+    std::vector<const Move*> seen;
+    std::vector<const Move*> open;
+    for (const engine::AssetRef<Move>* attack : {&_attack1, &_attack2, &_attack3, &_attack4, &_attack5})
+        if (attack->Get()) open.push_back(attack->Get());
+    for (const OverrideStance& stance : _overrideStances)
+        if (stance.Attack1().Get()) open.push_back(stance.Attack1().Get());
+    while (!open.empty()) {
+        const Move* next = open.back();
+        open.pop_back();
+        if (next == move) return true;
+        if (std::find(seen.begin(), seen.end(), next) != seen.end()) continue;
+        seen.push_back(next);
+        for (const Tolvern::FightSystem::ChainMove& chain : next->ChainMoves())
+            if (chain.Move().Get()) open.push_back(chain.Move().Get());
+    }
+    return false;
 }
 
 const engine::Template* CharacterData::PrefabTemplate() const {

@@ -158,6 +158,9 @@ public:
     const AnimationSetting& GetDamageAnimation(Tolvern::FightSystem::hitType type) const;
     // 1..5 when `move` is the move of input A..E (checked in that order), else 0 (also for no move).
     int GetAttackInput(const Move* move) const;
+    // Whether a character of this kind can play `move`: one of its attacks, its stances' first
+    // attacks, or a move any of those chains into (at any depth). False for no move.
+    bool PlaysMove(const Move* move) const;
 
     // The character's template, loaded on first use; null when none is set or it cannot be loaded.
     const engine::Template* PrefabTemplate() const;

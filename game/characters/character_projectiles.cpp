@@ -86,7 +86,9 @@ CharacterProjectiles::ProjectileInstance* CharacterProjectiles::Fire(
     glm::vec3 position = spawnPoint + data.Offset();
     glm::vec3 direction = shooter.Forward();
     AimProjectile(shooter, data, sweepHits, targets, position, direction);
-    ProjectileInstance* projectile = Tolvern::FightSystem::ProjectilePool::ProjectilesPool().NewProjectile(
+    // From the pool as well: the pool keeps every instance it ever made, so an instance made for
+    // every shot (an orb fires for the whole run) would only ever pile up.
+    ProjectileInstance* projectile = Tolvern::FightSystem::ProjectilePool::ProjectilesPool().GetProjectile(
         data, position, direction, shooter, overlaps, deathType, sliceChance);
     AddProjectile(projectile);
     return projectile;

@@ -54,7 +54,7 @@ public:
                              const DeathTypeReference& deathType, float sliceChance,
                              std::span<engine::RaycastHit> sweepHits, std::span<engine::Collider*> overlaps,
                              engine::LayerMask targets);
-    // The same from `spawnPoint` + the entry's offset (a world offset); a new pool instance.
+    // The same from `spawnPoint` + the entry's offset (a world offset).
     ProjectileInstance* Fire(Character& shooter, const ProjectileFrameData& data,
                              const DeathTypeReference& deathType, float sliceChance,
                              std::span<engine::RaycastHit> sweepHits, std::span<engine::Collider*> overlaps,

@@ -96,6 +96,7 @@ void GameManager::Awake() {
 void GameManager::GeneratePlayerData() {
     // Later scenes of the process keep the record and start a new run on it.
     if (g_playerData) {
+        g_playerData->UseSetup(Setup());
         g_playerData->Reset();
         return;
     }

@@ -1,10 +1,13 @@
 #include "game/progression/game_database.h"
 
 #include <cstddef>
+#include <string>
 
 #include "engine/assets/template.h"
 #include "engine/core/binder.h"
 #include "game/characters/character_data.h"
+#include "game/progression/move_skill.h"
+#include "game/progression/skill.h"
 
 namespace {
 // Whether the node's root carries a clip player (after nesting: a nested template's root, then the
@@ -95,14 +98,44 @@ const GameDatabase::Upgrade* GameDatabase::GetUpgrade(int id) const {
     return &_upgrades[static_cast<std::size_t>(id)];
 }
 
+const Skill* GameDatabase::GetSkill(int id) const {
+    if (id == kMandatorySkillId) return _mandatorySkill.Get();
+    if (id < 0 || static_cast<std::size_t>(id) >= _skills.size()) return nullptr;
+    return _skills[static_cast<std::size_t>(id)].Get();
+}
+
+int GameDatabase::GetSkillId(const Skill* skill) const {
+    if (!skill) return -1;
+    for (std::size_t i = 0; i < _skills.size(); ++i)
+        if (_skills[i].Get() == skill) return static_cast<int>(i);
+    if (skill == _mandatorySkill.Get()) return kMandatorySkillId;
+    return -1;
+}
+
 void GameDatabase::Fields(engine::Binder& b) {
     b("_playableCharacters", _playableCharacters);
     b("_upgrades", _upgrades);
+    b("_mandatorySkill", _mandatorySkill);
+    b("_skills", _skills);
 }
 
 void GameDatabase::Validate(engine::Binder& b) const {
-    for (const SelectableCharacter& hero : _playableCharacters)
-        if (!hero.LockedByDefault()) return;
-    b.Problem("_playableCharacters",
-              "at least one hero must be unlocked by default (\"_lockedByDefault\": false)");
+    bool anyFree = false;
+    for (const SelectableCharacter& hero : _playableCharacters) anyFree = anyFree || !hero.LockedByDefault();
+    if (!anyFree)
+        b.Problem("_playableCharacters",
+                  "at least one hero must be unlocked by default (\"_lockedByDefault\": false)");
+    for (std::size_t i = 0; i < _skills.size(); ++i) {
+        const Skill* skill = _skills[i].Get();
+        if (!skill) continue;
+        const std::string at = "skill " + std::to_string(i) + " (" + _skills[i].Path() + ")";
+        for (std::size_t j = 0; j < i; ++j)
+            if (_skills[j].Get() == skill) b.Problem("_skills", at + " is listed twice (first as skill " + std::to_string(j) + ")");
+        if (!skill->CanBeUnlocked())
+            b.Problem("_skills", at + " cannot be unlocked: it is for moves' skill frames only");
+    }
+    if (const MoveSkill* mandatory = _mandatorySkill.Get())
+        for (const SelectableCharacter& hero : _playableCharacters)
+            if (hero.Object() && !mandatory->MoveFor(hero.Object().Get()))
+                b.Problem("_mandatorySkill", "has no move for hero \"" + hero.Name() + "\"");
 }

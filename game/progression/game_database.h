@@ -6,8 +6,16 @@
 // lists is therefore part of the save format: new entries go at the end, and entries are never
 // reordered or removed from the middle.
 //
+// The skill states of a run are indexed like Skills(): a skill's id is its index there. The
+// mandatory skill (the move skill every hero's first skill button plays) is not in that list; its
+// id is -2.
+//
 // Index rules:
 //   GetPlayableCharacter(id)  negative -> null; beyond the last -> the last; otherwise that hero.
+//   GetSkill(id)              -2 -> the mandatory skill; any other negative id, or one beyond the
+//                             last skill -> null (never another skill); otherwise that skill.
+//   GetSkillId(skill)         its index in Skills() (the first, should it be listed twice); -2 for
+//                             the mandatory skill when it is not listed; -1 otherwise.
 //   GetUpgrade(id)            negative or beyond the last -> null; otherwise that upgrade.
 //   Upgrade::GetStep(id)      null when id < 0 or id >= number of steps.
 //   Upgrade::GetAccumulatedAmount(level)
@@ -17,12 +25,13 @@
 // Saved indices and levels come from outside (a file, a cloud copy), so none of these reads past an
 // array, whatever it is given.
 //
-// Still to come in this asset: the mandatory skill and the skills (`_mandatorySkill`, `_skills`,
-// GetSkill, GetSkillId) and the weapons (`_weapons`, GetWeaponId, GetRandomItemByLevel). They go
-// after `_playableCharacters` and `_upgrades` in Fields, each a list indexed by the save like those.
+// Still to come in this asset: the weapons (`_weapons`, GetWeaponId, GetRandomItemByLevel). They
+// go after the skills in Fields, a list indexed by the save like the others.
 //
 // Loading reports a database with no hero unlocked by default (a new player could not play), a
-// negative price or cost, and an empty hero or upgrade name.
+// negative price or cost, an empty hero or upgrade name, a skill listed twice or listed although
+// it cannot be unlocked (StrikeSkill, ExplosionInvulnerabilitySkill: they belong to moves' skill
+// frames), and a mandatory skill that some hero has no move for.
 #include <span>
 #include <string>
 #include <utility>
@@ -36,6 +45,8 @@ class Binder;
 class Template;
 }
 class CharacterData;
+class MoveSkill;
+class Skill;
 
 class GameDatabase {
 public:
@@ -123,9 +134,20 @@ public:
 
     const std::vector<SelectableCharacter>& PlayableCharacters() const { return _playableCharacters; }
     const std::vector<Upgrade>& Upgrades() const { return _upgrades; }
+    // The move skill bound to every hero's first skill button (null when none is set).
+    const MoveSkill* MandatorySkill() const { return _mandatorySkill.Get(); }
+    // Every skill that can be offered and unlocked; the index is the skill id.
+    const std::vector<engine::AssetRef<Skill>>& Skills() const { return _skills; }
+    int SkillCount() const { return static_cast<int>(_skills.size()); }
 
     const SelectableCharacter* GetPlayableCharacter(int id) const;
     const Upgrade* GetUpgrade(int id) const;
+    // See the index rules above.
+    const Skill* GetSkill(int id) const;
+    int GetSkillId(const Skill* skill) const;
+
+    // Id of the mandatory skill.
+    static constexpr int kMandatorySkillId = -2;
 
     void Fields(engine::Binder& b);
     void Validate(engine::Binder& b) const;
@@ -133,6 +155,8 @@ public:
 private:
     std::vector<SelectableCharacter> _playableCharacters;
     std::vector<Upgrade> _upgrades;
+    engine::AssetRef<MoveSkill> _mandatorySkill;
+    std::vector<engine::AssetRef<Skill>> _skills;
 };
 
 inline std::span<const char* const> EnumNames(GameDatabase::Upgrade::type*) {

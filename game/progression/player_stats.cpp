@@ -4,8 +4,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <string>
 #include <utility>
 
+#include "engine/core/log.h"
+#include "game/characters/character.h"
+#include "game/core/game_manager.h"
 #include "game/core/game_setup.h"
 #include "game/persistence/save_manager_core.h"
 #include "game/persistence/saved_value_guard.h"
@@ -126,6 +130,7 @@ void PlayerStats::RequestSave() {
 void PlayerStats::Setup(int experience, int gold) {
     _gold = gold;
     _experience = experience;
+    if (_skillStates.empty()) GenerateSkills();
     OnAddGold.Raise(gold);
 }
 
@@ -168,6 +173,94 @@ void PlayerStats::SetExperience(int experience) {
 void PlayerStats::SetSkillPoints(int points) {
     _skillPoints = points;
     OnSkillPointsChange.Raise();
+}
+
+// ---- skills ----
+
+void PlayerStats::GenerateSkills() {
+    const int count = _context.database ? _context.database->SkillCount() : 0;
+    _skillStates.assign(static_cast<std::size_t>(count), skillState::Locked);
+}
+
+bool PlayerStats::SkillInRange(int skillId) const { return InRange(skillId, _skillStates.size()); }
+
+void PlayerStats::UnlockSkill(int skillId) {
+    if (_skillPoints <= 0 || !SkillInRange(skillId)) return;
+    const Skill* skill = _context.database ? _context.database->GetSkill(skillId) : nullptr;
+    if (!skill) return;
+    if (skill->SkillType() == Skill::skillType::Passive) {
+        GameManager* manager = GameManager::Instance();
+        if (Character* player = manager ? manager->Player() : nullptr) player->AddSkill(skill, 0.0f);
+    }
+    skillState& state = _skillStates[static_cast<std::size_t>(skillId)];
+    if (state == skillState::Owned) return;
+    engine::Log::Info("Unlocking skill No. " + std::to_string(skillId) + ": " + skill->Name());
+    state = skillState::Unlocked;
+    OnUnlockSkill.Raise();
+}
+
+bool PlayerStats::OwnSkill(int skillId) {
+    if (!SkillInRange(skillId)) return false;
+    if (_skillPoints <= 0) {
+        engine::Log::Info("Not enough skill points");
+        return false;
+    }
+    skillState& state = _skillStates[static_cast<std::size_t>(skillId)];
+    if (state == skillState::Owned) return false;
+    state = skillState::Owned;
+    _skillPoints -= 1;
+    OnOwnSkill.Raise();
+    OnSkillPointsChange.Raise();
+    return true;
+}
+
+bool PlayerStats::SkillIsUnlocked(int skillId) const {
+    return SkillInRange(skillId) && _skillStates[static_cast<std::size_t>(skillId)] != skillState::Locked;
+}
+
+bool PlayerStats::SkillIsOwned(int skillId) const {
+    return SkillInRange(skillId) && _skillStates[static_cast<std::size_t>(skillId)] == skillState::Owned;
+}
+
+PlayerStats::skillState PlayerStats::GetSkillState(int skillId) const {
+    return SkillInRange(skillId) ? _skillStates[static_cast<std::size_t>(skillId)] : skillState::Locked;
+}
+
+int PlayerStats::GetUnlockedSkillsByType(Skill::skillType type) const {
+    int count = 0;
+    for (std::size_t i = 0; i < _skillStates.size(); ++i) {
+        if (_skillStates[i] == skillState::Locked) continue;
+        const Skill* skill = _context.database ? _context.database->GetSkill(static_cast<int>(i)) : nullptr;
+        if (skill && skill->SkillType() == type) ++count;
+    }
+    return count;
+}
+
+void PlayerStats::GetAllUnlockedSkillsByType(Skill::skillType type, std::vector<int>& ids) const {
+    ids.clear();
+    for (std::size_t i = 0; i < _skillStates.size(); ++i) {
+        if (_skillStates[i] == skillState::Locked) continue;
+        const Skill* skill = _context.database ? _context.database->GetSkill(static_cast<int>(i)) : nullptr;
+        if (skill && skill->SkillType() == type) ids.push_back(static_cast<int>(i));
+    }
+}
+
+std::vector<int> PlayerStats::GetAllUnlockedSkillsByType(Skill::skillType type) const {
+    std::vector<int> ids;
+    GetAllUnlockedSkillsByType(type, ids);
+    return ids;
+}
+
+int PlayerStats::UnlockedSkillCount() const {
+    int count = 0;
+    for (skillState state : _skillStates) count += state != skillState::Locked ? 1 : 0;
+    return count;
+}
+
+void PlayerStats::SetSkillStates(std::span<const int> states) {
+    GenerateSkills();
+    for (std::size_t i = 0; i < _skillStates.size() && i < states.size(); ++i)
+        if (states[i] == 1 || states[i] == 2) _skillStates[i] = static_cast<skillState>(states[i]);
 }
 
 void PlayerStats::AddGold(int amount) {
@@ -223,7 +316,13 @@ bool PlayerStats::BuyUpgrade(int id) {
 void PlayerStats::Reset() {
     _skillPoints = 0;
     _deaths = 0;
+    GenerateSkills();
     _experience = 0;
+}
+
+void PlayerStats::UseSetup(const GameSetup& setup) {
+    const PlayerStatsContext fresh = PlayerStatsContext::FromSetup(setup, _context.save);
+    _context = fresh;
 }
 
 void PlayerStats::ResetExperience() {

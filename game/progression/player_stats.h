@@ -1,11 +1,24 @@
 #pragma once
 // PlayerStats: the player's progression record — experience, skill points, gold, deaths in the
-// run, which heroes are unlocked, the level of every permanent upgrade, and the selected hero.
+// run, the state of every skill of the database, which heroes are unlocked, the level of every
+// permanent upgrade, and the selected hero.
 //
 // One record exists per process. The game manager builds it from the save the first time a scene
 // starts (CreateFromSave) and calls Reset() on every later scene start, which clears the run values
-// (experience, skill points, deaths) and keeps the lasting ones (gold, heroes, upgrade levels,
-// selected hero).
+// (experience, skill points, deaths, skill states) and keeps the lasting ones (gold, heroes,
+// upgrade levels, selected hero).
+//
+// Skills. Each skill of the database (by its id, the index in GameDatabase::Skills) is Locked,
+// Unlocked or Owned. Levels gained on the curve grant skill points (skillPointsByLevelUp each).
+//   UnlockSkill(id): needs at least one point and spends none. A passive skill goes onto the
+//     player's character for good (also when it is already unlocked or owned, should the
+//     character have lost it); then, unless the skill is owned, it becomes Unlocked and
+//     OnUnlockSkill is raised (logged "Unlocking skill No. <id>: <name>").
+//   OwnSkill(id): spends one point; Locked or Unlocked becomes Owned; raises OnOwnSkill, then
+//     OnSkillPointsChange. Refused (false) for an owned skill and without points (logged "Not
+//     enough skill points"). Owning a passive skill does not put it on the character.
+// Only Reset, GenerateSkills and SetSkillStates (a restored run) move a skill back. Skill
+// points and states belong to the run: they are not mirrored into the save.
 //
 // The lasting values are mirrored into the save manager's player data and a rate-limited save is
 // requested whenever they change. The record keeps its own copies of the arrays and writes them
@@ -18,9 +31,11 @@
 //
 // Main thread only; every event is raised synchronously inside the operation that raises it.
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "engine/core/event.h"
+#include "game/progression/skill.h"
 
 class GameDatabase;
 class GameSetup;
@@ -43,6 +58,8 @@ struct PlayerStatsContext {
 class PlayerStats {
 public:
     using Context = PlayerStatsContext;
+
+    enum class skillState { Locked = 0, Unlocked = 1, Owned = 2 };
 
     // Selected hero -1, skill points and deaths 0; then Setup(experience, gold).
     PlayerStats(int experience, int gold, Context context = {});
@@ -88,6 +105,27 @@ public:
     // Raises OnSkillPointsChange.
     void SetSkillPoints(int points);
 
+    // ---- skills (ids outside the database are refused: nothing happens, false) ----
+    // Every skill of the database Locked.
+    void GenerateSkills();
+    void UnlockSkill(int skillId);
+    bool OwnSkill(int skillId);
+    // Not Locked (an owned skill is unlocked too).
+    bool SkillIsUnlocked(int skillId) const;
+    bool SkillIsOwned(int skillId) const;
+    skillState GetSkillState(int skillId) const;
+    // Number of skills not Locked whose type is `type`.
+    int GetUnlockedSkillsByType(Skill::skillType type) const;
+    // Their ids, ascending, into `ids` (cleared first).
+    void GetAllUnlockedSkillsByType(Skill::skillType type, std::vector<int>& ids) const;
+    std::vector<int> GetAllUnlockedSkillsByType(Skill::skillType type) const;
+    // Number of skills not Locked.
+    int UnlockedSkillCount() const;
+    const std::vector<skillState>& SkillStates() const { return _skillStates; }
+    // The states of a restored run, fitted to the database: missing entries are Locked, extra ones
+    // dropped, values other than the three states read as Locked. No event is raised.
+    void SetSkillStates(std::span<const int> states);
+
     // Adds (negative: spends) gold, unbounded below; raises OnAddGold(amount), mirrors and saves.
     // An amount of 0 does nothing.
     void AddGold(int amount);
@@ -100,8 +138,12 @@ public:
     // upgrade is at its last step or the gold is short.
     bool BuyUpgrade(int id);
 
-    // Run values back to their start: skill points, deaths and experience 0. No event.
+    // Run values back to their start: skill points, deaths and experience 0, every skill Locked.
+    // No event.
     void Reset();
+    // The curve, points per level and database of `setup` (the save stays): a later scene starts
+    // its run on its own tuning, and the skill states are sized by its database.
+    void UseSetup(const GameSetup& setup);
     // Experience 0, no event.
     void ResetExperience();
 
@@ -127,10 +169,13 @@ public:
     engine::Event<int, int> OnExperience;  // (newExperience, previousExperience)
     engine::Event<int> OnLevelUp;          // (levels gained, above 0)
     engine::Event<> OnSkillPointsChange;
+    engine::Event<> OnUnlockSkill;
+    engine::Event<> OnOwnSkill;
     engine::Event<int> OnAddGold;  // (gold added; negative when spent)
 
 private:
     void RequestSave();
+    bool SkillInRange(int skillId) const;
     // The hero flags, the selection and the upgrade levels from the save, fitted to the database
     // (`fromFile`: entries the file does not hold take the defaults) and mirrored back into it.
     void TakeLastingValues(bool fromFile);
@@ -141,6 +186,7 @@ private:
     int _skillPoints = 0;
     int _gold = 0;
     int _deaths = 0;
+    std::vector<skillState> _skillStates;
     std::vector<bool> _unlockedCharacters;
     std::vector<int> _upgradeLevels;
 };

@@ -1,6 +1,7 @@
 #include "game/progression/skill.h"
 
 #include "engine/core/transform.h"
+#include "engine/ui/ui_sprites.h"
 #include "game/characters/character.h"
 
 void Skill::Activate(Character* caster) {
@@ -15,7 +16,11 @@ void Skill::Deactivate() {
 void Skill::Fields(engine::Binder& b) {
     b("_name", _name);
     b("_icon", _icon);
+    b("_iconColor", _iconColor);
     b("_description", _description);
     b("_activationAudio", _activationAudio);
     b("_deactivationAudio", _deactivationAudio);
+    b.RequireNotEmpty("_name", _name);
+    if (b.Reading() && !engine::IsKnownSprite(_icon))
+        b.Problem("_icon", "\"" + _icon + "\" is no interface sprite (a built-in name or a .png path)");
 }

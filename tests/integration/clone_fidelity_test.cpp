@@ -12,6 +12,7 @@
 #include "engine/assets/json_binder.h"
 #include "engine/assets/template.h"
 #include "game/content_registration.h"
+#include "game/progression/skill.h"
 
 namespace {
 
@@ -60,6 +61,31 @@ TEST(CloneFidelityTest, EveryShippedComponentKeepsItsAuthoredFieldsWhenCopied) {
     }
     EXPECT_GT(templates, 0);
     EXPECT_GT(components, 0);
+}
+
+// Skills are data assets that every holder runs a copy of (Skill::Clone): each shipped skill's copy
+// writes what the skill itself writes.
+TEST(CloneFidelityTest, EveryShippedSkillKeepsItsAuthoredFieldsInItsCopy) {
+    engine::AssetDatabase db(QUILLO_TEST_CONTENT);
+    RegisterAllContent(db);
+    const std::filesystem::path root = std::filesystem::path(QUILLO_TEST_CONTENT);
+    int skills = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root / "skills")) {
+        if (!entry.is_regular_file() || entry.path().extension() != ".json") continue;
+        const std::string path = std::filesystem::relative(entry.path(), root).generic_string();
+        const Skill* skill = db.Load<Skill>(path);
+        ASSERT_NE(skill, nullptr) << path;
+        std::unique_ptr<Skill> copy = skill->Clone();
+        ASSERT_NE(copy, nullptr) << path;
+        engine::JsonWriter original, copied;
+        original.Write(const_cast<Skill&>(*skill));  // writing reads the fields only
+        copied.Write(*copy);
+        if (original.Result() != copied.Result())
+            ADD_FAILURE() << path << ": the copy lost authored data\n  diff (original -> copy): "
+                          << nlohmann::json::diff(original.Result(), copied.Result()).dump();
+        ++skills;
+    }
+    EXPECT_GT(skills, 0);
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "game/characters/character.h"
 #include "game/core/game_manager.h"
 #include "game/progression/player_stats.h"
+#include "game/world/breakable_object.h"
 
 namespace {
 
@@ -125,7 +126,7 @@ TEST(SimReport, TheReportFileHoldsExactlyTheDocumentedCamelCaseFields) {
         "stepMs", "stepMs.p50", "stepMs.p99", "stepMs.max", "frameMs", "frameMs.p50", "frameMs.p99",
         "frameMs.max", "objects", "errors", "warnings", "levelsCompleted", "dungeonLevel", "roomsEntered",
         "roomsCleared", "levelSeconds", "kills", "heroDeaths", "damageDealt", "damageTaken", "experience", "gold",
-        "runReward", "goldHeld"};
+        "breakablesBroken", "runReward", "goldHeld", "skillsUnlocked", "skillsEquipped", "skillUses"};
     const std::set<std::string> horde = {"horde", "horde.outcome", "horde.released", "horde.killed",
                                          "horde.total"};
     struct Case {
@@ -190,6 +191,31 @@ TEST(SimReport, ExperienceAndGoldCountGainsOnlyAcrossARecordReset) {
     observer.AfterFrame(runtime.Engine());
     EXPECT_EQ(observer.Outcome().experience, 45);
     EXPECT_EQ(observer.Outcome().gold, 25);
+}
+
+TEST(SimReport, BreakablesBrokenDuringTheRunAreCounted) {
+    engine::Random::Seed(1);
+    GameManager::ClearPlayerData();
+    AppContext app;
+    app.contentRoot = QUILLO_TEST_CONTENT;
+    GameRuntime runtime(app, /*soundDevice=*/false);
+    std::string error;
+    ASSERT_TRUE(runtime.LoadScene("WorldObjects", error)) << error;
+    runtime.Engine().Frame(1.0f / 60.0f);
+    std::vector<BreakableObject*> props = runtime.Engine().ActiveScene().FindObjectsOfType<BreakableObject>();
+    ASSERT_GE(props.size(), 3u);
+    props[0]->Break();  // before the run: not counted
+    RunObserver observer;
+    observer.Begin(runtime.Engine());
+    props[1]->Break();
+    props[2]->Break();
+    props[2]->Break();  // the same one twice breaks once
+    runtime.Engine().Frame(1.0f / 60.0f);
+    observer.AfterFrame(runtime.Engine());
+    EXPECT_EQ(observer.Outcome().breakablesBroken, 2);
+    nlohmann::json report = nlohmann::json::object();
+    AddOutcomeFields(report, observer.Outcome());
+    EXPECT_EQ(report["breakablesBroken"], 2);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // AutoplayBot: the stick it sets walks the hero where it wants through the real player controller,
-// the target it picks, the room it explores toward, and a whole fight driven by scripted input only.
+// the target it picks, the room it explores toward, the skills it prefers, and a whole fight driven
+// by scripted input only.
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,6 +26,12 @@
 #include "game/characters/player_controller.h"
 #include "game/content_registration.h"
 #include "game/core/game_manager.h"
+#include "game/world/breakable_object.h"
+#include "game/progression/heal_kill_reward_skill.h"
+#include "game/progression/move_skill.h"
+#include "game/progression/orb_skill.h"
+#include "game/progression/resurrection_skill.h"
+#include "game/progression/stats_boost_skill.h"
 #include "tests/support/world_fixture.h"
 
 namespace {
@@ -183,6 +190,26 @@ TEST_F(AutoplayBotTest, ExplorationHeadsForTheNearestUnclearedRoomAndTheBossRoom
         EXPECT_EQ(AutoplayBot::NearestUnclearedRoom(c.rooms, {1, 1}, c.sideRooms), c.expected) << c.what;
 }
 
+TEST(AutoplayBotSkillsTest, AnActiveSkillFirstWhileASlotIsFreeThenWhatTheHerosKindLikes) {
+    const MoveSkill move;
+    const OrbSkill orb;
+    const StatsBoostSkill boost;
+    const ResurrectionSkill raise;
+    const HealKillRewardSkill heal;
+    const Skill* passives[] = {&orb, &boost, &raise, &heal};
+    for (bool ranged : {false, true}) {
+        SCOPED_TRACE(ranged ? "ranged" : "melee");
+        for (const Skill* passive : passives) {
+            EXPECT_GT(AutoplayBot::SkillPreference(move, ranged, true), AutoplayBot::SkillPreference(*passive, ranged, true));
+            EXPECT_GT(AutoplayBot::SkillPreference(*passive, ranged, false), 0);
+        }
+        EXPECT_EQ(AutoplayBot::SkillPreference(move, ranged, false), 0) << "no slot for it";
+    }
+    // A caster wants the orb before a follower; a fighter the other way round.
+    EXPECT_GT(AutoplayBot::SkillPreference(orb, true, false), AutoplayBot::SkillPreference(raise, true, false));
+    EXPECT_GT(AutoplayBot::SkillPreference(raise, false, false), AutoplayBot::SkillPreference(orb, false, false));
+}
+
 TEST_F(AutoplayBotTest, BotKillsADummyThroughTheScriptedInputAlone) {
     Character* hero = AddHero({0, 0, -4});
     Character* dummy = AddDummy({1.5f, 0, -1});
@@ -218,6 +245,44 @@ TEST_F(AutoplayBotTest, BotKillsADummyThroughTheScriptedInputAlone) {
     if (before > 4.0f) {
         EXPECT_LT(flatDistance(), before - 3.0f);
     }
+}
+
+TEST_F(AutoplayBotTest, PropsOnTheWayAreBrokenOnlyWithNoEnemyAround) {
+    Character* hero = AddHero({0, 0, -4});
+    Character* dummy = AddDummy({-6, 0, -4});
+    ASSERT_TRUE(hero && dummy);
+    dummy->Health()->SetHealth(100000.0f, 100000.0f);
+    dummy->FreezePhysics(1000.0f);
+    auto crate = [&](const glm::vec3& at) {
+        engine::GameObject* o =
+            engine::Instantiate(Scene(), *Load("templates/world/crate_crypt.json"), at, glm::quat(1, 0, 0, 0));
+        return o->GetComponent<BreakableObject>();
+    };
+    BreakableObject* near = crate({-4.6f, 0, -1.4f});  // beside where the hero fights
+    BreakableObject* far = crate({3, 0, 1});  // some 10 m away
+    auto* bot = hero->gameObject()->AddComponent<AutoplayBot>();
+    RunFrames(1);
+
+    // An enemy in sight: the fight goes on as ever, the prop waits.
+    for (int frame = 0; frame < 60 * 3; ++frame) {
+        RunFrames(1);
+        ASSERT_NE(bot->CurrentActivity(), AutoplayBot::Activity::Break);
+    }
+    EXPECT_EQ(bot->CurrentActivity(), AutoplayBot::Activity::Fight);
+    EXPECT_FALSE(near->Broken());
+
+    // Nobody left: the prop within reach is broken; the one far away is not gone for.
+    Scene().Destroy(dummy->gameObject());
+    bool breaking = false;
+    for (int frame = 0; frame < 60 * 6 && !near->Broken(); ++frame) {
+        RunFrames(1);
+        breaking = breaking || bot->CurrentActivity() == AutoplayBot::Activity::Break;
+    }
+    EXPECT_TRUE(breaking);
+    EXPECT_TRUE(near->Broken());
+    RunSeconds(4.0f);
+    EXPECT_FALSE(far->Broken());
+    EXPECT_NE(bot->CurrentActivity(), AutoplayBot::Activity::Break);
 }
 
 }  // namespace

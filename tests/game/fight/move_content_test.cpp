@@ -89,6 +89,22 @@ TEST_F(MoveContentTest, EveryShippedMoveLoadsWithItsTimeline) {
         {"talia_blink", {"TaliaBlink", std::nullopt, -1, 0, {}, 1.6f, 6.0f}},
         {"talia_fan", {"TaliaFan", std::nullopt, 3, 5, {}, 3.0f, 6.0f}},
         {"talia_beam", {"TaliaBeam", std::nullopt, -1, 0, {}, 6.0f, 8.0f}},
+        // the moves of the heroes' move skills
+        {"knight_whirl", {"KnightWhirl", hitType::Knockback, 0, 0, {}, 6.0f, 2.0f}},
+        {"knight_thunderclap", {"KnightThunderclap", hitType::Knockup, 1, 0, {}, 8.0f, 3.0f}},
+        {"oswin_thunderclap", {"OswinThunderclap", hitType::Knockup, 1, 0, {}, 8.0f, 3.0f}},
+        {"talia_thunderclap", {"TaliaThunderclap", hitType::Knockback, 3, 0, {}, 8.0f, 3.0f}},
+        {"knight_bastion", {"KnightBastion", std::nullopt, -1, 0, {}, 12.0f, 2.5f}},
+        {"oswin_bastion", {"OswinBastion", std::nullopt, -1, 0, {}, 12.0f, 2.5f}},
+        {"talia_ward", {"TaliaWard", std::nullopt, -1, 0, {}, 10.0f, 2.5f}},
+        {"knight_blade_rush", {"KnightBladeRush", hitType::Knockback, 0, 0, {}, 4.0f, 5.0f}},
+        {"oswin_earthsplitter", {"OswinEarthsplitter", std::nullopt, 1, 3, {}, 8.0f, 7.0f}},
+        {"oswin_skull_splitter", {"OswinSkullSplitter", hitType::Knockup, 0, 0, {}, 5.0f, 1.9f}},
+        {"talia_barrage", {"TaliaBarrage", std::nullopt, 3, 4, {}, 5.0f, 6.0f}},
+        {"talia_frost_lance", {"TaliaFrostLance", std::nullopt, 3, 1, {}, 4.0f, 9.0f}},
+        {"knight_piercing_bolt", {"KnightPiercingBolt", std::nullopt, 3, 1, {}, 4.0f, 8.0f}},
+        {"oswin_cyclone", {"OswinCyclone", hitType::Knockback, 0, 0, {}, 8.0f, 2.4f}},
+        {"talia_starfall", {"TaliaStarfall", std::nullopt, 3, 7, {}, 7.0f, 6.0f}},
     };
     std::size_t files = 0;
     for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(QUILLO_TEST_CONTENT) / "moves"))

@@ -379,9 +379,12 @@ TEST_F(ProjectileTest, FiredFromAPointItStartsAtThePointPlusTheWorldOffset) {
     shooter->transform()->SetRotation(engine::math::Yaw(90.0f));
     const ProjectileFrameData& entry =
         Entry(R"("_speed": 10, "_lifeTime": 1)", HitFrames("Sphere", 0.2f, 1, 0.5f), R"("_offset": [0, 1, 0.5])");
+    Fire(shooter, entry)->Destroy();  // one instance waits in the pool
+    ASSERT_GT(ProjectilePool::ProjectilesPool().AvailableCount(), 0u);
     const std::size_t made = ProjectilePool::ProjectilesPool().Size();
     Projectile* orb = shooter->FireProjectile(entry, DeathTypeReference(0), 0.0f, {5, 0, 5});
-    EXPECT_EQ(ProjectilePool::ProjectilesPool().Size(), made + 1);  // a new instance
+    // The waiting instance: nothing piles up shot after shot.
+    EXPECT_EQ(ProjectilePool::ProjectilesPool().Size(), made);
     EXPECT_LT(glm::length(orb->Position() - glm::vec3(5, 1, 5.5f)), 1e-5f);
     EXPECT_LT(glm::length(orb->Direction() - glm::vec3(1, 0, 0)), 1e-5f);  // the shooter's forward
     EXPECT_EQ(shooter->Projectiles().back(), orb);

@@ -1,4 +1,5 @@
-// The database's index rules, upgrade accumulation, and what loading its content reports.
+// The database's index rules, upgrade accumulation, its skill lists, and what loading its content
+// reports.
 #include "game/progression/game_database.h"
 
 #include <gtest/gtest.h>
@@ -7,7 +8,10 @@
 #include <vector>
 
 #include "engine/assets/asset_database.h"
+#include "game/content_registration.h"
 #include "game/progression/progression_content.h"
+#include "game/progression/move_skill.h"
+#include "game/progression/skill.h"
 
 namespace {
 
@@ -152,6 +156,87 @@ TEST_F(GameDatabaseContentTest, BadContentIsReportedAtItsPointer) {
         _db.Clear();
         _db.ClearProblems();
         EXPECT_EQ(Load(c.json), nullptr) << c.json;
+        bool found = false;
+        for (const auto& line : Problems()) found |= line.rfind(c.problem, 0) == 0;
+        EXPECT_TRUE(found) << c.problem << " not among " << ::testing::PrintToString(Problems());
+    }
+}
+
+
+// The skill lists of a database, with skill and move files of its own.
+class GameDatabaseSkillsTest : public ::testing::Test {
+protected:
+    GameDatabaseSkillsTest() : _db(QUILLO_TEST_CONTENT) {
+        RegisterAllContent(_db);
+        AddFiles();
+    }
+    void AddFiles() {
+        _db.AddMemoryFile("moves/test_m.json", R"({"_id": "M"})");
+        for (const char* name : {"a", "b", "c", "signature"})
+            _db.AddMemoryFile(std::string("skills/test_") + name + ".json",
+                              std::string(R"({"type": "MoveSkill", "_name": ")") + name + R"(", "_move": "moves/test_m.json"})");
+        _db.AddMemoryFile("skills/test_strike.json", R"({"type": "StrikeSkill", "_name": "strike"})");
+        _db.AddMemoryFile("skills/test_knight_only.json", R"({"type": "MoveSkill", "_name": "k",
+            "_heroMoves": [{"_hero": "characters/knight.json", "_move": "moves/test_m.json"}]})");
+    }
+    const GameDatabase* Load(const std::string& skills) {
+        _db.AddMemoryFile("database.json", R"({"_playableCharacters": [
+            {"_name": "Brenna", "_object": "characters/knight.json", "_lockedByDefault": false},
+            {"_name": "Talia", "_object": "characters/talia.json"}], )" + skills + "}");
+        return _db.Load<GameDatabase>("database.json");
+    }
+    const ::Skill* Named(const char* name) { return _db.Load<::Skill>(std::string("skills/test_") + name + ".json"); }
+    std::vector<std::string> Problems() const {
+        std::vector<std::string> lines;
+        for (const auto& p : _db.Problems()) lines.push_back(p.ToString());
+        return lines;
+    }
+
+    engine::AssetDatabase _db;
+};
+
+TEST_F(GameDatabaseSkillsTest, SkillIdsAreIndicesAndIdsOutsideTheListAreRefused) {
+    const GameDatabase* db = Load(R"("_mandatorySkill": "skills/test_signature.json",
+        "_skills": ["skills/test_a.json", "skills/test_b.json", "skills/test_c.json"])");
+    ASSERT_NE(db, nullptr) << ::testing::PrintToString(Problems());
+    ASSERT_EQ(db->SkillCount(), 3);
+    struct Case {
+        int id;
+        const ::Skill* skill;
+    };
+    const Case cases[] = {
+        {0, Named("a")}, {2, Named("c")}, {-2, Named("signature")},
+        {-1, nullptr}, {-3, nullptr}, {3, nullptr}, {99, nullptr},  // never the last skill
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        EXPECT_EQ(db->GetSkill(c.id), c.skill);
+        if (c.skill) EXPECT_EQ(db->GetSkillId(c.skill), c.id);
+    }
+    EXPECT_EQ(static_cast<const ::Skill*>(db->MandatorySkill()), Named("signature"));
+    EXPECT_EQ(db->GetSkillId(Named("strike")), -1) << "not in the database";
+    EXPECT_EQ(db->GetSkillId(nullptr), -1);
+}
+
+TEST_F(GameDatabaseSkillsTest, ASkillListedTwiceOrForMovesOnlyOrAMandatorySkillAHeroCannotPlayIsReported) {
+    struct Case {
+        const char* skills;
+        const char* problem;  // start of the expected problem line
+    };
+    const Case cases[] = {
+        {R"("_skills": ["skills/test_a.json", "skills/test_b.json", "skills/test_a.json"])",
+         "database.json: /_skills: skill 2 (skills/test_a.json) is listed twice"},
+        {R"("_skills": ["skills/test_a.json", "skills/test_strike.json"])",
+         "database.json: /_skills: skill 1 (skills/test_strike.json) cannot be unlocked"},
+        {R"("_mandatorySkill": "skills/test_knight_only.json")",
+         "database.json: /_mandatorySkill: has no move for hero \"Talia\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.skills);
+        _db.Clear();
+        _db.ClearProblems();
+        AddFiles();
+        EXPECT_EQ(Load(c.skills), nullptr);
         bool found = false;
         for (const auto& line : Problems()) found |= line.rfind(c.problem, 0) == 0;
         EXPECT_TRUE(found) << c.problem << " not among " << ::testing::PrintToString(Problems());

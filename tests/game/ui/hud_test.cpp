@@ -76,11 +76,14 @@ protected:
         hero.insert(hero.find(R"({"type": "Character")"), R"({"type": "PlayerController"}, )");
         Content().AddMemoryFile("templates/test/hud_hero.json", hero);
 
-        // A setup with the player's level curve, the HUD's tuning and an interactable layer; the
-        // player record is made anew from it.
+        // A setup with a level curve of its own (levels at 100, 225, 375, ...: the shipped curve's
+        // tuning may change), the HUD's tuning and an interactable layer; the player record is made
+        // anew from it.
+        Content().AddMemoryFile("progress/test_hud_curve.json",
+                                R"({"type": "LevelProgressAdditive", "_baseExperience": 100, "_levelCap": 20, "_scaling": 25})");
         std::string setup = character_test::kSetup;
         setup.insert(setup.find('{') + 1, R"(
-          "_playerLevelProgress": "progress/player.json", "_levelUpFreezeTime": 0.5,
+          "_playerLevelProgress": "progress/test_hud_curve.json", "_levelUpFreezeTime": 0.5,
           "_interactableLayer": {"_layerIndex": 9}, "_interactableInteractiongRange": 1.5,
           "_uiSettings": {"_flashDamageOpacity": 0.5, "_flashDamageFadeSpeed": 1, "_floatingExperienceFadeDelay": 1,
                           "_floatingExperineceFadeSpeed": 1, "_floatingExperienceTextSpeed": 60,
