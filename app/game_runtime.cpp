@@ -8,6 +8,7 @@
 #include "engine/input/input_bindings.h"
 #include "engine/input/input_registration.h"
 #include "game/content_registration.h"
+#include "game/core/game_manager.h"
 
 GameRuntime::GameRuntime(const AppContext& app, bool soundDevice) : _content(engine::AssetDatabase::Main()) {
     engine::Time::Reset();
@@ -31,6 +32,9 @@ GameRuntime::~GameRuntime() {
     _input.reset();
     _audio.reset();
     _content.Clear();
+    // The player record points into the content just cleared (its curve and database): the next
+    // runtime builds it again from the save.
+    GameManager::ClearPlayerData();
 }
 
 bool GameRuntime::HasScene(const std::string& name, std::string& error) {
