@@ -151,7 +151,7 @@ TEST_F(LoadingSceneTest, AFailedSignInShowsOfflineAndGoesOnOnlyWhenOfflinePlayIs
             EXPECT_NEAR(leftAt - failedAt, 1.0f, 3 * kFrame);
             ASSERT_NE(GameManager::PlayerData(), nullptr);
         } else {
-            EXPECT_TRUE(InLoading());
+            ASSERT_TRUE(InLoading());
             EXPECT_EQ(screen->Mode(), LoadingScreen::loadingMode::Fail);
             EXPECT_FALSE(screen->Proceeding());
         }
