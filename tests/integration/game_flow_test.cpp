@@ -264,7 +264,8 @@ TEST_F(GameFlowTest, HeroChosenAtStartUpIsPlayedInTheFirstSceneWithAHero) {
     app.unlockAll = true;
     ASSERT_EQ(app.StartScene(*runtime, "Loading"), 0);
     EXPECT_EQ(GameManager::Instance(), nullptr);
-    for (int i = 0; i < 30 && runtime->Engine().Scenes().ActiveSceneName() != "Dungeon"; ++i) Frames(1);
+    // The loading screen shows its offline state for a second before it goes on.
+    for (int i = 0; i < 150 && runtime->Engine().Scenes().ActiveSceneName() != "Dungeon"; ++i) Frames(1);
     Frames(2);
     ASSERT_EQ(runtime->Engine().Scenes().ActiveSceneName(), "Dungeon");
     ASSERT_NE(Hero(), nullptr);
