@@ -1,6 +1,7 @@
 #include "game/content_registration.h"
 
 #include "game/ai/ai_content.h"
+#include "game/home/home_registration.h"
 
 #include "engine/anim/anim_registration.h"
 #include "engine/assets/asset_database.h"
@@ -60,6 +61,7 @@ void RegisterAllContent(engine::AssetDatabase& db) {
     RegisterAiContent(db);
     RegisterAiComponents();
     RegisterUiGameComponents();
+    RegisterHomeComponents();
     RegisterWorldObjectComponents();
     engine::ComponentRegistry::Register<SaveManager>();
     RegisterFlowContent(db);
