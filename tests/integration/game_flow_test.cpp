@@ -30,6 +30,7 @@
 #include "game/flow/local_achievements_service.h"
 #include "game/flow/progress_manager.h"
 #include "game/flow/summary_tracker.h"
+#include "game/home/main_menu.h"
 #include "game/persistence/save_manager.h"
 #include "game/progression/player_stats.h"
 #include "tests/game/persistence/temp_folder.h"
@@ -264,8 +265,14 @@ TEST_F(GameFlowTest, HeroChosenAtStartUpIsPlayedInTheFirstSceneWithAHero) {
     app.unlockAll = true;
     ASSERT_EQ(app.StartScene(*runtime, "Loading"), 0);
     EXPECT_EQ(GameManager::Instance(), nullptr);
-    // The loading screen shows its offline state for a second before it goes on.
-    for (int i = 0; i < 150 && runtime->Engine().Scenes().ActiveSceneName() != "Dungeon"; ++i) Frames(1);
+    // The loading screen shows its offline state for a second before it goes on to the home
+    // scene, which has no hero; its Play starts the dungeon.
+    for (int i = 0; i < 150 && runtime->Engine().Scenes().ActiveSceneName() != "Home"; ++i) Frames(1);
+    Frames(2);
+    ASSERT_EQ(runtime->Engine().Scenes().ActiveSceneName(), "Home");
+    ASSERT_NE(MainMenu::Instance(), nullptr);
+    MainMenu::Instance()->Play();
+    for (int i = 0; i < 10 && runtime->Engine().Scenes().ActiveSceneName() != "Dungeon"; ++i) Frames(1);
     Frames(2);
     ASSERT_EQ(runtime->Engine().Scenes().ActiveSceneName(), "Dungeon");
     ASSERT_NE(Hero(), nullptr);

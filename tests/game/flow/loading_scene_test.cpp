@@ -146,7 +146,7 @@ TEST_F(LoadingSceneTest, AFailedSignInShowsOfflineAndGoesOnOnlyWhenOfflinePlayIs
         EXPECT_EQ(shown, (std::vector<std::string>{"Connecting", "Offline"}));
         ASSERT_GE(failedAt, 0.0f);
         if (c.proceedOffline) {
-            EXPECT_EQ(Scenes().ActiveSceneName(), "Dungeon");
+            EXPECT_EQ(Scenes().ActiveSceneName(), "Home");
             // The failure stays on screen for the same second as a success before the next scene.
             EXPECT_NEAR(leftAt - failedAt, 1.0f, 3 * kFrame);
             ASSERT_NE(GameManager::PlayerData(), nullptr);
@@ -182,7 +182,7 @@ TEST_F(LoadingSceneTest, SigningInShowsSuccessAndTheNextSceneStartsWithTheCloudC
     EXPECT_EQ(goldWhenShown, 4321);
     ASSERT_GE(successAt, 0.0f);
     EXPECT_NEAR(leftAt - successAt, 1.0f, 3 * kFrame);
-    ASSERT_EQ(Scenes().ActiveSceneName(), "Dungeon");
+    ASSERT_EQ(Scenes().ActiveSceneName(), "Home");
     _runtime->Engine().Frame(kFrame);
     ASSERT_NE(GameManager::PlayerData(), nullptr);
     EXPECT_EQ(GameManager::PlayerData()->Gold(), 4321);
@@ -197,7 +197,7 @@ TEST_F(LoadingSceneTest, SigningInShowsSuccessAndTheNextSceneStartsWithTheCloudC
     successAt = leftAt = -1;
     RunLoading(3.0f);
     EXPECT_EQ(shown, (std::vector<std::string>{"Signed In"}));
-    EXPECT_EQ(Scenes().ActiveSceneName(), "Dungeon");
+    EXPECT_EQ(Scenes().ActiveSceneName(), "Home");
 }
 
 }  // namespace
