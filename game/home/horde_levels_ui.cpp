@@ -152,11 +152,18 @@ void HordeLevelsUI::Awake() {
         _slots.emplace_back(copySlot);
     }
     original->SetActive(false);
+    RefreshSlots();
 }
 
 void HordeLevelsUI::RefreshSlots() {
+    HordeLevelSlot* newest = nullptr;
     for (auto& slot : _slots)
-        if (HordeLevelSlot* s = slot.Get()) s->Refresh();
+        if (HordeLevelSlot* s = slot.Get()) {
+            s->Refresh();
+            if (HordeProgress::IsOpen(s->Id())) newest = s;
+        }
+    // A keyboard or pad user lands on the newest open level.
+    if (UIPanel* panel = _panel.Get(); panel && newest && newest->SlotButton()) panel->SetFirstSelected(newest->SlotButton());
 }
 
 void HordeLevelsUI::SelectHorde(int id) {

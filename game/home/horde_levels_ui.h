@@ -91,7 +91,8 @@ public:
 
     // Chooses level `id` and loads the horde scene (nothing for a level that is not open).
     void SelectHorde(int id);
-    // Every slot's lock from the won record (when the list is opened).
+    // Every slot's lock from the won record (when the list is opened); the newest open level gets
+    // the focus when the list opens.
     void RefreshSlots();
     const std::vector<engine::Handle<HordeLevelSlot>>& Slots() const { return _slots; }
     const std::string& HordeScene() const { return _hordeScene; }
