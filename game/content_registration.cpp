@@ -22,6 +22,7 @@
 #include "game/persistence/save_manager.h"
 #include "game/progression/progression_content.h"
 #include "game/ui/ui_content.h"
+#include "game/world/world_item_content.h"
 
 void RegisterAllContent(engine::AssetDatabase& db) {
     // The engine's own types.
@@ -50,5 +51,6 @@ void RegisterAllContent(engine::AssetDatabase& db) {
     RegisterAiContent(db);
     RegisterAiComponents();
     RegisterUiGameComponents();
+    RegisterWorldItemContent(db);
     engine::ComponentRegistry::Register<SaveManager>();
 }

@@ -407,6 +407,15 @@ bool AssetDatabase::ResolveAll(const JsonReader& reader) {
     return ok;
 }
 
+void AssetDatabase::ForEachLoadedAs(AssetTypeKey type,
+                                    const std::function<void(const std::string&, const void*)>& visit) const {
+    std::vector<const Entry*> ready;
+    for (const auto& [path, entry] : _entries)
+        if (entry->state == Entry::State::Ready && View(*entry, type)) ready.push_back(entry.get());
+    std::sort(ready.begin(), ready.end(), [](const Entry* a, const Entry* b) { return a->path < b->path; });
+    for (const Entry* entry : ready) visit(entry->path, View(*entry, type));
+}
+
 std::vector<ContentProblem> AssetDatabase::CheckAll(const fs::path& dir) {
     if (!dir.empty()) SetRoot(dir);
     ClearEntries();
@@ -438,6 +447,7 @@ std::vector<ContentProblem> AssetDatabase::CheckAll(const fs::path& dir) {
         }
         LoadAs(file, nullptr);
     }
+    for (const ContentRule& rule : _rules) rule(*this);
     std::vector<ContentProblem> found(_problems.begin() + static_cast<std::ptrdiff_t>(start), _problems.end());
     std::stable_sort(found.begin(), found.end(),
                      [](const ContentProblem& a, const ContentProblem& b) { return a.file < b.file; });

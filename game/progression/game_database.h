@@ -2,9 +2,9 @@
 // GameDatabase: the data asset that lists what the player can own (content/database.json).
 //
 // Everything the save keeps refers to its entries by index: the unlocked-heroes array of the player
-// data is indexed like PlayableCharacters(), the upgrade levels like Upgrades(). The order of the
-// lists is therefore part of the save format: new entries go at the end, and entries are never
-// reordered or removed from the middle.
+// data is indexed like PlayableCharacters(), the upgrade levels like Upgrades(), the run's weapon
+// like Weapons(). The order of the lists is therefore part of the save format: new entries go at
+// the end, and entries are never reordered or removed from the middle.
 //
 // Index rules:
 //   GetPlayableCharacter(id)  negative -> null; beyond the last -> the last; otherwise that hero.
@@ -14,14 +14,19 @@
 //                             the bonus at upgrade level `level` (the index of the highest bought
 //                             step, -1 = none): 0 for level <= -1, the sum of the amounts of steps
 //                             0 .. level otherwise; a level past the last step counts as the last.
+//   GetWeaponId(weapon)       its index in Weapons(), -1 when absent (also for no weapon).
+//   GetRandomItemByLevel(l)   one of the weapons whose equipment level is l, uniformly at random
+//                             (one integer draw, in database order); null when there is none —
+//                             content that draws a level must list a weapon of it (the content
+//                             check says so, see progression_content.h).
 // Saved indices and levels come from outside (a file, a cloud copy), so none of these reads past an
 // array, whatever it is given.
 //
 // Still to come in this asset: the mandatory skill and the skills (`_mandatorySkill`, `_skills`,
-// GetSkill, GetSkillId) and the weapons (`_weapons`, GetWeaponId, GetRandomItemByLevel). They go
-// after `_playableCharacters` and `_upgrades` in Fields, each a list indexed by the save like those.
+// GetSkill, GetSkillId). They go after `_playableCharacters` and `_upgrades` in Fields, each a list
+// indexed by the save like those.
 //
-// Loading reports a database with no hero unlocked by default (a new player could not play), a
+// Loading reports an empty weapon entry, the same weapon listed twice, a database with no hero unlocked by default (a new player could not play), a
 // negative price or cost, and an empty hero or upgrade name.
 #include <span>
 #include <string>
@@ -36,6 +41,8 @@ class Binder;
 class Template;
 }
 class CharacterData;
+class EquipmentLevelReference;
+class WeaponItem;
 
 class GameDatabase {
 public:
@@ -123,9 +130,18 @@ public:
 
     const std::vector<SelectableCharacter>& PlayableCharacters() const { return _playableCharacters; }
     const std::vector<Upgrade>& Upgrades() const { return _upgrades; }
+    const std::vector<engine::AssetRef<WeaponItem>>& Weapons() const { return _weapons; }
 
     const SelectableCharacter* GetPlayableCharacter(int id) const;
     const Upgrade* GetUpgrade(int id) const;
+    int GetWeaponId(const WeaponItem* weapon) const;
+    const WeaponItem* GetRandomItemByLevel(const EquipmentLevelReference& level) const;
+    const WeaponItem* GetRandomItemByLevel(int level) const;
+    // How many weapons have equipment level `level`.
+    int WeaponCountByLevel(int level) const;
+
+    // Tools and tests: appends a weapon (its path may be empty).
+    void AddWeapon(const WeaponItem* weapon, std::string path = {});
 
     void Fields(engine::Binder& b);
     void Validate(engine::Binder& b) const;
@@ -133,6 +149,7 @@ public:
 private:
     std::vector<SelectableCharacter> _playableCharacters;
     std::vector<Upgrade> _upgrades;
+    std::vector<engine::AssetRef<WeaponItem>> _weapons;
 };
 
 inline std::span<const char* const> EnumNames(GameDatabase::Upgrade::type*) {

@@ -3,6 +3,11 @@
 //   database.json  GameDatabase
 //   progress/      level curves, by "type": "LevelProgress", "LevelProgressAdditive",
 //                  "LevelProgressExponential" (a reference to LevelProgress takes any of them)
+//   items/         items, by "type": "InventoryItem" (keys and other collectables),
+//                  "ConsumableItem", "WeaponItem", "ArmorItem" (a reference to InventoryItem takes
+//                  any of them, one to EquipmentItem the last two)
+// and a rule across files for the content check: every equipment item's level is one of the
+// levels of the setup's equipment level settings.
 namespace engine {
 class AssetDatabase;
 }
