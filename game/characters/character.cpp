@@ -328,7 +328,12 @@ void Character::SetEquipmentSet(const EquipmentSet& set) {
     inventory.AddItem(_defaultEquipment.Leg().Get());
 }
 
-void Character::ClearInventory() { _inventory->Clear(); }
+void Character::ClearInventory() {
+    _inventory->Clear();
+    // The weapon that was worn is not shown any more (its stance goes with it).
+    if (_appearance.HeldItem())
+        SetEquipmentVisual(nullptr, equipmentVisualType::Weapon, glm::vec3(0.0f), glm::vec3(0.0f), 1.0f, 0);
+}
 
 void Character::ActivateShield(bool active) {
     if (engine::GameObject* shield = _shieldObject.Get()) shield->SetActive(active);

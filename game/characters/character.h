@@ -197,7 +197,8 @@ public:
     // Puts the default equipment into the inventory — weapon, then shoulder, gauntlet and leg —
     // through the inventory's add operations (the argument is not read: it is always the default).
     void SetEquipmentSet(const EquipmentSet& set);
-    // Empties the inventory's slots (nothing is dropped).
+    // Empties the inventory's slots (nothing is dropped); the held weapon model goes, and the
+    // stance is the data's own again.
     void ClearInventory();
     const EquipmentSet& DefaultEquipment() const { return _defaultEquipment; }
     // Replaces the equipment put on at every respawn (a hero chosen for the scene's player brings

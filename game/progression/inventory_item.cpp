@@ -38,6 +38,7 @@ void InventoryItem::Fields(engine::Binder& b) {
         b("_pickableMaterial", _pickableMaterial);
     }
     b("_pickableScale", _pickableScale);
+    b("_pickupAudio", _pickupAudio);
     b.RequireNotEmpty("_name", _name);
     b.RequireRange("_pickableScale", _pickableScale, 0.01f, 100.0f);
 }

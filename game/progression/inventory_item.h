@@ -15,9 +15,11 @@
 //      "_pickupMessage": "An iron key", "_showParticleEffects": false, "_floatEffect": true,
 //      "_pickableObject": "templates/items/key_pickable.json",
 //      "_pickableMesh": {"mesh": "Box", "size": [0.3, 0.1, 0.1]},
-//      "_pickableMaterial": {"color": [0.8, 0.7, 0.2]}, "_pickableScale": 1}
+//      "_pickableMaterial": {"color": [0.8, 0.7, 0.2]}, "_pickableScale": 1,
+//      "_pickupAudio": {"_clip": "sounds/key.json"}}
 // `_pickableMesh` (shape "None", the default: the template's own mesh) and `_pickableMaterial`
-// (absent: the template's own) replace the look of the pickable's first mesh renderer.
+// (absent: the template's own) replace the look of the pickable's first mesh renderer;
+// `_pickupAudio` plays where the pickable is taken.
 #include <string>
 #include <string_view>
 
@@ -26,6 +28,7 @@
 #include "engine/core/asset_ref.h"
 #include "engine/render/material.h"
 #include "engine/render/procedural_mesh.h"
+#include "game/core/audio_data.h"
 
 namespace engine {
 class Binder;
@@ -64,6 +67,7 @@ public:
     // The material given to the pickable, or null for the template's own.
     const engine::Material* PickableMaterial() const { return _hasPickableMaterial ? &_pickableMaterial : nullptr; }
     float PickableScale() const { return _pickableScale; }
+    const AudioData& PickupAudio() const { return _pickupAudio; }
 
     virtual type Type() const { return type::Item; }
     virtual std::string_view ItemTypeName() const { return "Item"; }
@@ -94,6 +98,7 @@ private:
     engine::Material _pickableMaterial;
     bool _hasPickableMaterial = false;
     float _pickableScale = 1.0f;
+    AudioData _pickupAudio;
 };
 
 inline std::span<const char* const> EnumNames(InventoryItem::type*) {

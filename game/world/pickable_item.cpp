@@ -139,6 +139,9 @@ void PickableItem::RemoveUpdateable() {
 }
 
 void PickableItem::AddInteractable() {
+    // Taken by touch alone: never offered to the interact action, which would otherwise take the
+    // attack button whenever coins lie near.
+    if (_autoPickup) return;
     if (GameManager* manager = GameManager::Instance()) manager->AddInteractable(this);
 }
 
@@ -317,6 +320,7 @@ void PickableItem::OnTriggerEnter(engine::Component* other) {
 void PickableItem::GiveItem(Character& picker) {
     const InventoryItem* item = Item();
     if (!item) return;
+    if (item->PickupAudio().Clip().Get()) item->PickupAudio().Play(transform()->Position());
     picker.Inventory().AddItem(item);
     const InventoryItem::type kind = item->Type();
     const GameManager* manager = GameManager::Instance();

@@ -6,14 +6,16 @@
 // Composition (a pickable template): the root carries the PickableItem, a SphereCollider on the
 // setup's interactable layer (the body: the interact sensor finds it, its radius keeps the
 // pickable above the ground) and, for automatic pickup, a second SphereCollider that is a trigger
-// (queries never find triggers, so the body is needed for the sensor). Its look is the first
+// (queries never find triggers, so a pickable taken by interaction needs the body). Its look is the first
 // MeshFilter/MeshRenderer in its hierarchy (an item may replace their mesh and material).
 //
 // Life:
 //  - set-up (once, at creation or at the first SetItem): finds the body, filter and renderer and
 //    registers with the game manager's pickables;
-//  - enabled: joins the managed update and the interactables, rests where it is, and despawns
-//    itself when the level generator builds a new level (left-overs of the last level go);
+//  - enabled: joins the managed update and — unless it is taken by touch (`_autoPickup`), which
+//    would make the interact action take the attack button whenever coins lie near — the
+//    interactables; it rests where it is, and despawns itself when the level generator builds a
+//    new level (left-overs of the last level go);
 //    disabled or destroyed: leaves both and stops listening;
 //  - SetItem(item, forces, ...): with a non-zero force it is thrown (in flight), otherwise it is
 //    shown at once (the glow of its equipment level under an equipment item, found by a ray down to
