@@ -8,7 +8,7 @@
 #include "engine/core/random.h"
 #include "engine/platform/paths.h"
 #include "engine/core/game_object.h"
-#include "engine/core/loop.h"
+#include "engine/core/engine.h"
 #include "game/ai/autoplay_bot.h"
 #include "game/ai/horde_spawner.h"
 #include "game/characters/character.h"

@@ -6,7 +6,7 @@
 
 #include "engine/assets/asset_database.h"
 #include "engine/audio/audio_system.h"
-#include "engine/core/loop.h"
+#include "engine/core/engine.h"
 #include "engine/input/input.h"
 
 struct AppContext;

@@ -14,7 +14,7 @@
 #include "app/commands.h"
 #include "app/game_runtime.h"
 #include "game/ai/horde_spawner.h"
-#include "engine/core/loop.h"
+#include "engine/core/engine.h"
 #include "engine/input/input.h"
 #include "engine/render/render_shot.h"
 

@@ -15,7 +15,7 @@
 #include "app/game_runtime.h"
 #include "app/run_observer.h"
 #include "engine/core/log.h"
-#include "engine/core/loop.h"
+#include "engine/core/engine.h"
 #include "engine/core/time.h"
 
 namespace {
@@ -99,23 +99,21 @@ int RunSim(int argc, char** argv) {
     const RunOutcome& outcome = observer.Outcome();
 
     const double simulated = engine::Time::TimeSinceStart();
+    // Every key is camelCase; README.md lists them (the sim command's report table).
     nlohmann::json report = {
         {"scene", engine.Scenes().ActiveSceneName()},
         {"seed", seed},
         {"seconds", seconds},
+        {"simulatedSeconds", simulated},
         {"endReason", endReason},
         {"autoplay", app.autoplay},
         {"frames", ran},
         {"steps", steps},
         {"stepMs", Summary(stepUs, 0.001)},
+        {"frameMs", Summary(frameUs, 0.001)},
+        {"objects", engine.ActiveScene().ObjectCount()},
         {"errors", engine::Log::ErrorCount()},
         {"warnings", engine::Log::WarningCount()},
-        {"simulated_seconds", simulated},
-        {"step_time_us", Summary(stepUs)},
-        {"frame_time_us", Summary(frameUs)},
-        {"objects", engine.ActiveScene().ObjectCount()},
-        {"warnings_logged", engine::Log::WarningCount()},
-        {"errors_logged", engine::Log::ErrorCount()},
     };
     AddOutcomeFields(report, outcome);
     std::printf("sim: %s, %d frames (%.1f s, %s), %lld steps, step p50 %.1f us, p99 %.1f us, %d kills, "

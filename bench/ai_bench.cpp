@@ -6,8 +6,6 @@
 //   allocs   heap allocations per step once warm (operator new, Bullet's and Detour's allocators)
 //   chasing  share of the AI chasing after the last step (a sanity check: the rest attack)
 #include <cmath>
-#include <filesystem>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,24 +14,14 @@
 #include <benchmark/benchmark.h>
 #include <glm/vec3.hpp>
 
-#include "engine/assets/asset_database.h"
-#include "engine/assets/instantiate.h"
-#include "engine/assets/template.h"
 #include "engine/core/game_object.h"
-#include "engine/core/loop.h"
-#include "engine/core/random.h"
-#include "engine/core/scene.h"
-#include "engine/core/time.h"
-#include "engine/core/transform.h"
-#include "engine/nav/nav_mesh.h"
 #include "engine/nav/nav_mesh_surface.h"
 #include "engine/physics/box_collider.h"
 #include "game/ai/ai_controller.h"
 #include "game/characters/character.h"
-#include "game/content_registration.h"
-#include "game/core/game_manager.h"
 #include "game/fight/hit_data.h"
 #include "tests/support/allocation_counter.h"
+#include "tests/support/world/headless_world.h"
 
 namespace {
 
@@ -71,72 +59,57 @@ std::string CharacterJson(const char* data, bool ai) {
            R"(", "_collisionSettings": {"_top": 1.5, "_bottom": 0.4, "_radius": 0.4, "_stepHeight": 0.3}})" +
            (ai ? R"(, {"type": "AiController", "_defaultAiData": "ai/bench.json"})" : "") + "]}";
 }
-const char* kManager =
-    R"({"name": "GameManager", "components": [{"type": "GameManager", "_setup": "setup.json"}]})";
-
 void* CountedDetourAlloc(size_t size, dtAllocHint) {
     return AllocationCounter::Malloc(size);
 }
 
+bool CountLibraryAllocations() {
+    btAlignedAllocSetCustom(AllocationCounter::Malloc, AllocationCounter::Free);
+    dtAllocSetCustom(&CountedDetourAlloc, &AllocationCounter::Free);
+    return true;
+}
+
 class AiScene {
 public:
-    explicit AiScene(int count) : _content(std::filesystem::temp_directory_path()) {
-        btAlignedAllocSetCustom(AllocationCounter::Malloc, AllocationCounter::Free);
-        dtAllocSetCustom(&CountedDetourAlloc, &AllocationCounter::Free);
-        engine::Time::Reset();
-        engine::Random::Seed(7);
-        engine::NavMesh::RemoveAllNavMeshData();
-        _engine = std::make_unique<engine::Engine>();
-        RegisterAllContent(_content);
-        _content.AddMemoryFile("setup.json", kSetup);
-        _content.AddMemoryFile("clips/bench_swing.json", kClip);
-        _content.AddMemoryFile("moves/bench_swing.json", kMove);
-        _content.AddMemoryFile("characters/bench_enemy.json", kEnemyData);
-        _content.AddMemoryFile("characters/bench_target.json", kTargetData);
-        _content.AddMemoryFile("ai/bench.json", kAiData);
-        _content.AddMemoryFile("templates/bench/enemy.json",
-                               CharacterJson("characters/bench_enemy.json", true));
-        _content.AddMemoryFile("templates/bench/target.json",
-                               CharacterJson("characters/bench_target.json", false));
-        _content.AddMemoryFile("templates/bench/manager.json", kManager);
+    explicit AiScene(int count) {
+        _world.AddFile("setup.json", kSetup);
+        _world.AddFile("clips/bench_swing.json", kClip);
+        _world.AddFile("moves/bench_swing.json", kMove);
+        _world.AddFile("characters/bench_enemy.json", kEnemyData);
+        _world.AddFile("characters/bench_target.json", kTargetData);
+        _world.AddFile("ai/bench.json", kAiData);
+        _world.AddFile("templates/bench/enemy.json", CharacterJson("characters/bench_enemy.json", true));
+        _world.AddFile("templates/bench/target.json", CharacterJson("characters/bench_target.json", false));
 
-        engine::Scene& scene = _engine->ActiveScene();
-        engine::Instantiate(scene, *_content.Load<engine::Template>("templates/bench/manager.json"));
+        _world.StartGameManager();
         engine::GameObject* floor =
-            Box(scene, nullptr, {0, -0.5f, 0}, {2 * kHalfFloor, 1, 2 * kHalfFloor}, 3);
+            _world.AddBox("Box", {0, -0.5f, 0}, {2 * kHalfFloor, 1, 2 * kHalfFloor}, 3)->gameObject();
         for (int x = -1; x <= 1; ++x)
             for (int z = -1; z <= 1; ++z)
-                if (x != 0 || z != 0) Box(scene, floor, {x * 15.0f, 1, z * 15.0f}, {3, 2, 3}, 4);
+                if (x != 0 || z != 0) _world.AddBox("Box", {x * 15.0f, 1, z * 15.0f}, {3, 2, 3}, 4, floor);
         auto* surface = floor->AddComponent<engine::NavMeshSurface>();
         surface->SetLayerMask(1u << 3 | 1u << 4);
         surface->BuildNavMesh();
 
-        const engine::Template* target = _content.Load<engine::Template>("templates/bench/target.json");
         for (int i = 0; i < kTargets; ++i) {
             const float a = static_cast<float>(i) * 1.5707963f;
-            engine::GameObject* o = engine::Instantiate(
-                scene, *target, {std::cos(a) * 8.0f, 0, std::sin(a) * 8.0f}, glm::quat(1, 0, 0, 0));
+            engine::GameObject* o =
+                _world.Place("templates/bench/target.json", {std::cos(a) * 8.0f, 0, std::sin(a) * 8.0f});
             _targets.push_back(o->GetComponent<Character>());
             _headings.push_back(a);
         }
-        const engine::Template* enemy = _content.Load<engine::Template>("templates/bench/enemy.json");
         const int side = static_cast<int>(std::ceil(std::sqrt(static_cast<float>(count))));
         const float spacing = (2 * kHalfFloor - 4) / static_cast<float>(side);
         for (int i = 0; i < count; ++i) {
             const glm::vec3 at(-kHalfFloor + 2 + spacing * (0.5f + static_cast<float>(i % side)), 0.0f,
                                -kHalfFloor + 2 + spacing * (0.5f + static_cast<float>(i / side)));
-            engine::GameObject* o = engine::Instantiate(scene, *enemy, at, glm::quat(1, 0, 0, 0));
+            engine::GameObject* o = _world.Place("templates/bench/enemy.json", at);
             _ais.push_back(o->GetComponent<AiController>());
         }
-        _engine->Frame(kStep);  // everything starts
+        Frame();  // everything starts
         // Each AI is set on one target, as if that target had hit it.
         for (std::size_t i = 0; i < _ais.size(); ++i)
             _ais[i]->ReactDamage(_targets[i % _targets.size()], Tolvern::FightSystem::HitData());
-    }
-
-    ~AiScene() {
-        _engine.reset();
-        engine::NavMesh::RemoveAllNavMeshData();
     }
 
     // The targets' controllers: each walks on its turning heading.
@@ -147,7 +120,7 @@ public:
         }
     }
 
-    void Frame() { _engine->Frame(kStep); }
+    void Frame() { _world.Engine().Frame(kStep); }
 
     double Chasing() const {
         int chasing = 0;
@@ -156,17 +129,8 @@ public:
     }
 
 private:
-    static engine::GameObject* Box(engine::Scene& scene, engine::GameObject* parent, const glm::vec3& centre,
-                                   const glm::vec3& size, int layer) {
-        engine::GameObject* o = scene.CreateObject("Box", parent ? parent->transform() : nullptr);
-        o->SetLayer(layer);
-        o->transform()->SetPosition(centre);
-        o->AddComponent<engine::BoxCollider>()->SetSize(size);
-        return o;
-    }
-
-    engine::AssetDatabase _content;
-    std::unique_ptr<engine::Engine> _engine;
+    bool _counting = CountLibraryAllocations();  // before the world: its libraries allocate counted
+    HeadlessWorld _world{{.seed = 7, .shippedFiles = false, .navigation = true}};
     std::vector<Character*> _targets;
     std::vector<float> _headings;
     std::vector<AiController*> _ais;

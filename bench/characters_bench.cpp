@@ -5,28 +5,16 @@
 //   allocs   heap allocations per step once warm (operator new and Bullet's allocator)
 //   grounded share of the characters standing on the floor after the last step (a sanity check)
 #include <cmath>
-#include <filesystem>
-#include <memory>
 #include <vector>
 
 #include <benchmark/benchmark.h>
 #include <glm/vec3.hpp>
 
-#include "engine/assets/asset_database.h"
-#include "engine/assets/instantiate.h"
-#include "engine/assets/template.h"
 #include "engine/core/game_object.h"
-#include "engine/core/loop.h"
 #include "engine/core/random.h"
-#include "engine/core/scene.h"
-#include "engine/core/time.h"
-#include "engine/core/transform.h"
-#include "engine/physics/box_collider.h"
 #include "game/characters/character.h"
-#include "game/characters/character_components.h"
-#include "game/content_registration.h"
-#include "game/core/game_manager.h"
 #include "tests/support/allocation_counter.h"
+#include "tests/support/world/headless_world.h"
 
 namespace {
 
@@ -49,40 +37,30 @@ const char* kWalker = R"({"name": "Walker", "components": [
   {"type": "CapsuleCollider", "radius": 0.4, "height": 1.9, "center": [0, 0.95, 0]},
   {"type": "Character", "_data": "characters/bench.json",
    "_collisionSettings": {"_top": 1.5, "_bottom": 0.4, "_radius": 0.4, "_stepHeight": 0.3}}]})";
-const char* kManager = R"({"name": "GameManager", "components": [{"type": "GameManager", "_setup": "setup.json"}]})";
-
 class CharacterRoom {
 public:
-    explicit CharacterRoom(int count) : _content(std::filesystem::temp_directory_path()) {
-        engine::Time::Reset();
-        engine::Random::Seed(7);
-        _engine = std::make_unique<engine::Engine>();
-        RegisterAllContent(_content);
-        RegisterCharacterComponents();
-        _content.AddMemoryFile("setup.json", kSetup);
-        _content.AddMemoryFile("characters/bench.json", kData);
-        _content.AddMemoryFile("templates/bench/walker.json", kWalker);
-        _content.AddMemoryFile("templates/bench/manager.json", kManager);
+    explicit CharacterRoom(int count) {
+        _world.AddFile("setup.json", kSetup);
+        _world.AddFile("characters/bench.json", kData);
+        _world.AddFile("templates/bench/walker.json", kWalker);
 
-        engine::Scene& scene = _engine->ActiveScene();
-        engine::Instantiate(scene, *_content.Load<engine::Template>("templates/bench/manager.json"));
-        Box(scene, {0, -0.5f, 0}, {2 * kHalfRoom + 2, 1, 2 * kHalfRoom + 2}, 3);
-        Box(scene, {kHalfRoom + 0.5f, 1, 0}, {1, 2, 2 * kHalfRoom}, 4);
-        Box(scene, {-kHalfRoom - 0.5f, 1, 0}, {1, 2, 2 * kHalfRoom}, 4);
-        Box(scene, {0, 1, kHalfRoom + 0.5f}, {2 * kHalfRoom, 2, 1}, 4);
-        Box(scene, {0, 1, -kHalfRoom - 0.5f}, {2 * kHalfRoom, 2, 1}, 4);
+        _world.StartGameManager();
+        _world.AddBox("Box", {0, -0.5f, 0}, {2 * kHalfRoom + 2, 1, 2 * kHalfRoom + 2}, 3);
+        _world.AddBox("Box", {kHalfRoom + 0.5f, 1, 0}, {1, 2, 2 * kHalfRoom}, 4);
+        _world.AddBox("Box", {-kHalfRoom - 0.5f, 1, 0}, {1, 2, 2 * kHalfRoom}, 4);
+        _world.AddBox("Box", {0, 1, kHalfRoom + 0.5f}, {2 * kHalfRoom, 2, 1}, 4);
+        _world.AddBox("Box", {0, 1, -kHalfRoom - 0.5f}, {2 * kHalfRoom, 2, 1}, 4);
 
-        const engine::Template* walker = _content.Load<engine::Template>("templates/bench/walker.json");
         const int side = static_cast<int>(std::ceil(std::sqrt(static_cast<float>(count))));
         const float spacing = (2 * kHalfRoom - 2) / static_cast<float>(side);
         for (int i = 0; i < count; ++i) {
             const glm::vec3 at(-kHalfRoom + 1 + spacing * (0.5f + static_cast<float>(i % side)), 0.0f,
                                -kHalfRoom + 1 + spacing * (0.5f + static_cast<float>(i / side)));
-            engine::GameObject* o = engine::Instantiate(scene, *walker, at, glm::quat(1, 0, 0, 0));
+            engine::GameObject* o = _world.Place("templates/bench/walker.json", at);
             _characters.push_back(o->GetComponent<Character>());
             _headings.push_back(engine::Random::Range(0.0f, 6.2831853f));
         }
-        _engine->Frame(kStep);  // everything starts
+        Frame();  // everything starts
     }
 
     // The controllers' part of a frame: every character walks on its turning heading.
@@ -93,7 +71,7 @@ public:
         }
     }
 
-    void Frame() { _engine->Frame(kStep); }
+    void Frame() { _world.Engine().Frame(kStep); }
 
     double Grounded() const {
         int grounded = 0;
@@ -102,15 +80,7 @@ public:
     }
 
 private:
-    static void Box(engine::Scene& scene, const glm::vec3& centre, const glm::vec3& size, int layer) {
-        engine::GameObject* o = scene.CreateObject("Box");
-        o->SetLayer(layer);
-        o->transform()->SetPosition(centre);
-        o->AddComponent<engine::BoxCollider>()->SetSize(size);
-    }
-
-    engine::AssetDatabase _content;
-    std::unique_ptr<engine::Engine> _engine;
+    HeadlessWorld _world{{.seed = 7, .shippedFiles = false}};
     std::vector<Character*> _characters;
     std::vector<float> _headings;
 };

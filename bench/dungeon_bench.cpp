@@ -6,22 +6,20 @@
 
 #include <benchmark/benchmark.h>
 
-#include "engine/assets/asset_database.h"
-#include "engine/assets/content_paths.h"
 #include "engine/core/log.h"
 #include "engine/core/random.h"
 #include "game/dungeon/dungeon_content.h"
 #include "game/dungeon/level_tree_generator.h"
 #include "tests/support/allocation_counter.h"
+#include "tests/support/world/headless_world.h"
 
 namespace {
 
 using namespace LevelGeneration;
 
 void LevelTree(benchmark::State& state) {
-    engine::AssetDatabase db(engine::ContentPaths::FindRoot().path);
-    RegisterDungeonContent(db);
-    const LevelGeneratorSettings* settings = db.Load<LevelGeneratorSettings>(kLevelGeneratorSettingsPath);
+    HeadlessWorld world;
+    const LevelGeneratorSettings* settings = world.Content().Load<LevelGeneratorSettings>(kLevelGeneratorSettingsPath);
     if (!settings) {
         state.SkipWithError("the dungeon generator settings do not load");
         return;

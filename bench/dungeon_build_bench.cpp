@@ -10,19 +10,15 @@
 
 #include <benchmark/benchmark.h>
 
-#include "engine/assets/asset_database.h"
-#include "engine/assets/content_paths.h"
 #include "engine/assets/instantiate.h"
 #include "engine/assets/template.h"
 #include "engine/core/log.h"
-#include "engine/core/loop.h"
 #include "engine/core/random.h"
 #include "engine/core/scene.h"
 #include "engine/nav/nav_mesh.h"
 #include "engine/nav/nav_mesh_world.h"
-#include "game/content_registration.h"
-#include "game/dungeon/dungeon_components.h"
 #include "game/dungeon/level_prefab_sticher.h"
+#include "tests/support/world/headless_world.h"
 
 namespace {
 
@@ -30,19 +26,16 @@ using namespace LevelGeneration;
 
 void Build(benchmark::State& state, bool enemies) {
     engine::Log::SetMinimumLevel(engine::LogLevel::Warning);  // a few info lines per level otherwise
-    engine::NavMesh::RemoveAllNavMeshData();
-    engine::AssetDatabase db(engine::ContentPaths::FindRoot().path);
-    RegisterAllContent(db);
-    RegisterDungeonComponents();
-    const engine::Template* tmpl = db.Load<engine::Template>("templates/dungeon/generator.json");
-    if (!tmpl) {
-        state.SkipWithError("the dungeon generator template does not load");
-        return;
-    }
     {
-        engine::Engine engine;
-        engine::Scene& scene = engine.ActiveScene();
-        scene.CreateObject("Player");
+        HeadlessWorld world({.navigation = true});
+        const engine::Template* tmpl = world.LoadTemplate("templates/dungeon/generator.json");
+        if (!tmpl) {
+            state.SkipWithError("the dungeon generator template does not load");
+            engine::Log::SetMinimumLevel(engine::LogLevel::Info);
+            return;
+        }
+        engine::Scene& scene = world.Scene();
+        world.Create("Player");
         LevelPrefabSticher* generator = engine::Instantiate(scene, *tmpl)->GetComponent<LevelPrefabSticher>();
         generator->regenerateOnStart = false;
         if (!enemies)
@@ -73,7 +66,6 @@ void Build(benchmark::State& state, bool enemies) {
         state.counters["tiles"] = static_cast<double>(tiles) / levels;
         state.counters["enemies"] = static_cast<double>(made) / levels;
     }
-    engine::NavMesh::RemoveAllNavMeshData();
     engine::Log::SetMinimumLevel(engine::LogLevel::Info);
 }
 

@@ -13,8 +13,6 @@
 //   allocs   heap allocations per step once warm (operator new and Bullet's allocator)
 //   hits     hits delivered per step (a sanity check)
 #include <cmath>
-#include <filesystem>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,24 +20,13 @@
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 
-#include "engine/assets/asset_database.h"
-#include "engine/assets/instantiate.h"
-#include "engine/assets/template.h"
 #include "engine/core/game_object.h"
-#include "engine/core/loop.h"
-#include "engine/core/random.h"
-#include "engine/core/scene.h"
-#include "engine/core/time.h"
-#include "engine/core/transform.h"
-#include "engine/physics/box_collider.h"
 #include "game/characters/character.h"
-#include "game/characters/character_components.h"
-#include "game/content_registration.h"
-#include "game/core/game_manager.h"
 #include "game/fight/death_type_reference.h"
 #include "game/fight/move.h"
 #include "game/fight/move_frame_data.h"
 #include "tests/support/allocation_counter.h"
+#include "tests/support/world/headless_world.h"
 
 namespace {
 
@@ -80,7 +67,6 @@ const char* kAttacker = R"({"_stats": {"_health": 1000000, "_damage": 1, "_forwa
   "_defaultTeam": {"_index": 0}, "_attack1": "moves/bench_swing.json"})";
 const char* kTarget = R"({"_stats": {"_health": 1000000, "_damage": 1, "_forwardSpeed": 3, "_rotationSpeed": 10},
   "_defaultTeam": {"_index": 1}})";
-const char* kManager = R"({"name": "GameManager", "components": [{"type": "GameManager", "_setup": "setup.json"}]})";
 
 std::string CharacterJson(const char* data) {
     return std::string(R"({"name": "Unit", "components": [
@@ -92,53 +78,39 @@ std::string CharacterJson(const char* data) {
 
 class FightScene {
 public:
-    FightScene() : _content(std::filesystem::temp_directory_path()) {
-        engine::Time::Reset();
-        engine::Random::Seed(7);
-        _engine = std::make_unique<engine::Engine>();
-        RegisterAllContent(_content);
-        RegisterCharacterComponents();
-        _content.AddMemoryFile("setup.json", kSetup);
-        _content.AddMemoryFile("clips/bench_swing.json", kClip);
-        _content.AddMemoryFile("moves/bench_swing.json", kSwing);
-        _content.AddMemoryFile("moves/bench_volley.json", kVolley);
-        _content.AddMemoryFile("templates/bench/bolt.json", kBolt);
-        _content.AddMemoryFile("templates/bench/marker.json", kMarker);
-        _content.AddMemoryFile("characters/bench_attacker.json", kAttacker);
-        _content.AddMemoryFile("characters/bench_target.json", kTarget);
-        _content.AddMemoryFile("templates/bench/attacker.json", CharacterJson("characters/bench_attacker.json"));
-        _content.AddMemoryFile("templates/bench/target.json", CharacterJson("characters/bench_target.json"));
-        _content.AddMemoryFile("templates/bench/manager.json", kManager);
-        engine::Instantiate(Scene(), *_content.Load<engine::Template>("templates/bench/manager.json"));
+    FightScene() {
+        _world.AddFile("setup.json", kSetup);
+        _world.AddFile("clips/bench_swing.json", kClip);
+        _world.AddFile("moves/bench_swing.json", kSwing);
+        _world.AddFile("moves/bench_volley.json", kVolley);
+        _world.AddFile("templates/bench/bolt.json", kBolt);
+        _world.AddFile("templates/bench/marker.json", kMarker);
+        _world.AddFile("characters/bench_attacker.json", kAttacker);
+        _world.AddFile("characters/bench_target.json", kTarget);
+        _world.AddFile("templates/bench/attacker.json", CharacterJson("characters/bench_attacker.json"));
+        _world.AddFile("templates/bench/target.json", CharacterJson("characters/bench_target.json"));
+        _world.StartGameManager();
         Box({0, -0.5f, 0}, {80, 1, 80}, 3);
     }
 
-    engine::Scene& Scene() { return _engine->ActiveScene(); }
     const Tolvern::FightSystem::Move* LoadMove(const char* path) {
-        return _content.Load<Tolvern::FightSystem::Move>(path);
+        return _world.Content().Load<Tolvern::FightSystem::Move>(path);
     }
 
     Character* Add(const char* templ, const glm::vec3& at, float yaw = 0.0f) {
-        engine::GameObject* o = engine::Instantiate(Scene(), *_content.Load<engine::Template>(templ), at,
-                                                    glm::angleAxis(glm::radians(yaw), glm::vec3(0, 1, 0)));
+        engine::GameObject* o = _world.Place(templ, at, glm::angleAxis(glm::radians(yaw), glm::vec3(0, 1, 0)));
         auto* c = o->GetComponent<Character>();
         c->OnDamage.Subscribe([this](Character*, const Character::HitData&) { ++_hits; });
         return c;
     }
 
-    void Box(const glm::vec3& centre, const glm::vec3& size, int layer) {
-        engine::GameObject* o = Scene().CreateObject("Box");
-        o->SetLayer(layer);
-        o->transform()->SetPosition(centre);
-        o->AddComponent<engine::BoxCollider>()->SetSize(size);
-    }
+    void Box(const glm::vec3& centre, const glm::vec3& size, int layer) { _world.AddBox("Box", centre, size, layer); }
 
-    void Frame() { _engine->Frame(kStep); }
+    void Frame() { _world.Engine().Frame(kStep); }
     long long Hits() const { return _hits; }
 
 private:
-    engine::AssetDatabase _content;
-    std::unique_ptr<engine::Engine> _engine;
+    HeadlessWorld _world{{.seed = 7, .shippedFiles = false}};
     long long _hits = 0;
 };
 

@@ -4,24 +4,16 @@
 // the fight goes on for the whole run. Counters:
 //   allocs   heap allocations per step once warm (operator new)
 //   alive    share of the horde still alive after the last step (a sanity check)
-#include <memory>
 #include <string>
 
 #include <benchmark/benchmark.h>
 
-#include "engine/assets/asset_database.h"
-#include "engine/assets/content_paths.h"
-#include "engine/assets/scene_asset.h"
-#include "engine/core/loop.h"
-#include "engine/core/random.h"
 #include "engine/core/scene.h"
-#include "engine/core/time.h"
 #include "game/ai/horde_data.h"
 #include "game/ai/horde_spawner.h"
 #include "game/characters/character.h"
-#include "game/core/game_manager.h"
-#include "game/content_registration.h"
 #include "tests/support/allocation_counter.h"
+#include "tests/support/world/headless_world.h"
 
 namespace {
 
@@ -44,37 +36,20 @@ std::string HordeJson(int count) {
 
 class HordeArena {
 public:
-    explicit HordeArena(int count) : _db(engine::AssetDatabase::Main()) {
-        engine::Time::Reset();
-        engine::Random::Seed(7);
-        _engine = std::make_unique<engine::Engine>();
-        // Characters are made from their data's template, which loads through the program's
-        // database: the scene's content goes there too.
-        _db.SetRoot(engine::ContentPaths::FindRoot().path);
-        RegisterAllContent(_db);
-        _db.AddMemoryFile("horde/bench_horde.json", HordeJson(count));
-
-        engine::Scene& scene = _engine->ActiveScene();
-        const auto* asset = _db.Load<engine::SceneAsset>("scenes/Horde.json");
-        if (!asset) return;
-        engine::BuildScene(scene, *asset);
-        HordeSpawner::SelectedHorde = -1;
+    // Characters are made from their data's template, which loads through the program's
+    // database: the scene's content goes there too.
+    explicit HordeArena(int count) {
+        _world.AddFile("horde/bench_horde.json", HordeJson(count));
+        if (!_world.BuildScene("scenes/Horde.json")) return;
+        engine::Scene& scene = _world.Scene();
         _spawner = scene.FindObjectOfType<HordeSpawner>();
-        if (_spawner) _spawner->SetTestHorde(_db.Load<HordeData>("horde/bench_horde.json"));
+        if (_spawner) _spawner->SetTestHorde(_world.Content().Load<HordeData>("horde/bench_horde.json"));
         for (Character* c : scene.FindObjectsOfType<Character>()) c->SetDamageProtection(true);  // the hero
-        _engine->Frame(kStep);  // everything starts
-    }
-
-    ~HordeArena() {
-        _engine.reset();
-        // The process-wide player record points into the database (its level curve): the next
-        // arena builds a fresh one.
-        GameManager::ClearPlayerData();
-        _db.Clear();
+        Frame();  // everything starts
     }
 
     bool Ready() const { return _spawner && _spawner->TotalCount() > 0; }
-    void Frame() { _engine->Frame(kStep); }
+    void Frame() { _world.Engine().Frame(kStep); }
 
     double Alive() const {
         if (!_spawner || _spawner->TotalCount() == 0) return 0.0;
@@ -84,8 +59,7 @@ public:
     double Released() const { return _spawner ? static_cast<double>(_spawner->ReleasedCount()) : 0.0; }
 
 private:
-    engine::AssetDatabase& _db;
-    std::unique_ptr<engine::Engine> _engine;
+    HeadlessWorld _world{{.seed = 7, .database = HeadlessWorld::Database::Main}};
     HordeSpawner* _spawner = nullptr;
 };
 

@@ -2,14 +2,12 @@
 // stepping. Counters: "tiles" (tiles built), "allocs" (heap allocations per iteration once warm,
 // operator new and Detour's allocator; it must be 0 for Nav/Path and Nav/Agents/*).
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 #include <DetourAlloc.h>
 #include <benchmark/benchmark.h>
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "engine/core/loop.h"
 #include "engine/core/random.h"
 #include "engine/core/scene.h"
 #include "engine/core/transform.h"
@@ -17,6 +15,7 @@
 #include "engine/nav/nav_mesh_agent.h"
 #include "engine/nav/nav_mesh_world.h"
 #include "tests/support/allocation_counter.h"
+#include "tests/support/world/headless_world.h"
 
 namespace {
 
@@ -177,12 +176,10 @@ void Agents(benchmark::State& state) {
     CountDetourAllocations();
     const int count = static_cast<int>(state.range(0));
     const Level level = MakeLevel();
-    engine::NavMesh::RemoveAllNavMeshData();
+    HeadlessWorld headless({.seed = 7, .navigation = true});
     engine::NavMeshWorld& world = engine::NavMesh::World();
     BuildLevel(world, level);
-    engine::Random::Seed(7);
-    auto engine = std::make_unique<engine::Engine>();
-    engine::Scene& scene = engine->ActiveScene();
+    engine::Scene& scene = headless.Scene();
     std::vector<engine::NavMeshAgent*> agents;
     auto pick = [&] {
         const int room = engine::Random::Range(0, static_cast<int>(level.centres.size()));
@@ -211,8 +208,6 @@ void Agents(benchmark::State& state) {
     state.counters["allocs"] =
         benchmark::Counter(static_cast<double>(allocations.Count()), benchmark::Counter::kAvgIterations);
     agents.clear();
-    engine.reset();
-    engine::NavMesh::RemoveAllNavMeshData();
 }
 
 }  // namespace

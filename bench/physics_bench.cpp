@@ -31,6 +31,7 @@
 #include "engine/physics/physics_world.h"
 #include "engine/physics/rigidbody.h"
 #include "tests/support/allocation_counter.h"
+#include "tests/support/world/headless_engine.h"
 
 namespace {
 
@@ -60,7 +61,8 @@ struct Query {
 // The shared world: a scene with box colliders for us, a btCollisionWorld with the same boxes for
 // Bullet.
 struct Fixture {
-    engine::Scene scene{"PhysicsBench"};
+    HeadlessEngine headless;
+    engine::Scene& scene = headless.Scene();
     engine::PhysicsWorld* world = nullptr;
 
     btDefaultCollisionConfiguration configuration;
@@ -103,7 +105,6 @@ struct Fixture {
     }
     ~Fixture() {
         for (auto& o : objects) bullet.removeCollisionObject(o.get());
-        engine::PhysicsWorld::Release(scene);
     }
 };
 
@@ -245,7 +246,8 @@ void SyncTransforms(benchmark::State& state) {
 // another between their ground probes.
 void RayAfterOneTurned(benchmark::State& state) {
     constexpr int kBodies = 200;
-    engine::Scene scene{"CrowdBench"};
+    HeadlessEngine headless;
+    engine::Scene& scene = headless.Scene();
     engine::GameObject* floor = scene.CreateObject("Floor");
     floor->transform()->SetPosition({0.0f, -0.5f, 0.0f});
     floor->AddComponent<engine::BoxCollider>()->SetSize({60.0f, 1.0f, 60.0f});
@@ -274,7 +276,6 @@ void RayAfterOneTurned(benchmark::State& state) {
         next = (next + 1) % kBodies;
     }
     state.counters["hits"] = static_cast<double>(hits) / static_cast<double>(state.iterations());
-    engine::PhysicsWorld::Release(scene);
 }
 
 }  // namespace

@@ -12,29 +12,23 @@
 // GL needs an OpenGL 3.3 context: SDL's offscreen driver provides one without a display; where
 // none can be had the GL case reports an error instead of a time.
 #include <cmath>
-#include <memory>
 #include <string>
 
 #include <benchmark/benchmark.h>
 
-#include "engine/assets/asset_database.h"
-#include "engine/assets/scene_asset.h"
-#include "engine/assets/template.h"
 #include "engine/core/game_object.h"
-#include "engine/core/loop.h"
-#include "engine/core/random.h"
+#include "engine/core/engine.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
-#include "engine/fx/fx_registration.h"
 #include "engine/render/decal_renderer.h"
 #include "engine/render/gl_renderer.h"
 #include "engine/render/light_probes.h"
-#include "engine/render/render_registration.h"
 #include "engine/render/renderer.h"
 #include "engine/render/trail_renderer.h"
 #include "engine/render/window.h"
 #include "tests/support/allocation_counter.h"
+#include "tests/support/world/headless_world.h"
 
 namespace {
 
@@ -45,18 +39,9 @@ constexpr int kHeight = 720;
 class Sandbox {
 public:
     Sandbox() {
-        engine::Time::Reset();
-        engine::Random::Seed(1);
-        engine::RegisterTemplateTypes(_db);
-        engine::RegisterSceneTypes(_db);
-        engine::RegisterRenderAssets(_db);
-        engine::RegisterRenderComponents();
-        engine::RegisterFxComponents();
-        _engine = std::make_unique<engine::Engine>();
-        engine::RegisterContentScenes(_engine->Scenes(), _db);
-        _ok = _engine->Scenes().LoadSceneImmediate("RenderTest");
+        _ok = _world.LoadScene("RenderTest");
         if (!_ok) return;
-        engine::Scene& scene = _engine->ActiveScene();
+        engine::Scene& scene = _world.Scene();
 
         std::vector<engine::SphericalHarmonicsL2> sh(engine::LightProbes::Count(scene));
         for (auto& p : sh) p.AddAmbientLight({0.4f, 0.42f, 0.5f});
@@ -72,7 +57,7 @@ public:
         _blobs = scene.CreateObject("Blobs")->AddComponent<engine::DecalRenderer>();
         scene.CreateObject("Trail", _hero ? _hero->transform() : nullptr)->AddComponent<engine::TrailRenderer>();
 
-        _engine->AddHook(engine::LoopPhase::AfterUpdate, [this] {
+        _world.Engine().AddHook(engine::LoopPhase::AfterUpdate, [this] {
             const float a = static_cast<float>(engine::Time::TimeSinceStart());
             if (_hero) _hero->transform()->SetPosition({3.0f * std::cos(a), 0.9f, 3.0f * std::sin(a)});
             const glm::vec3 p = _hero ? _hero->transform()->Position() : glm::vec3(0.0f);
@@ -89,17 +74,17 @@ public:
     }
     ~Sandbox() {
         engine::Renderer::RemoveOverlayProvider(_overlay);
-        _engine.reset();
+        _world.Shutdown();
     }
 
     bool Ok() const { return _ok; }
-    engine::Engine& Engine() { return *_engine; }
+    engine::Engine& Engine() { return _world.Engine(); }
 
     void Run(benchmark::State& state, engine::Renderer& renderer, engine::GlRenderer* gl) {
-        renderer.AttachTo(*_engine);
-        for (int i = 0; i < 30; ++i) _engine->Frame(1.0f / 60.0f);  // warm: particles alive, caches filled
+        renderer.AttachTo(_world.Engine());
+        for (int i = 0; i < 30; ++i) _world.Engine().Frame(1.0f / 60.0f);  // warm: particles alive, caches filled
         for (auto _ : state) {
-            _engine->Frame(1.0f / 60.0f);
+            _world.Engine().Frame(1.0f / 60.0f);
             if (gl) gl->Finish();
         }
         renderer.Detach();
@@ -109,19 +94,18 @@ public:
         state.counters["meshes"] = s.meshesDrawn;
         state.counters["decals"] = s.decals;
         state.counters["particles"] = s.particles;
-        renderer.Render(_engine->ActiveScene());
+        renderer.Render(_world.Scene());
         long long allocs = 0;
         {
             AllocationScope scope;
-            renderer.Render(_engine->ActiveScene());
+            renderer.Render(_world.Scene());
             allocs = scope.Count();
         }
         if (AllocationCounter::Available()) state.counters["render_allocs"] = static_cast<double>(allocs);
     }
 
 private:
-    engine::AssetDatabase _db;
-    std::unique_ptr<engine::Engine> _engine;
+    HeadlessWorld _world{{.seed = 1}};
     bool _ok = false;
     engine::GameObject* _hero = nullptr;
     engine::DecalRenderer* _blobs = nullptr;

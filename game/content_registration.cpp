@@ -15,7 +15,10 @@
 #include "game/characters/character_components.h"
 #include "game/characters/character_content.h"
 #include "game/core/camera/camera_registration.h"
+#include "game/core/effects/effects_registration.h"
 #include "game/core/game_content.h"
+#include "game/core/sandbox/sandbox_registration.h"
+#include "game/core/shadows/shadow_registration.h"
 #include "game/dungeon/dungeon_components.h"
 #include "game/dungeon/dungeon_content.h"
 #include "game/fight/fight_content.h"
@@ -48,6 +51,9 @@ void RegisterAllContent(engine::AssetDatabase& db) {
     RegisterDungeonComponents();
     RegisterFightContent(db);
     RegisterCameraComponents();
+    RegisterShadowComponents();
+    RegisterEffectsComponents();
+    RegisterSandboxComponents();
     RegisterAiContent(db);
     RegisterAiComponents();
     RegisterUiGameComponents();

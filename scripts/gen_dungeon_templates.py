@@ -1,13 +1,22 @@
 #!/usr/bin/env python3
-"""Writes the dungeon's room, corridor and blocker templates from the room shapes in
-content/dungeon/rooms/*.json (the shapes stay the single source of sizes and exits)."""
+"""Writes the dungeon's templates (rooms, corridors, exit blockers, torch, the level generator, the
+minimap, the overview camera and the light) from the room shapes in content/dungeon/rooms/*.json and
+the generator settings in content/dungeon/level_generator.json (the shapes stay the single source of
+sizes and exits). Every other value of those templates lives in this file: edit it here, not in the
+written files, which CI regenerates and compares byte for byte.
+
+    scripts/gen_dungeon_templates.py [OUT_DIR] [--content DIR]
+
+OUT_DIR (default: the repository's content/) receives templates/dungeon/...; the shapes and the
+settings are read from --content (default: the repository's content/).
+"""
+import argparse
 import json
 import math
 import os
-import sys
 
-ROOT = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content")
-OUT = os.path.join(ROOT, "templates", "dungeon")
+REPO_CONTENT = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content"))
+OUT = None            # <OUT_DIR>/templates/dungeon, set by main()
 
 TERRAIN, WALLS, PROPS = 3, 4, 4
 WALL_T = 0.5          # wall thickness
@@ -41,7 +50,7 @@ def fmt(v, indent=0):
 def write(path, data):
     full = os.path.join(OUT, path)
     os.makedirs(os.path.dirname(full), exist_ok=True)
-    with open(full, "w") as f:
+    with open(full, "w", encoding="utf-8", newline="\n") as f:
         f.write(fmt(data) + "\n")
 
 
@@ -323,10 +332,17 @@ def corridor(along_x, length, width):
             "children": [floor] + sides}
 
 
+# A sealing gate thuds; an opening one plays the same sound higher and softer.
+DOOR_SOUNDS = {
+    "sealSound": {"_clip": "sounds/door.json", "_volume": 0.7},
+    "openSound": {"_clip": "sounds/door.json", "_volume": 0.5, "_pitch": {"_minRange": 1.25, "_maxRange": 1.25}},
+}
+
+
 def blocker(name, color, emission):
     return {
         "name": name,
-        "components": [{"type": "ExitBlocker", "timeToDisable": 0.6, "particles": ["#Sparks"]}],
+        "components": [dict({"type": "ExitBlocker", "timeToDisable": 0.6, "particles": ["#Sparks"]}, **DOOR_SOUNDS)],
         "children": [
             {"name": "Gate", "layer": WALLS, "transform": {"position": [0, 1.5, 0]},
              "components": [{"type": "MeshFilter", "mesh": "Box", "size": [0.3, 3, DOOR_W + 0.2]},
@@ -364,34 +380,13 @@ TORCH = {
 }
 
 
-def main():
-    settings = json.load(open(os.path.join(ROOT, "dungeon", "level_generator.json")))
-    cs = settings["corridorSizes"]
-    shapes_dir = os.path.join(ROOT, "dungeon", "rooms")
-    rooms = []
-    for fname in sorted(os.listdir(shapes_dir)):
-        shape = json.load(open(os.path.join(shapes_dir, fname)))
-        write(f"rooms/{fname}", room(shape, f"dungeon/rooms/{fname}"))
-        rooms.append(f"templates/dungeon/rooms/{fname}")
-    write("corridor_x.json", corridor(True, cs[0], cs[2]))
-    write("corridor_z.json", corridor(False, cs[1], cs[2]))
-    write("torch.json", TORCH)
-    write("blocker.json", blocker("Exit Blocker", [0.95, 0.55, 0.2, 0.55], [0.9, 0.4, 0.1]))
-    write("blocker_moss.json", blocker("Exit Blocker", [0.35, 0.95, 0.5, 0.55], [0.2, 0.8, 0.35]))
-    write("blocker_ember.json", blocker("Exit Blocker", [1.0, 0.25, 0.2, 0.55], [1.0, 0.15, 0.1]))
-    json.dump({"rooms": rooms, "swap": SWAP}, open("/tmp/h18/generated.json", "w"), indent=1)
-
-
-main()
-
-
-# ---- the generator, the minimap and the scene's other objects ---------------------------------
+# ---- the generator, the minimap and the level's other objects ---------------------------------
 
 def mat(color, **extra):
     return dict({"color": color}, **extra)
 
 
-def scene_objects(rooms):
+def level_objects(rooms):
     moss = [mat([0.36, 0.42, 0.33], castShadows=False), mat([0.29, 0.36, 0.30]), mat([0.42, 0.48, 0.40]),
             mat([0.22, 0.27, 0.21])]
     ember = [mat([0.40, 0.30, 0.27], castShadows=False), mat([0.34, 0.22, 0.21]), mat([0.50, 0.36, 0.30]),
@@ -410,11 +405,12 @@ def scene_objects(rooms):
                  {"direction": [0, -1], "prefab": "templates/dungeon/corridor_z.json"}],
              "swapMaterials": SWAP,
              "levelGroups": [
-                 {"name": "Crypt", "levelsMinMax": [1, 2]},
+                 {"name": "Crypt", "levelsMinMax": [1, 2], "enemies": "dungeon/enemies_crypt.json"},
                  {"name": "Moss", "levelsMinMax": [3, 5], "exitBlockerPrefab": "templates/dungeon/blocker_moss.json",
-                  "dungeonMaterialSwaps": moss},
+                  "enemies": "dungeon/enemies_moss.json", "dungeonMaterialSwaps": moss},
                  {"name": "Ember", "levelsMinMax": [6, 1000],
-                  "exitBlockerPrefab": "templates/dungeon/blocker_ember.json", "dungeonMaterialSwaps": ember}],
+                  "exitBlockerPrefab": "templates/dungeon/blocker_ember.json", "enemies": "dungeon/enemies_ember.json",
+                  "dungeonMaterialSwaps": ember}],
              "defaultExitBlockerPrefab": "templates/dungeon/blocker.json",
              "playerObject": "Player",
              "loadingScreenType": "Loading", "loadingScreenText": "Descending...",
@@ -422,7 +418,7 @@ def scene_objects(rooms):
              "bossPopupTypes": ["BossBanner"],
              "bossPopupTexts": ["The guardian awakens", "Something stirs in the dark"],
              "endRoomPopupTexts": ["The stairs lead deeper", "A way down opens"],
-             "bossPopupTime": 2.5, "bossRoomGenDelay": 3,
+             "bossPopupTime": 2.5, "bossRoomGenDelay": 3, "levelCompleteHeal": 0.5,
              "spawnTravelTimeMinMax": [0.3, 0.7], "spawnDelay": 0.2, "spawnEffectHeight": 0.3,
              "mapArea": "Minimap Area",
              "roomImagePrefab": "templates/dungeon/minimap_room.json",
@@ -470,22 +466,40 @@ def scene_objects(rooms):
     write("environment.json", {
         "name": "Dungeon Light",
         "components": [{"type": "Light", "lightType": "Directional", "color": [0.85, 0.86, 0.95], "intensity": 0.8,
-                        "shadows": "Hard", "shadowStrength": 0.65, "shadowDistance": 160},
+                        "shadows": "Hard", "shadowStrength": 0.65, "shadowDistance": 45},
                        {"type": "RenderSettings", "ambientColor": [0.36, 0.36, 0.44],
                         "ambientGroundColor": [0.16, 0.14, 0.13]}]})
-    write("player_stand_in.json", {
-        "name": "Player",
-        "children": [{"name": "Body", "transform": {"position": [0, 0.9, 0]},
-                      "components": [{"type": "MeshFilter", "mesh": "Capsule", "radius": 0.4, "height": 1.8},
-                                     {"type": "MeshRenderer", "color": [0.25, 0.55, 0.95], "useProbes": True}]}]})
-    scene = {"objects": [
-        {"template": "templates/dungeon/environment.json", "rotation": [55, 35, 0]},
-        {"template": "templates/dungeon/overview_camera.json"},
-        {"template": "templates/dungeon/player_stand_in.json"},
-        {"template": "templates/dungeon/minimap.json"},
-        {"template": "templates/dungeon/generator.json"}]}
-    with open(os.path.join(ROOT, "scenes", "Dungeon.json"), "w") as f:
-        f.write(fmt(scene) + "\n")
 
 
-scene_objects([f"templates/dungeon/rooms/{n}" for n in sorted(os.listdir(os.path.join(ROOT, "dungeon", "rooms")))])
+def main():
+    global OUT
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("out_dir", nargs="?", default=REPO_CONTENT,
+                        help="content folder to write templates/dungeon/ into (default: the repository's content)")
+    parser.add_argument("--content", default=REPO_CONTENT,
+                        help="content folder to read the room shapes and generator settings from")
+    args = parser.parse_args()
+    OUT = os.path.join(args.out_dir, "templates", "dungeon")
+    with open(os.path.join(args.content, "dungeon", "level_generator.json")) as f:
+        settings = json.load(f)
+    cs = settings["corridorSizes"]
+    shapes_dir = os.path.join(args.content, "dungeon", "rooms")
+    rooms = []
+    for fname in sorted(os.listdir(shapes_dir)):
+        if not fname.endswith(".json"):
+            continue
+        with open(os.path.join(shapes_dir, fname)) as f:
+            shape = json.load(f)
+        write(f"rooms/{fname}", room(shape, f"dungeon/rooms/{fname}"))
+        rooms.append(f"templates/dungeon/rooms/{fname}")
+    write("corridor_x.json", corridor(True, cs[0], cs[2]))
+    write("corridor_z.json", corridor(False, cs[1], cs[2]))
+    write("torch.json", TORCH)
+    write("blocker.json", blocker("Exit Blocker", [0.95, 0.55, 0.2, 0.55], [0.9, 0.4, 0.1]))
+    write("blocker_moss.json", blocker("Exit Blocker", [0.35, 0.95, 0.5, 0.55], [0.2, 0.8, 0.35]))
+    write("blocker_ember.json", blocker("Exit Blocker", [1.0, 0.25, 0.2, 0.55], [1.0, 0.15, 0.1]))
+    level_objects(rooms)
+
+
+if __name__ == "__main__":
+    main()

@@ -91,7 +91,63 @@ glm::vec3 PositionOf(const std::vector<PositionKey>& keys, float time, const glm
     return a.value + (c.value - a.value) * f;
 }
 
+// Reads the property keys of one track: [time, v...] with `width` values, in time order.
+void BindPropertyKeys(Binder& b, PropertyTrack& track, float length) {
+    const int width = ChannelWidth(track.channel);
+    std::vector<std::vector<float>> raw;
+    if (!b.Reading())
+        for (const PropertyKey& k : track.keys) {
+            std::vector<float> r{k.time};
+            for (int i = 0; i < width; ++i) r.push_back(k.value[i]);
+            raw.push_back(std::move(r));
+        }
+    b("keys", raw);
+    if (!b.Reading()) return;
+    track.keys.clear();
+    track.keys.reserve(raw.size());
+    for (std::size_t i = 0; i < raw.size(); ++i) {
+        const std::vector<float>& r = raw[i];
+        if (r.size() != static_cast<std::size_t>(width) + 1) {
+            b.Problem("keys", "key " + std::to_string(i) + ": a \"" +
+                                  EnumNames(static_cast<ClipChannel*>(nullptr))[static_cast<int>(track.channel)] +
+                                  "\" key is [time, " + std::to_string(width) + " value" + (width > 1 ? "s" : "") +
+                                  "]");
+            track.keys.clear();
+            return;
+        }
+        const float t = r[0];
+        if (!(t >= 0.0f && t <= length)) {
+            std::ostringstream s;
+            s << "key " << i << ": time " << t << " is outside the clip [0, " << length << "]";
+            b.Problem("keys", s.str());
+            track.keys.clear();
+            return;
+        }
+        if (i > 0 && t < raw[i - 1][0]) {
+            b.Problem("keys", "key " + std::to_string(i) + ": keys must be in time order");
+            track.keys.clear();
+            return;
+        }
+        PropertyKey key{t, glm::vec4(0.0f)};
+        for (int c = 0; c < width; ++c) key.value[c] = r[static_cast<std::size_t>(c) + 1];
+        track.keys.push_back(key);
+    }
+    if (raw.empty()) b.Problem("keys", "a property track needs at least one key");
+}
+
 }  // namespace
+
+glm::vec4 PropertyTrack::ValueAt(float time, const glm::vec4& fallback) const {
+    if (keys.empty()) return fallback;
+    const std::ptrdiff_t i = KeyBefore(keys, time);
+    if (i < 0) return keys.front().value;
+    if (static_cast<std::size_t>(i) + 1 >= keys.size()) return keys.back().value;
+    const PropertyKey& a = keys[static_cast<std::size_t>(i)];
+    const PropertyKey& c = keys[static_cast<std::size_t>(i) + 1];
+    float f = Between(a.time, c.time, time);
+    if (ease == PropertyEase::Smooth) f = f * f * (3.0f - 2.0f * f);
+    return a.value + (c.value - a.value) * f;
+}
 
 glm::quat BoneTrack::RotationAt(float time, const glm::quat& fallback) const {
     if (rotations.empty()) return fallback;
@@ -130,6 +186,25 @@ void AnimationClip::AddRotationKey(std::string_view path, float time, const glm:
 
 void AnimationClip::AddPositionKey(std::string_view path, float time, const glm::vec3& position) {
     InsertByTime(Track(path).positions, PositionKey{time, position});
+}
+
+const PropertyTrack* AnimationClip::FindProperty(std::string_view path, ClipChannel channel) const {
+    for (const PropertyTrack& t : _properties)
+        if (t.channel == channel && t.path == path) return &t;
+    return nullptr;
+}
+
+void AnimationClip::AddPropertyKey(std::string_view path, ClipChannel channel, float time, const glm::vec4& value,
+                                   PropertyEase ease) {
+    PropertyTrack* track = nullptr;
+    for (PropertyTrack& t : _properties)
+        if (t.channel == channel && t.path == path) track = &t;
+    if (!track) {
+        _properties.push_back(PropertyTrack{std::string(path), channel, ease, {}});
+        track = &_properties.back();
+    }
+    track->ease = ease;
+    InsertByTime(track->keys, PropertyKey{time, value});
 }
 
 void AnimationClip::AddRootMotionKey(float time, const glm::vec3& position) {
@@ -178,6 +253,13 @@ void AnimationClip::SampleOnto(Transform& root, float time) const {
                 track && track->HasPosition() ? track->PositionAt(t, glm::vec3(0.0f)) : bone->LocalPosition();
             bone->SetLocalPosition(base + RootPositionAt(t) - RootPositionAt(0.0f));
         }
+    for (const PropertyTrack& track : _properties) {
+        Transform* object = root.Find(track.path);
+        ChannelBinding binding;
+        Component* target = nullptr;
+        if (!object || !FindChannelTarget(track.channel, *object->gameObject(), binding, target)) continue;
+        binding.set(*target, track.ValueAt(t, binding.get(*target)));
+    }
 }
 
 void AnimationClip::Fields(Binder& b) {
@@ -202,6 +284,28 @@ void AnimationClip::Fields(Binder& b) {
                                                   std::to_string(j) + ")");
                 BindRotationKeys(b, "rotations", track.rotations, _length);
                 BindPositionKeys(b, "positions", track.positions, _length);
+                b.EndObject();
+            }
+            b.EndElement();
+        }
+        b.EndArray();
+    }
+    std::size_t propertyCount = _properties.size();
+    if (b.BeginArray("properties", propertyCount)) {
+        if (b.Reading()) _properties.resize(propertyCount);
+        for (std::size_t i = 0; i < _properties.size(); ++i) {
+            b.BeginElement(i);
+            if (b.BeginObject(nullptr)) {
+                PropertyTrack& track = _properties[i];
+                b("path", track.path);
+                b("channel", track.channel);
+                b("ease", track.ease);
+                BindPropertyKeys(b, track, _length);
+                if (b.Reading())
+                    for (std::size_t j = 0; j < i; ++j)
+                        if (_properties[j].path == track.path && _properties[j].channel == track.channel)
+                            b.Problem("channel", "object '" + track.path + "' already has a track of this channel (" +
+                                                     std::to_string(j) + ")");
                 b.EndObject();
             }
             b.EndElement();

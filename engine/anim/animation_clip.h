@@ -15,6 +15,10 @@
 //    since the start of the clip is added to the position of `rootBone`, so the travel is visible.
 //  - `length` is the duration of one cycle and `wrapMode` how the clip continues past its end
 //    (a player's state may override it; Default is played as Once).
+//  - Property tracks animate other properties of the objects below (interface alpha, colour,
+//    anchored position, scale: see engine/anim/clip_channels.h). A property track's path may be
+//    empty: the object that plays the clip. Keys interpolate linearly, or with "ease": "Smooth"
+//    (eased in and out between each pair of keys). The end keys hold outside them.
 //
 // Authored as JSON (every file under clips/ without a "type" key):
 //     {
@@ -29,7 +33,18 @@
 //     }
 // Keys are [time, x, y, z]: time in seconds within [0, length], in non-decreasing order; rotation
 // values are Euler degrees (applied z, then x, then y), positions are in the parent bone's space.
-// Sampling allocates nothing.
+//
+// A popup that grows and fades in over a quarter of a second (property tracks only):
+//     {
+//       "length": 0.25, "wrapMode": "Once",
+//       "properties": [
+//         {"path": "", "channel": "alpha", "keys": [[0, 0], [0.25, 1]]},
+//         {"path": "Window", "channel": "scale", "ease": "Smooth", "keys": [[0, 0.8, 0.8, 1], [0.25, 1, 1, 1]]},
+//         {"path": "Window", "channel": "anchoredPosition", "keys": [[0, 0, -40], [0.25, 0, 0]]}
+//       ]
+//     }
+// Property keys are [time, values...] with as many values as the channel has (alpha 1, color 4,
+// anchoredPosition 2, scale 3). Sampling allocates nothing.
 #include <cstddef>
 #include <span>
 #include <string>
@@ -39,6 +54,7 @@
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 
+#include "engine/anim/clip_channels.h"
 #include "engine/core/wrap_mode.h"
 
 namespace engine {
@@ -69,6 +85,29 @@ struct BoneTrack {
     glm::vec3 PositionAt(float time, const glm::vec3& fallback) const;
 };
 
+// How a property track moves between two keys.
+enum class PropertyEase { Linear = 0, Smooth = 1 };
+
+inline std::span<const char* const> EnumNames(PropertyEase*) {
+    static constexpr const char* names[] = {"Linear", "Smooth"};
+    return names;
+}
+
+struct PropertyKey {
+    float time = 0.0f;     // [Units: s]
+    glm::vec4 value{0.0f};  // the channel's values; unused components 0
+};
+
+struct PropertyTrack {
+    std::string path;  // object path below the playing object; empty: the object itself
+    ClipChannel channel = ClipChannel::Alpha;
+    PropertyEase ease = PropertyEase::Linear;
+    std::vector<PropertyKey> keys;  // sorted by time, at least one when read from content
+
+    // The value at clip time `time` (the end keys hold outside the keys); `fallback` without keys.
+    glm::vec4 ValueAt(float time, const glm::vec4& fallback) const;
+};
+
 class AnimationClip {
 public:
     AnimationClip() = default;
@@ -92,6 +131,13 @@ public:
     void AddRotationKey(std::string_view path, float time, const glm::quat& rotation);
     void AddPositionKey(std::string_view path, float time, const glm::vec3& position);
 
+    // ---- property tracks ----
+    std::span<const PropertyTrack> Properties() const { return _properties; }
+    const PropertyTrack* FindProperty(std::string_view path, ClipChannel channel) const;
+    // A key for clips built by code (the track is made when missing). [Units: time s]
+    void AddPropertyKey(std::string_view path, ClipChannel channel, float time, const glm::vec4& value,
+                        PropertyEase ease = PropertyEase::Linear);
+
     // ---- root motion ----
     bool HasRootMotion() const { return !_rootMotion.empty(); }
     std::span<const PositionKey> RootMotion() const { return _rootMotion; }
@@ -109,17 +155,20 @@ public:
     // [Units: s] [Limit: time >= 0]
     float WrapTime(double time, engine::WrapMode mode) const;
     // Writes the pose at playing time `time` (wrapped with the clip's own wrap mode) onto the bones
-    // found by path below `root`, with the root's travel shown on the root bone. Looks the bones up
-    // on every call: for occasional poses; a ClipPlayer caches its bones.
+    // found by path below `root`, with the root's travel shown on the root bone, and the property
+    // tracks' values onto their objects. Looks the objects up on every call: for occasional poses;
+    // a ClipPlayer caches its bindings.
     void SampleOnto(Transform& root, float time) const;
 
-    // "length", "wrapMode", "tracks", "rootBone", "rootMotion"; checks limits and key order.
+    // "length", "wrapMode", "tracks", "properties", "rootBone", "rootMotion"; checks limits and
+    // key order.
     void Fields(Binder& b);
 
 private:
     float _length = 1.0f;
     engine::WrapMode _wrapMode = engine::WrapMode::Default;
     std::vector<BoneTrack> _tracks;
+    std::vector<PropertyTrack> _properties;
     std::string _rootBone;
     std::vector<PositionKey> _rootMotion;  // sorted by time
 };

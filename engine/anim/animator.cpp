@@ -16,6 +16,12 @@ Animator::Animator() {
 
 void Animator::Fields(Binder& b) {
     b("controller", _controller);
+    b("unscaledTime", _unscaledTime);
+}
+
+void Animator::SetUnscaledTime(bool unscaled) {
+    _unscaledTime = unscaled;
+    if (ClipPlayer* player = _player.Get()) player->SetUnscaledTime(unscaled);
 }
 
 void Animator::SetController(const AnimatorController* controller) {
@@ -37,6 +43,7 @@ void Animator::Setup() {
     ClipPlayer* player = gameObject()->GetComponent<ClipPlayer>();
     if (!player) player = gameObject()->AddComponent<ClipPlayer>();
     _player = player;
+    if (_unscaledTime) player->SetUnscaledTime(true);
     for (const AnimatorState& s : graph->states)
         if (const AnimationClip* clip = s.clip.Get()) player->AddClip(clip, s.name, s.speed, s.wrapMode);
 
@@ -65,6 +72,7 @@ void Animator::Reset() {
     const int entry = graph->EntryState();
     if (entry < 0) return;
     _state = entry;
+    _finishedRaised = false;
     Enter(entry, 0.0f);
     _onStateEnter.Raise(graph->states[static_cast<std::size_t>(entry)].name);
 }
@@ -105,9 +113,42 @@ bool Animator::Holds(const Transition& t) const {
     return true;
 }
 
+void Animator::CheckFinished() {
+    if (_finishedRaised) return;
+    const ClipPlayer* player = _player.Get();
+    const std::string_view name = CurrentState();
+    const ClipState* s = player && !name.empty() ? player->GetState(name) : nullptr;
+    if (!s || !s->IsActive() || !s->IsFinished()) return;  // looping states never finish
+    _finishedRaised = true;
+    const std::string& finished = _controller.Get()->states[static_cast<std::size_t>(_state)].name;
+    _onStateFinished.Raise(finished);
+}
+
+void Animator::ChangeState(int state, float duration) {
+    const AnimatorController* graph = _controller.Get();
+    const int left = _state;
+    _state = state;
+    _finishedRaised = false;
+    Enter(_state, duration);
+    if (left >= 0) _onStateExit.Raise(graph->states[static_cast<std::size_t>(left)].name);
+    _onStateEnter.Raise(graph->states[static_cast<std::size_t>(state)].name);
+}
+
+bool Animator::Play(std::string_view name, float fadeSeconds) {
+    const AnimatorController* graph = _controller.Get();
+    const int state = graph ? graph->FindState(name) : -1;
+    if (state < 0) return false;
+    ChangeState(state, fadeSeconds > 0.0f ? fadeSeconds : 0.0f);
+    return true;
+}
+
 void Animator::Evaluate() {
     const AnimatorController* graph = _controller.Get();
     if (!graph || _state < 0) return;
+    const int before = _state;
+    CheckFinished();
+    // A handler that moved the graph on, or switched the object off, has the last word this frame.
+    if (_state != before || !IsActiveAndEnabled()) return;
     const Transition* fire = nullptr;
     for (const Transition& t : _transitions)
         if (t.from < 0 && t.to != _state && Holds(t)) {
@@ -126,12 +167,7 @@ void Animator::Evaluate() {
         Parameter& p = _parameters[static_cast<std::size_t>(_conditions[fire->firstCondition + i].parameter)];
         if (p.type == AnimatorParameterType::Trigger) p.value = false;
     }
-    const std::string& left = graph->states[static_cast<std::size_t>(_state)].name;
-    const std::string& entered = graph->states[static_cast<std::size_t>(fire->to)].name;
-    _state = fire->to;
-    Enter(_state, fire->duration);
-    _onStateExit.Raise(left);
-    _onStateEnter.Raise(entered);
+    ChangeState(fire->to, fire->duration);
 }
 
 // ---- parameters ----

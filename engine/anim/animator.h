@@ -1,6 +1,8 @@
 #pragma once
 // Animator: runs an AnimatorController (bool and trigger parameters driving a small state graph)
-// on the ClipPlayer of its object — chests (closed → opening → open), traps, popups (in/out).
+// on the ClipPlayer of its object — chests (closed → opening → open), traps, and the interface's
+// panels, popups, banners and flashes (their clips animate alpha, colour, anchored position and
+// scale: engine/anim/clip_channels.h).
 //
 //  - Awake registers the controller's state clips on the ClipPlayer of the same object (one is
 //    added when the object has none).
@@ -14,8 +16,21 @@
 //  - A trigger stays set until a transition consumes it or ResetTrigger clears it.
 //  - Parameters are named by string or by the id StringToHash gives. Naming a parameter the
 //    controller does not have logs a warning (once per name) and does nothing.
+//  - Play(state) enters a state by name at once (or cross-faded), whatever the transitions say:
+//    OnStateExit / OnStateEnter are raised as for a transition.
+//  - OnStateFinished(name) is raised once each time a state is entered, in the evaluation in which
+//    its non-looping clip has reached its end (before that evaluation's transitions are checked),
+//    so code can act when a hide animation is over. Looping states and states without a clip
+//    never finish. A state left before its end does not raise it.
+//  - Time: with "unscaledTime" the clips advance with the real frame time (the ClipPlayer's
+//    unscaledTime is switched on), so a popup animates while the game is paused (time scale 0).
+//    The graph is evaluated every frame either way.
 //
-// Authored fields: "controller" (content path of an AnimatorController).
+//     popup->GetComponent<engine::Animator>()->SetTrigger("Show");
+//     animator->OnStateFinished().Subscribe([go](const std::string& s) { if (s == "Hide") go->SetActive(false); });
+//
+// Authored fields: "controller" (content path of an AnimatorController), "unscaledTime" (default
+// false).
 #include <string>
 #include <string_view>
 #include <vector>
@@ -61,6 +76,14 @@ public:
     // Progress of the current state as exit times read it (see animator_controller.h).
     float StateProgress() const;
 
+    // Enters state `name` now, cross-fading its clip over `fadeSeconds` (0: at once). False (and
+    // nothing changes) without such a state. [Units: s] [Limit: >= 0]
+    bool Play(std::string_view name, float fadeSeconds = 0.0f);
+
+    // Clips advance with the real (unscaled) frame time. Setting it also sets the ClipPlayer's.
+    bool UnscaledTime() const { return _unscaledTime; }
+    void SetUnscaledTime(bool unscaled);
+
     // Checks the transitions once (the engine does it every frame).
     void Evaluate();
 
@@ -68,6 +91,8 @@ public:
     // state when enabled).
     Event<const std::string&>& OnStateEnter() { return _onStateEnter; }
     Event<const std::string&>& OnStateExit() { return _onStateExit; }
+    // Raised with the state's name when its non-looping clip has reached its end (see above).
+    Event<const std::string&>& OnStateFinished() { return _onStateFinished; }
 
 protected:
     void Awake() override;
@@ -97,6 +122,8 @@ private:
     void Setup();
     void Reset();
     void Enter(int state, float duration);
+    void ChangeState(int state, float duration);
+    void CheckFinished();
     bool Holds(const Transition& t) const;
     Parameter* Find(int id, std::string_view name, AnimatorParameterType type);
     const Parameter* Find(int id) const;
@@ -108,10 +135,13 @@ private:
     std::vector<Parameter> _parameters;
     std::vector<Condition> _conditions;
     std::vector<Transition> _transitions;
+    bool _unscaledTime = false;
     int _state = -1;
+    bool _finishedRaised = false;  // OnStateFinished went out for the current state
     std::vector<int> _warned;  // ids of unknown parameters already reported
     Event<const std::string&> _onStateEnter;
     Event<const std::string&> _onStateExit;
+    Event<const std::string&> _onStateFinished;
 };
 
 }  // namespace engine

@@ -274,11 +274,15 @@ void ClipPlayer::SettleBones(const ClipState& state) {
     }
     if (!_applyRootMotion && state._clip->HasRootMotion() && state._rootBone >= 0)
         _bones[static_cast<std::size_t>(state._rootBone)].settlePosition = true;
+    for (const int p : state._trackProperties)
+        if (p >= 0) _properties[static_cast<std::size_t>(p)].settle = true;
 }
 
 bool ClipPlayer::BonesAlive() const {
     for (const Bone& bone : _bones)
         if (!bone.transform.Get()) return false;
+    for (const Property& p : _properties)
+        if (!p.target.Get()) return false;
     return true;
 }
 
@@ -302,9 +306,32 @@ int ClipPlayer::BindPath(const std::string& path, std::vector<Bone>& previous) {
     return static_cast<int>(_bones.size()) - 1;
 }
 
+int ClipPlayer::BindProperty(const PropertyTrack& track, std::vector<Property>& previous) {
+    for (std::size_t i = 0; i < _properties.size(); ++i)
+        if (_properties[i].channel == track.channel && _properties[i].path == track.path) return static_cast<int>(i);
+    Transform* t = track.path.empty() ? transform() : FindLiveBone(transform(), track.path);
+    if (!t) return -1;
+    Property p;
+    p.path = track.path;
+    p.channel = track.channel;
+    Component* target = nullptr;
+    if (!FindChannelTarget(track.channel, *t->gameObject(), p.binding, target)) return -1;
+    p.target = target;
+    p.rest = p.binding.get(*target);
+    for (const Property& old : previous)  // a property bound before keeps its rest value
+        if (old.target == p.target && old.channel == p.channel) {
+            p.rest = old.rest;
+            break;
+        }
+    _properties.push_back(std::move(p));
+    return static_cast<int>(_properties.size()) - 1;
+}
+
 void ClipPlayer::BindBones() {
     std::vector<Bone> previous;
     previous.swap(_bones);
+    std::vector<Property> previousProperties;
+    previousProperties.swap(_properties);
     for (auto& owned : _states) {
         ClipState& s = *owned;
         s._trackBones.clear();
@@ -313,6 +340,9 @@ void ClipPlayer::BindBones() {
         for (const BoneTrack& track : s._clip->Tracks())
             s._trackBones.push_back(BindPath(track.path, previous));
         if (!s._clip->RootBone().empty()) s._rootBone = BindPath(s._clip->RootBone(), previous);
+        s._trackProperties.clear();
+        for (const PropertyTrack& track : s._clip->Properties())
+            s._trackProperties.push_back(BindProperty(track, previousProperties));
     }
     _bindingsDirty = false;
 }
@@ -326,6 +356,10 @@ void ClipPlayer::Sample() {
         bone.position = glm::vec3(0.0f);
         bone.offset = glm::vec3(0.0f);
         bone.hasOffset = false;
+    }
+    for (Property& p : _properties) {
+        p.value = glm::vec4(0.0f);
+        p.weight = 0.0f;
     }
     for (const auto& owned : _states) {
         const ClipState& s = *owned;
@@ -358,6 +392,14 @@ void ClipPlayer::Sample() {
             bone.offset += w * (clip.RootPositionAt(t) - clip.RootPositionAt(0.0f));
             bone.hasOffset = true;
         }
+        const auto properties = clip.Properties();
+        for (std::size_t i = 0; i < properties.size() && i < s._trackProperties.size(); ++i) {
+            const int pi = s._trackProperties[i];
+            if (pi < 0) continue;
+            Property& p = _properties[static_cast<std::size_t>(pi)];
+            p.value += w * properties[i].ValueAt(t, p.rest);
+            p.weight += w;
+        }
     }
     for (Bone& bone : _bones) {
         Transform* t = bone.transform.Get();
@@ -380,6 +422,16 @@ void ClipPlayer::Sample() {
         }
         bone.settleRotation = false;
         bone.settlePosition = false;
+    }
+    for (Property& p : _properties) {
+        Component* target = p.target.Get();
+        if (!target) continue;
+        if (p.weight > 0.0f) {
+            p.binding.set(*target, p.weight >= 1.0f ? p.value / p.weight : p.value + p.rest * (1.0f - p.weight));
+        } else if (p.settle) {
+            p.binding.set(*target, p.rest);
+        }
+        p.settle = false;
     }
 }
 

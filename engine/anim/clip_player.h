@@ -33,6 +33,11 @@
 // of a cross-fade animates eases back to its rest pose. Otherwise channels no active state animates
 // are left alone (after Play or Stop the bones keep the pose they had).
 //
+// Properties. A clip's property tracks (interface alpha, colour, anchored position, scale: see
+// engine/anim/clip_channels.h) are bound like bones — by path, an empty path being this object —
+// and blend the same way: weighted by the states that animate them, the rest going to the value
+// the property had when first bound; after Play or Stop they keep their value.
+//
 // Root motion. With "applyRootMotion" (the default) the root travel of the playing clips (see
 // AnimationClip) is extracted: it is converted to world space with this object's transform as the
 // states advance, summed until ConsumeRootMotion() reads it, and not shown on the root bone, so the
@@ -53,6 +58,7 @@
 #include <glm/gtc/quaternion.hpp>
 #include <glm/vec3.hpp>
 
+#include "engine/anim/clip_channels.h"
 #include "engine/anim/clip_state.h"
 #include "engine/core/asset_ref.h"
 #include "engine/core/component.h"
@@ -63,6 +69,7 @@
 namespace engine {
 
 class AnimationClip;
+struct PropertyTrack;
 
 class ClipPlayer final : public Component {
     QUILLO_COMPONENT(ClipPlayer)
@@ -162,6 +169,16 @@ private:
         bool settleRotation = false;
         bool settlePosition = false;
     };
+    struct Property {
+        std::string path;
+        ClipChannel channel = ClipChannel::Alpha;
+        Handle<Component> target;
+        ChannelBinding binding;
+        glm::vec4 rest{0.0f};
+        glm::vec4 value{0.0f};  // blend accumulator of the current Sample
+        float weight = 0.0f;
+        bool settle = false;
+    };
 
     int FindIndex(std::string_view name) const;
     void StartState(ClipState& state);
@@ -170,6 +187,7 @@ private:
     bool BonesAlive() const;
     void BindBones();
     int BindPath(const std::string& path, std::vector<Bone>& previous);
+    int BindProperty(const PropertyTrack& track, std::vector<Property>& previous);
 
     std::vector<std::unique_ptr<ClipState>> _states;
     int _current = -1;
@@ -184,6 +202,7 @@ private:
     bool _unscaledTime = false;
 
     std::vector<Bone> _bones;
+    std::vector<Property> _properties;
     bool _bindingsDirty = true;
     glm::vec3 _rootMotion{0.0f};
 };

@@ -98,6 +98,8 @@ private:
     // Bone binding of the clip's tracks: index into the player's bone table, -1 when missing.
     std::vector<int> _trackBones;
     int _rootBone = -1;
+    // Binding of the clip's property tracks: index into the player's property table, -1 when missing.
+    std::vector<int> _trackProperties;
 };
 
 }  // namespace engine

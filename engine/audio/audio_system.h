@@ -16,7 +16,7 @@
 
 #include "engine/audio/audio_device.h"
 #include "engine/audio/audio_mixer.h"
-#include "engine/core/loop.h"
+#include "engine/core/engine.h"
 
 namespace engine {
 

@@ -11,6 +11,7 @@
 //     if (auto* c = target.Get()) c->Damage(...);         // null once destroyed
 //     engine::Handle<engine::Component> any = target;    // upcasts are implicit
 //     auto back = any.As<Character>();                     // downcast: empty if not a Character
+#include <cassert>
 #include <compare>
 #include <cstddef>
 #include <cstdint>
@@ -45,7 +46,13 @@ public:
         Object* o = Object::Resolve(_index, _generation);
         return o ? static_cast<T*>(o) : nullptr;
     }
-    T* operator->() const { return Get(); }
+    // Member access needs a live target: reaching through a dead or empty handle is a bug (test
+    // with Get() or operator bool where the target may be gone).
+    T* operator->() const {
+        T* target = Get();
+        assert(target && "member access through a dead or empty Handle");
+        return target;
+    }
     explicit operator bool() const { return Get() != nullptr; }
     bool IsAlive() const { return Get() != nullptr; }
     // True for a handle that never named anything (a dead handle is not empty).

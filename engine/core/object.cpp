@@ -1,5 +1,6 @@
 #include "engine/core/object.h"
 
+#include <cassert>
 #include <vector>
 
 namespace engine {
@@ -48,6 +49,7 @@ Object::Object(const Object&) : Object() {}
 
 Object::~Object() {
     ObjectTable& t = Table();
+    assert(_slot > 0 && _slot < t.slots.size() && t.slots[_slot].object == this && t.live > 0);
     Slot& s = t.slots[_slot];
     s.object = nullptr;
     ++s.generation;  // handles to this object stop resolving even before the slot is reused

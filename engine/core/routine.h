@@ -25,7 +25,7 @@
 //  - A routine must not capture references to things that die before it; hold Handles.
 //  - An exception escaping a routine is logged as an error and ends the routine.
 //
-// Where waits end, within a frame (see engine/core/loop.h):
+// Where waits end, within a frame (see engine/core/engine.h):
 //  - WaitForFixedUpdate:     after the next physics step (none run while the time scale is 0);
 //  - NextFrame:              after the Update phase of the next frame;
 //  - WaitForSeconds(s):      after the Update phase of the first frame whose scaled time since

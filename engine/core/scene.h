@@ -103,7 +103,7 @@ public:
     // Routines of the components of this scene (engine/core/routine.h).
     RoutineRunner& Routines() { return *_routines; }
 
-    // ---- driven by the loop (engine/core/loop.h) ----
+    // ---- driven by the loop (engine/core/engine.h) ----
     void RunPendingStarts();
     void RunFixedUpdate();
     void RunUpdate();

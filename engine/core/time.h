@@ -4,7 +4,7 @@
 //  - Scaled time follows the time scale (0 = paused: no physics steps run).
 //  - Unscaled time is real frame time, for counters that must run during a pause or a freeze.
 //  - Delta() is the fixed step inside a physics step, and the scaled frame time elsewhere.
-// The loop (engine/core/loop.h) is the only writer; game code reads.
+// The loop (engine/core/engine.h) is the only writer; game code reads.
 namespace engine {
 
 class Time {
@@ -51,7 +51,7 @@ public:
     struct Writer;
 };
 
-// The loop's access to the clocks (engine/core/loop.cpp); game code never uses it.
+// The loop's access to the clocks (engine/core/engine.cpp); game code never uses it.
 struct Time::Writer {
     // A new frame: `unscaled` is the cut real delta, `scaled` that times the time scale.
     static void BeginFrame(float unscaled, float scaled);

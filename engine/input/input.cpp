@@ -210,8 +210,23 @@ void Input::Detach() {
 
 void Input::SetScreenSize(glm::vec2 size) {
     if (!(size.x > 0.0f && size.y > 0.0f)) return;
+    _screenSet = true;
     _screen = size;
     _rig.SetScreenSize(size);
+}
+
+void Input::SetWindowSize(glm::vec2 size) {
+    if (!(size.x > 0.0f && size.y > 0.0f)) return;
+    _window = size;
+}
+
+void Input::RefreshWindowSize(unsigned windowId) {
+    if (windowId == 0 || !SDL_WasInit(SDL_INIT_VIDEO)) return;
+    SDL_Window* window = SDL_GetWindowFromID(windowId);
+    if (!window) return;
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window, &w, &h);
+    SetWindowSize({static_cast<float>(w), static_cast<float>(h)});
 }
 
 int Input::GamepadCount() const {
@@ -242,7 +257,8 @@ void Input::ClosePad(Pad& pad) {
 }
 
 glm::vec2 Input::FromWindow(int x, int y) const {
-    return glm::vec2(static_cast<float>(x), _screen.y - static_cast<float>(y));
+    const glm::vec2 density = PixelDensity();
+    return glm::vec2(static_cast<float>(x) * density.x, _screen.y - static_cast<float>(y) * density.y);
 }
 
 void Input::SyncRig() {
@@ -368,6 +384,7 @@ void Input::HandleEvent(const SDL_Event& e) {
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
             if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) return;
+            RefreshWindowSize(e.button.windowID);
             const glm::vec2 at = FromWindow(e.button.x, e.button.y);
             if (e.type == SDL_MOUSEBUTTONDOWN) {
                 if (!_pointers[0].held) HandlePointerDown(0, at);
@@ -378,6 +395,7 @@ void Input::HandleEvent(const SDL_Event& e) {
         }
         case SDL_MOUSEMOTION: {
             if (e.motion.which == SDL_TOUCH_MOUSEID) return;
+            RefreshWindowSize(e.motion.windowID);
             HandlePointerMove(0, FromWindow(e.motion.x, e.motion.y));
             return;
         }
@@ -406,9 +424,16 @@ void Input::HandleEvent(const SDL_Event& e) {
         case SDL_WINDOWEVENT: {
             switch (e.window.event) {
                 case SDL_WINDOWEVENT_SIZE_CHANGED:
-                case SDL_WINDOWEVENT_RESIZED:
-                    SetScreenSize(glm::vec2(static_cast<float>(e.window.data1), static_cast<float>(e.window.data2)));
+                case SDL_WINDOWEVENT_RESIZED: {
+                    // The event's size is the window's, in points; the pixels are the drawable's.
+                    const glm::vec2 size(static_cast<float>(e.window.data1), static_cast<float>(e.window.data2));
+                    SetWindowSize(size);
+                    if (!_screenSet && size.x > 0.0f && size.y > 0.0f) {
+                        _screen = size;
+                        _rig.SetScreenSize(size);
+                    }
                     break;
+                }
                 case SDL_WINDOWEVENT_LEAVE:
                     if (!_pointers[0].held) _pointers[0].present = false;
                     break;

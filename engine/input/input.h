@@ -12,6 +12,13 @@
 //  - Navigation for menus: one step per push of an axis past the navigation threshold (arrows,
 //    WASD, d-pad, stick; not the touch joystick), repeating while it is held.
 //  - Pointers: the mouse and each touch, in interface space (pixels, bottom-left origin).
+//    High-density screens: the mouse reports window coordinates (points), which are fewer than
+//    the drawable's pixels when the pixel density is above 1 (a 1280 × 720 window of 2560 × 1440
+//    pixels). Positions are scaled from the window's size to the screen's size (ScreenSize, the
+//    pixels the renderer and the canvases use), so a pointer lands on the widget under it at any
+//    window size and density. The window's size comes from the window's own events, from the
+//    SDL window a mouse event names (when SDL video runs), or from SetWindowSize; until one is
+//    known the density is 1. Touches report fractions of the window and need no scaling.
 // Which keys and pad buttons drive what is data (InputBindings).
 //
 // Frames: device events arrive through HandleEvent (the window forwards each SDL event; tests can
@@ -36,7 +43,7 @@
 
 #include <glm/vec2.hpp>
 
-#include "engine/core/loop.h"
+#include "engine/core/engine.h"
 #include "engine/input/input_bindings.h"
 #include "engine/input/pointer_state.h"
 #include "engine/input/scripted_input.h"
@@ -70,9 +77,16 @@ public:
     // then delivers their events). Without it, gamepad events pushed by hand still work.
     void OpenGamepads();
     void HandleEvent(const SDL_Event& event);
-    // Size of the screen the pointers live on; window size events also set it. [Units: px]
+    // Size of the screen the pointers live on: the drawable's pixels. Until it is set, window size
+    // events set it too (at density 1). [Units: px]
     void SetScreenSize(glm::vec2 size);
     glm::vec2 ScreenSize() const { return _screen; }
+    // Size of the window in the units of its mouse events (points); window size events set it.
+    // (0, 0): unknown, taken as the screen size. [Units: points]
+    void SetWindowSize(glm::vec2 size);
+    glm::vec2 WindowSize() const { return _window.x > 0.0f && _window.y > 0.0f ? _window : _screen; }
+    // Screen pixels per window point on each axis (2 on a typical high-density display).
+    glm::vec2 PixelDensity() const { return _screen / WindowSize(); }
 
     // ---- frames ----
     // Runs BeginFrame in the engine's FrameStart hook. Attaching again moves the hook.
@@ -173,6 +187,7 @@ private:
     void HandlePointerUp(int slot, glm::vec2 position);
     int TouchSlot(std::int64_t finger, bool create);
     glm::vec2 FromWindow(int x, int y) const;
+    void RefreshWindowSize(unsigned windowId);
     void SyncRig();
     void ReleaseAll();
     void UpdateNavigation(float navX, float navY, float unscaledDelta);
@@ -193,6 +208,8 @@ private:
     std::array<PointerLive, 1 + kMaxTouches> _pointers{};
     std::array<PointerState, 1 + kMaxTouches> _pointerFrame{};
     glm::vec2 _screen{1280.0f, 720.0f};
+    glm::vec2 _window{0.0f};  // points; 0: unknown
+    bool _screenSet = false;  // SetScreenSize was called
     std::function<bool(glm::vec2)> _blocker;
 
     TouchRig _rig;

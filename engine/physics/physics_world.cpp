@@ -12,7 +12,7 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
-#include "engine/core/loop.h"
+#include "engine/core/engine.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
 #include "engine/core/transform.h"

@@ -7,6 +7,8 @@
 // other colliders of a body are children of the body's compound shape (one btRigidBody per
 // Rigidbody). The broadphase finds Bullet objects; the queries and trigger tests then run our own
 // narrowphase on the proxies' geometry. Bullet's own narrowphase only serves the dynamics.
+#include <cassert>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -146,11 +148,13 @@ struct PhysicsWorld::Impl {
         for (const btCollisionObject* o : candidates) {
             const int own = o->getUserIndex();
             if (own >= 0) {
+                assert(static_cast<std::size_t>(own) < proxies.size() && "broadphase object names no proxy");
                 f(own);
                 continue;
             }
             const int body = o->getUserIndex2();
             if (body < 0) continue;
+            assert(static_cast<std::size_t>(body) < bodies.size() && "broadphase object names no body");
             for (int p : bodies[body].children) f(p);
         }
     }

@@ -1,6 +1,7 @@
 // PhysicsWorld's queries: the broadphase finds the Bullet objects whose bounds the query touches,
 // then each collider of those objects is tested exactly (engine/physics/shape_queries.h).
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 
 #include "engine/core/game_object.h"
@@ -54,6 +55,7 @@ bool CastDirection(const glm::vec3& direction, float maxDistance, glm::vec3& uni
 }
 
 void FillHits(const std::vector<PhysicsWorld::Impl::Found>& found, std::span<RaycastHit> hits, int count) {
+    assert(count >= 0 && static_cast<std::size_t>(count) <= hits.size() && static_cast<std::size_t>(count) <= found.size());
     for (int i = 0; i < count; ++i) {
         const auto& f = found[static_cast<std::size_t>(i)];
         hits[static_cast<std::size_t>(i)] = RaycastHit{f.hit.point, f.hit.normal, f.hit.distance, f.collider};

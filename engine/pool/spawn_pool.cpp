@@ -1,5 +1,6 @@
 #include "engine/pool/spawn_pool.h"
 
+#include <cassert>
 #include <utility>
 
 #include "engine/assets/instantiate.h"
@@ -16,6 +17,7 @@ SpawnPool::Entry* SpawnPool::Find(const Transform* instance) {
     if (!instance) return nullptr;
     auto it = _index.find(instance->Id());
     if (it == _index.end()) return nullptr;
+    assert(it->second < _entries.size() && "pool index names no entry");
     Entry& entry = _entries[it->second];
     return entry.object.Get() == instance->gameObject() ? &entry : nullptr;
 }
@@ -105,6 +107,7 @@ bool SpawnPool::Add(GameObject* instance, const Template* source) {
 
 void SpawnPool::CancelDelay(Entry& entry) {
     if (!entry.delayed) return;
+    assert(_pending > 0);
     entry.delayed = false;
     entry.despawnIn = 0.0f;
     --_pending;

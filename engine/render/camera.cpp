@@ -8,10 +8,12 @@
 
 #include "engine/core/binder.h"
 #include "engine/core/game_object.h"
-#include "engine/core/loop.h"
+#include "engine/core/engine.h"
 #include "engine/core/math.h"
 #include "engine/core/scene.h"
+#include "engine/core/log.h"
 #include "engine/core/transform.h"
+#include "engine/render/render_texture.h"
 
 namespace engine {
 
@@ -34,7 +36,15 @@ void Camera::Fields(Binder& b) {
     b("depth", _depth);
     b("orthographic", _orthographic);
     b("orthographicSize", _orthographicSize);
+    b("targetTexture", _targetTexture);
+    glm::vec2 size(_targetSize);
+    b("targetSize", size);
     if (b.Reading()) {
+        if (!_targetTexture.empty() && !IsRenderTextureName(_targetTexture))
+            b.Problem("targetTexture", "a render texture is named \"render:NAME\" (letters, digits, _ - . /)");
+        if (!(size.x >= 1.0f && size.x <= 4096.0f && size.y >= 1.0f && size.y <= 4096.0f))
+            b.Problem("targetSize", "each side must be 1..4096 pixels");
+        SetTargetSize(glm::ivec2(glm::round(size)));
         b.RequireRange("fieldOfView", _fieldOfView, 1.0f, 179.0f);
         b.RequireRange("minHorizontalFieldOfView", _minHorizontalFieldOfView, 0.0f, 179.0f);
         if (!(_nearClip >= kMinNear)) b.Problem("nearClip", "must be at least 0.001");
@@ -51,8 +61,32 @@ Camera* Camera::Main() {
 Camera* Camera::Main(const Scene& scene) {
     Camera* best = nullptr;
     for (Camera* c : ActiveCameras())
-        if (c->gameObject()->Scene() == &scene && (!best || c->_depth > best->_depth)) best = c;
+        if (c->gameObject()->Scene() == &scene && !c->HasTargetTexture() && (!best || c->_depth > best->_depth))
+            best = c;
     return best;
+}
+
+void Camera::TextureCameras(const Scene& scene, std::vector<Camera*>& out) {
+    const std::size_t first = out.size();
+    for (Camera* c : ActiveCameras())
+        if (c->gameObject()->Scene() == &scene && c->HasTargetTexture()) out.push_back(c);
+    // Insertion sort: stable, and no scratch buffer from the heap (std::stable_sort takes one).
+    for (std::size_t i = first + 1; i < out.size(); ++i)
+        for (std::size_t j = i; j > first && out[j]->_depth < out[j - 1]->_depth; --j) std::swap(out[j], out[j - 1]);
+}
+
+bool Camera::SetTargetTexture(std::string name) {
+    if (!name.empty() && !IsRenderTextureName(name)) {
+        Log::Error("Camera" + (gameObject() ? " on '" + gameObject()->Name() + "'" : std::string()) +
+                   ": \"" + name + "\" is not a render texture name (\"render:NAME\")");
+        return false;
+    }
+    _targetTexture = std::move(name);
+    return true;
+}
+
+void Camera::SetTargetSize(glm::ivec2 size) {
+    _targetSize = glm::clamp(size, glm::ivec2(1), glm::ivec2(4096));
 }
 
 void Camera::OnEnable() {

@@ -10,8 +10,12 @@
 // same with x and y in 0..1. The renderer sets the pixel size every frame it draws through the
 // camera (so the aspect follows window resizes); before that it is 1280 × 720.
 //
-// Main(): among the active and enabled cameras of the current engine's scene, the one with the
-// greatest "depth"; on a tie, the one enabled first.
+// Main(): among the active and enabled cameras of the current engine's scene that draw to the
+// screen, the one with the greatest "depth"; on a tie, the one enabled first.
+//
+// A camera with a "targetTexture" ("render:NAME", engine/render/render_texture.h) draws into that
+// render texture instead, at "targetSize" pixels, every frame it is active and enabled; it is never
+// the main camera. Its pixel size is the texture's size.
 //
 // A perspective camera may keep a minimum horizontal field of view: on a screen so narrow that
 // the vertical angle would show less than that across (a portrait phone), the vertical angle used
@@ -19,12 +23,16 @@
 // keep the authored vertical angle.
 //
 // Authored fields: "fieldOfView" (degrees, vertical), "minHorizontalFieldOfView" (degrees, 0 =
-// none), "nearClip", "farClip", "clearColor", "depth", "orthographic", "orthographicSize".
+// none), "nearClip", "farClip", "clearColor", "depth", "orthographic", "orthographicSize",
+// "targetTexture" (empty: the screen), "targetSize" ([width, height] pixels, 1..4096; default
+// [512, 512]).
+#include <string>
 #include <vector>
 
 #include <glm/mat4x4.hpp>
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
+#include <glm/ext/vector_int2.hpp>
 #include <glm/vec4.hpp>
 
 #include "engine/core/component.h"
@@ -45,6 +53,9 @@ public:
     static Camera* Main();
     // The main camera of `scene`, or null.
     static Camera* Main(const Scene& scene);
+    // Appends the active and enabled cameras of `scene` that draw into a render texture, lowest
+    // depth first (ties: the one enabled first). Allocates nothing when `out` has room.
+    static void TextureCameras(const Scene& scene, std::vector<Camera*>& out);
 
     float FieldOfView() const { return _fieldOfView; }
     void SetFieldOfView(float degrees);  // [Units: degrees] [Limit: 1..179, clamped]
@@ -70,6 +81,17 @@ public:
     void SetOrthographic(bool orthographic) { _orthographic = orthographic; }
     float OrthographicSize() const { return _orthographicSize; }  // half height [Units: world units]
     void SetOrthographicSize(float halfHeight);                  // [Limit: > 0]
+
+    // ---- render texture ----
+    // "render:NAME", or empty for the screen.
+    const std::string& TargetTexture() const { return _targetTexture; }
+    bool HasTargetTexture() const { return !_targetTexture.empty(); }
+    // Names a render texture to draw into (empty: the screen). A name that is not a render
+    // texture name is refused with an error line. False when refused.
+    bool SetTargetTexture(std::string name);
+    // [Units: pixels] [Limit: 1..4096 each, clamped]
+    glm::ivec2 TargetSize() const { return _targetSize; }
+    void SetTargetSize(glm::ivec2 size);
 
     int PixelWidth() const { return _pixelWidth; }
     int PixelHeight() const { return _pixelHeight; }
@@ -108,6 +130,8 @@ private:
     int _depth = 0;
     bool _orthographic = false;
     float _orthographicSize = 5.0f;
+    std::string _targetTexture;
+    glm::ivec2 _targetSize{512, 512};
     int _pixelWidth = 1280;
     int _pixelHeight = 720;
     bool _listed = false;

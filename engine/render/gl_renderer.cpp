@@ -20,6 +20,7 @@
 #include "engine/render/material.h"
 #include "engine/render/mesh.h"
 #include "engine/render/procedural_textures.h"
+#include "engine/render/render_texture.h"
 
 namespace engine {
 
@@ -63,6 +64,29 @@ Image WhiteImage() {
     return img;
 }
 
+Image ClearImage() {
+    Image img;
+    img.width = img.height = 1;
+    img.pixels = {0, 0, 0, 0};
+    return img;
+}
+
+// A render texture: drawn (multisampled when asked, then resolved) into `texture`.
+struct TextureTarget {
+    GLuint msFbo = 0, msColor = 0, msDepth = 0;  // multisampled target (samples > 0)
+    GLuint fbo = 0, texture = 0, depth = 0;      // the texture the interface shows
+    int width = 0, height = 0, samples = 0;
+
+    void Release() {
+        const GLuint fbos[] = {msFbo, fbo};
+        const GLuint rbs[] = {msColor, msDepth, depth};
+        glDeleteFramebuffers(2, fbos);
+        glDeleteRenderbuffers(3, rbs);
+        if (texture) glDeleteTextures(1, &texture);
+        *this = TextureTarget{};
+    }
+};
+
 }  // namespace
 
 struct GlRenderer::Impl {
@@ -85,6 +109,8 @@ struct GlRenderer::Impl {
     GLuint white = 0, softCircle = 0, circle = 0, softDisc = 0, splats = 0;
     std::unordered_map<std::uint64_t, GLuint> fontTextures;
     std::unordered_map<TextureId, GLuint> fileTextures;
+    std::unordered_map<TextureId, TextureTarget> textureTargets;
+    GLuint clear = 0;  // shown for a render texture no camera drew yet
 
     GLuint spriteVao = 0, spriteVbo = 0;
     std::size_t spriteBytes = 0;
@@ -106,6 +132,7 @@ struct GlRenderer::Impl {
     void EnsureTargets(int w, int h);
     void ReleaseTargets();
     void EnsureShadowMap(int size);
+    TextureTarget& EnsureTextureTarget(TextureId id, int w, int h);
     const GpuMesh* Upload(const Mesh& mesh);
     void SweepMeshes();
     GLuint FileTexture(TextureId id);
@@ -130,8 +157,9 @@ GlRenderer::Impl::~Impl() {
     for (auto& [id, t] : fileTextures)
         if (t != white) files.insert(t);
     for (GLuint t : files) glDeleteTextures(1, &t);
-    const GLuint builtIn[] = {white, softCircle, circle, softDisc, splats, shadowTexture};
-    glDeleteTextures(6, builtIn);
+    for (auto& [id, t] : textureTargets) t.Release();
+    const GLuint builtIn[] = {white, softCircle, circle, softDisc, splats, shadowTexture, clear};
+    glDeleteTextures(7, builtIn);
     if (shadowFbo) glDeleteFramebuffers(1, &shadowFbo);
     ReleaseTargets();
     if (spriteVbo) glDeleteBuffers(1, &spriteVbo);
@@ -169,6 +197,7 @@ bool GlRenderer::Impl::Init(std::string& error) {
     glUseProgram(0);
 
     white = MakeTexture(WhiteImage(), false, true);
+    clear = MakeTexture(ClearImage(), false, false);
     softCircle = MakeTexture(MakeSoftCircleImage(), true, false);
     circle = MakeTexture(MakeCircleImage(), true, false);
     softDisc = MakeTexture(MakeSoftDiscImage(), true, false);
@@ -249,6 +278,61 @@ void GlRenderer::Impl::EnsureTargets(int w, int h) {
     targetH = h;
 }
 
+TextureTarget& GlRenderer::Impl::EnsureTextureTarget(TextureId id, int w, int h) {
+    TextureTarget& t = textureTargets[id];
+    if (t.fbo && t.width == w && t.height == h) return t;
+    t.Release();
+    GLint maxSamples = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+    t.samples = std::min(options.msaaSamples, static_cast<int>(maxSamples));
+    if (t.samples <= 1) t.samples = 0;
+
+    glGenTextures(1, &t.texture);
+    glBindTexture(GL_TEXTURE_2D, t.texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glGenFramebuffers(1, &t.fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.texture, 0);
+    if (t.samples == 0) {
+        glGenRenderbuffers(1, &t.depth);
+        glBindRenderbuffer(GL_RENDERBUFFER, t.depth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depth);
+    } else {
+        glGenFramebuffers(1, &t.msFbo);
+        glGenRenderbuffers(1, &t.msColor);
+        glGenRenderbuffers(1, &t.msDepth);
+        glBindRenderbuffer(GL_RENDERBUFFER, t.msColor);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, t.samples, GL_RGBA8, w, h);
+        glBindRenderbuffer(GL_RENDERBUFFER, t.msDepth);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, t.samples, GL_DEPTH_COMPONENT24, w, h);
+        glBindFramebuffer(GL_FRAMEBUFFER, t.msFbo);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, t.msColor);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.msDepth);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+            // Without multisampling, then.
+            glDeleteFramebuffers(1, &t.msFbo);
+            const GLuint rbs[] = {t.msColor, t.msDepth};
+            glDeleteRenderbuffers(2, rbs);
+            t.msFbo = t.msColor = t.msDepth = 0;
+            t.samples = 0;
+            glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+            glGenRenderbuffers(1, &t.depth);
+            glBindRenderbuffer(GL_RENDERBUFFER, t.depth);
+            glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depth);
+        }
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    t.width = w;
+    t.height = h;
+    return t;
+}
+
 void GlRenderer::Impl::EnsureShadowMap(int size) {
     if (size == shadowSize && shadowTexture) return;
     if (shadowTexture) glDeleteTextures(1, &shadowTexture);
@@ -316,8 +400,10 @@ void GlRenderer::Impl::SweepMeshes() {
 
 GLuint GlRenderer::Impl::FileTexture(TextureId id) {
     if (id == 0) return white;
+    if (auto it = textureTargets.find(id); it != textureTargets.end() && it->second.texture) return it->second.texture;
     if (auto it = fileTextures.find(id); it != fileTextures.end()) return it->second;
     const std::string& path = TextureNames::Path(id);
+    if (IsRenderTextureName(path)) return clear;  // never a file; drawn once its camera runs
     std::string normalized, problem;
     std::filesystem::path full;
     Image img;
@@ -542,19 +628,28 @@ void GlRenderer::Resize(int width, int height) { Renderer::Resize(width, height)
 void GlRenderer::Draw(RenderFrame& frame) {
     Impl& g = *_impl;
     g.stats = &frame.stats;
-    ++g.frameIndex;
-    g.EnsureTargets(frame.width, frame.height);
+    const bool toTexture = frame.target != 0;
+    TextureTarget* texture = nullptr;
+    GLuint target = 0;
+    if (toTexture) {
+        texture = &g.EnsureTextureTarget(frame.target, frame.width, frame.height);
+        target = texture->samples > 0 ? texture->msFbo : texture->fbo;
+    } else {
+        ++g.frameIndex;
+        g.EnsureTargets(frame.width, frame.height);
+        target = g.samples > 0 ? g.sceneFbo : g.resolveFbo;
+    }
     g.EnsureShadowMap(std::max(ShadowMapSize(), 1));
 
     const bool shadowReady = frame.sun.shadows && ShadowMapSize() > 0;
     if (shadowReady) g.DrawShadowMap(frame);
 
-    const GLuint target = g.samples > 0 ? g.sceneFbo : g.resolveFbo;
     glBindFramebuffer(GL_FRAMEBUFFER, target);
     glViewport(0, 0, frame.width, frame.height);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
-    glClearColor(frame.clearColor.r, frame.clearColor.g, frame.clearColor.b, 1.0f);
+    // A render texture keeps its camera's clear alpha (a see-through background); the screen is opaque.
+    glClearColor(frame.clearColor.r, frame.clearColor.g, frame.clearColor.b, toTexture ? frame.clearColor.a : 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     glActiveTexture(GL_TEXTURE1);
@@ -610,6 +705,17 @@ void GlRenderer::Draw(RenderFrame& frame) {
     glBindVertexArray(0);
     glUseProgram(0);
 
+    if (toTexture) {
+        if (texture->samples > 0) {
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, texture->msFbo);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, texture->fbo);
+            glBlitFramebuffer(0, 0, frame.width, frame.height, 0, 0, frame.width, frame.height, GL_COLOR_BUFFER_BIT,
+                              GL_NEAREST);
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        g.stats = nullptr;
+        return;
+    }
     if (g.samples > 0) {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, g.sceneFbo);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, g.resolveFbo);
@@ -643,6 +749,27 @@ bool GlRenderer::ReadPixels(Image& out) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
     out.FlipRows();  // GL reads rows from the bottom
     for (std::size_t i = 3; i < out.pixels.size(); i += 4) out.pixels[i] = 255;
+    return true;
+}
+
+}  // namespace engine
+
+namespace engine {
+
+bool GlRenderer::ReadTexturePixels(std::string_view name, Image& out) {
+    Impl& g = *_impl;
+    const auto it = g.textureTargets.find(TextureNames::Intern(name));
+    if (it == g.textureTargets.end() || !it->second.fbo) return false;
+    const TextureTarget& t = it->second;
+    out.width = t.width;
+    out.height = t.height;
+    out.pixels.resize(static_cast<std::size_t>(out.width) * static_cast<std::size_t>(out.height) * 4);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, t.fbo);
+    glReadBuffer(GL_COLOR_ATTACHMENT0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, out.width, out.height, GL_RGBA, GL_UNSIGNED_BYTE, out.pixels.data());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    out.FlipRows();
     return true;
 }
 

@@ -7,6 +7,10 @@
 // ReadPixels() reads the resolved picture of the last frame — before any swap — with rows from
 // the top.
 //
+// Cameras with a target texture draw into render textures of their own (a colour texture, drawn
+// multisampled and resolved like the screen); interface images that name one show it
+// (engine/render/render_texture.h). ReadTexturePixels() reads one back.
+//
 // Textures named by content path (materials, decal atlases, interface images) are loaded from
 // `contentRoot` on first use; one that cannot be read is reported once with its path and drawn
 // white. GPU copies of meshes follow their Version() and are dropped when unused for a while.
@@ -15,6 +19,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "engine/render/image.h"
 #include "engine/render/renderer.h"
@@ -40,6 +45,9 @@ public:
     // The last frame's pixels (Width() × Height(), rows from the top). False when nothing was
     // drawn yet.
     bool ReadPixels(Image& out);
+    // The pixels of render texture `name` ("render:NAME") as last drawn, rows from the top, alpha
+    // kept. False when no camera has drawn into it.
+    bool ReadTexturePixels(std::string_view name, Image& out);
     // Waits until the GPU has finished every frame drawn so far (for measurements).
     void Finish();
 

@@ -71,6 +71,9 @@ struct RenderFrame {
 
     int width = 1;
     int height = 1;
+    // Where the frame goes: 0 the screen, else the render texture of that name (TextureNames id;
+    // engine/render/render_texture.h). A texture frame has no overlay.
+    TextureId target = 0;
     bool hasCamera = false;
     glm::mat4 view{1.0f};
     glm::mat4 projection{1.0f};

@@ -2,7 +2,7 @@
 
 #include <SDL.h>
 
-#include "engine/core/loop.h"
+#include "engine/core/engine.h"
 #include "engine/core/scene_manager.h"
 #include "engine/render/gl_renderer.h"
 #include "engine/render/image.h"

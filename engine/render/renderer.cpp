@@ -7,6 +7,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
 #include "engine/render/camera.h"
+#include "engine/render/texture_names.h"
 
 namespace engine {
 
@@ -44,10 +45,26 @@ Renderer::~Renderer() {
 Renderer* Renderer::Current() { return gCurrent; }
 
 void Renderer::Render(Scene& scene) {
+    _textureCameras.clear();
+    Camera::TextureCameras(scene, _textureCameras);
+    _passCount = 0;
+    for (engine::Camera* c : _textureCameras) {
+        if (_passCount == _passes.size()) _passes.emplace_back();
+        TexturePass& pass = _passes[_passCount++];
+        pass.camera = c;
+        const glm::ivec2 size = c->TargetSize();
+        _builder.Build(scene, c, size.x, size.y, _shadowMapSize, pass.frame);
+        pass.frame.target = TextureNames::Intern(c->TargetTexture());
+        Draw(pass.frame);
+    }
+
     engine::Camera* camera = _camera.Get();
-    if (camera && (camera->gameObject()->Scene() != &scene || !camera->IsActiveAndEnabled())) camera = nullptr;
+    if (camera && (camera->gameObject()->Scene() != &scene || !camera->IsActiveAndEnabled() ||
+                   camera->HasTargetTexture()))
+        camera = nullptr;
     if (!camera) camera = Camera::Main(scene);
     _builder.Build(scene, camera, _width, _height, _shadowMapSize, _frame, _overlayFill);
+    _frame.target = 0;
     Draw(_frame);
     ++_framesRendered;
 }

@@ -1,11 +1,15 @@
 #pragma once
-// Renderer: draws the active scene once per frame, as its main camera sees it.
+// Renderer: draws the active scene once per frame, as its main camera sees it, after the
+// pictures of the cameras that draw into render textures (engine/render/render_texture.h).
 //
 //     engine::NullRenderer renderer(1280, 720);   // or a GlRenderer (engine/render/gl_renderer.h)
 //     renderer.AttachTo(engine);                  // draws in every frame's Render phase
 //
-// Each frame: the scene is collected into a RenderFrame (engine/render/frame_builder.h), the
-// overlay providers add the screen-space interface, and the back end draws it in this order:
+// Each frame: first, for every active camera of the scene with a target texture (lowest depth
+// first), the scene is collected as it sees it into a frame of its own (TexturePasses()), which
+// the back end draws into that texture; then the scene is collected into the screen's RenderFrame
+// (engine/render/frame_builder.h), the overlay providers add the screen-space interface (which
+// may show the render textures), and the back end draws it. Each frame is drawn in this order:
 // shadow map, opaque meshes, decals, transparent meshes, particles / trails / world text, then
 // the overlay. The null back end draws nothing, so `sim` and tests run the same collection
 // (decal batches, camera pixel size, overlay layout) without a GPU.
@@ -14,9 +18,11 @@
 // registers one at start-up and it serves whichever renderer draws.
 #include <functional>
 #include <memory>
+#include <span>
+#include <vector>
 
 #include "engine/core/handle.h"
-#include "engine/core/loop.h"
+#include "engine/core/engine.h"
 #include "engine/render/camera.h"
 #include "engine/render/frame_builder.h"
 #include "engine/render/render_frame.h"
@@ -59,8 +65,14 @@ public:
     int ShadowMapSize() const { return _shadowMapSize; }
     void SetShadowMapSize(int texels);
 
-    // What the last Render collected (and, for GL, drew).
+    // What the last Render collected (and, for GL, drew) for the screen.
     const RenderFrame& LastFrame() const { return _frame; }
+    // What the last Render collected for each camera with a target texture, in drawing order.
+    struct TexturePass {
+        Handle<engine::Camera> camera;
+        RenderFrame frame;  // frame.target names the texture
+    };
+    std::span<const TexturePass> TexturePasses() const { return {_passes.data(), _passCount}; }
     const RenderStats& Stats() const { return _frame.stats; }
     long long FramesRendered() const { return _framesRendered; }
 
@@ -70,7 +82,7 @@ public:
 
 protected:
     Renderer(int width, int height);
-    // Draws the collected frame.
+    // Draws a collected frame: into the render texture frame.target names, or (0) to the screen.
     virtual void Draw(RenderFrame& frame) = 0;
 
 private:
@@ -79,6 +91,9 @@ private:
     int _shadowMapSize = 2048;
     Handle<engine::Camera> _camera;
     RenderFrame _frame;
+    std::vector<TexturePass> _passes;  // kept from frame to frame; the first _passCount are this frame's
+    std::size_t _passCount = 0;
+    std::vector<engine::Camera*> _textureCameras;  // scratch
     FrameBuilder _builder;
     FrameBuilder::OverlayFill _overlayFill;
     long long _framesRendered = 0;

@@ -77,9 +77,13 @@ Window::~Window() {
 }
 
 void Window::RefreshSize() {
+    int pw = 0, ph = 0;
+    SDL_GetWindowSize(_window, &pw, &ph);
+    _pointWidth = std::max(1, pw);
+    _pointHeight = std::max(1, ph);
     int w = 0, h = 0;
     SDL_GL_GetDrawableSize(_window, &w, &h);
-    if (w <= 0 || h <= 0) SDL_GetWindowSize(_window, &w, &h);
+    if (w <= 0 || h <= 0) w = pw, h = ph;
     _width = std::max(1, w);
     _height = std::max(1, h);
 }

@@ -7,6 +7,10 @@
 //  - Offscreen: a hidden window on SDL's "offscreen" video driver (unless SDL_VIDEODRIVER names
 //    another), which needs no display at all; the renderer then draws into its own framebuffer
 //    (`quillo shot`, tests).
+//  - Sizes: Width()/Height() are the drawable's pixels (what the renderer draws and the canvases
+//    cover); PointWidth()/PointHeight() the window's size in the units of its mouse events
+//    (points). On a high-density display they differ by PixelDensity() (2: a 1280 × 720 window
+//    of 2560 × 1440 pixels); Input scales mouse positions by it (engine/input/input.h).
 //  - PollEvents() handles the window's events: resizes and focus changes are raised as events,
 //    a close request sets CloseRequested(). Every SDL event is also handed to the event
 //    listeners, so the input layer can read keys, pads and touches from the same queue.
@@ -44,6 +48,11 @@ public:
     // Drawable size. [Units: pixels]
     int Width() const { return _width; }
     int Height() const { return _height; }
+    // Window size in the units of mouse events. [Units: points]
+    int PointWidth() const { return _pointWidth; }
+    int PointHeight() const { return _pointHeight; }
+    // Drawable pixels per point (horizontally; the same both ways on every known platform).
+    float PixelDensity() const { return static_cast<float>(_width) / static_cast<float>(_pointWidth); }
     bool Offscreen() const { return _offscreen; }
     bool Fullscreen() const { return _fullscreen; }
     // Switches between fullscreen (desktop resolution) and windowed; false when refused.
@@ -83,6 +92,8 @@ private:
     void* _context = nullptr;
     int _width = 0;
     int _height = 0;
+    int _pointWidth = 1;
+    int _pointHeight = 1;
     bool _offscreen = false;
     bool _fullscreen = false;
     bool _focused = true;

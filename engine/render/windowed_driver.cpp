@@ -2,7 +2,7 @@
 
 #include <thread>
 
-#include "engine/core/loop.h"
+#include "engine/core/engine.h"
 #include "engine/core/time.h"
 #include "engine/render/renderer.h"
 #include "engine/render/window.h"

@@ -18,6 +18,7 @@
 #include "engine/ui/rect_mask.h"
 #include "engine/ui/scroll_rect.h"
 #include "engine/ui/selectable.h"
+#include "engine/ui/world_follower.h"
 
 namespace engine {
 
@@ -130,9 +131,12 @@ void Canvas::UpdateAll() {
     std::erase_if(registry.enabled, [](const Handle<Canvas>& h) { return !h; });
     for (const auto& h : registry.enabled)
         if (Canvas* c = h.Get(); c->IsActiveAndEnabled() && c->IsRootCanvas()) registry.roots.push_back(c);
-    // Ties keep the order of enabling.
-    std::stable_sort(registry.roots.begin(), registry.roots.end(),
-                     [](const Canvas* a, const Canvas* b) { return a->_sortingOrder < b->_sortingOrder; });
+    // Ties keep the order of enabling. An insertion sort: a handful of canvases, and unlike
+    // std::stable_sort it needs no scratch buffer from the heap every frame.
+    auto& roots = registry.roots;
+    for (std::size_t i = 1; i < roots.size(); ++i)
+        for (std::size_t j = i; j > 0 && roots[j]->_sortingOrder < roots[j - 1]->_sortingOrder; --j)
+            std::swap(roots[j], roots[j - 1]);
     const glm::vec2 screen = ScreenSize();
     for (Canvas* c : registry.roots) c->Rebuild(screen);
 }
@@ -157,6 +161,7 @@ void Canvas::Visit(Transform* node, glm::vec2 parentMin, glm::vec2 parentMax, Vi
     Canvas* canvas = nullptr;
     CanvasRaycaster* raycaster = nullptr;
     bool mask = false;
+    bool hidden = false;
     for (std::size_t i = 0, n = go->ComponentCount(); i < n; ++i) {
         Component* c = go->ComponentAt(i);
         if (auto* x = dynamic_cast<RectTransform*>(c)) rect = rect ? rect : x;
@@ -167,8 +172,10 @@ void Canvas::Visit(Transform* node, glm::vec2 parentMin, glm::vec2 parentMax, Vi
         else if (auto* x = dynamic_cast<Canvas*>(c)) canvas = x;
         else if (auto* x = dynamic_cast<CanvasRaycaster*>(c)) raycaster = x;
         else if (auto* x = dynamic_cast<RectMask*>(c)) mask |= x->IsActiveAndEnabled();
+        else if (auto* x = dynamic_cast<WorldFollower*>(c)) hidden |= x->IsActiveAndEnabled() && x->Hidden();
     }
     if (canvas && !canvas->IsActiveAndEnabled()) return;  // a disabled inner canvas hides its subtree
+    if (hidden) return;  // a widget over a point behind the camera
     if (canvas && raycaster) s.receives = raycaster->IsActiveAndEnabled();
     if (group) {
         if (group->IgnoreParentGroups()) {

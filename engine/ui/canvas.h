@@ -10,6 +10,7 @@
 //    earlier ones). Pointer raycasts go the other way: the top-most target wins.
 //  - A canvas inside another is laid out and drawn as part of it; disabling it hides its subtree,
 //    and a CanvasRaycaster of its own switches its input on or off (canvas_raycaster.h).
+//  - A WorldFollower that is hidden (its world point is behind the camera) hides its subtree.
 //  - A root canvas should be a root object (its Transform is set to cover the screen). The canvas
 //    and every object below it need a RectTransform; an object without one is a zero-size point.
 //
@@ -76,6 +77,9 @@ public:
     float ScaleFactorFor(glm::vec2 screen) const;
     // Pixels per canvas unit at the last layout.
     float ScaleFactor() const { return _currentScale; }
+    // A screen point (pixels from the bottom-left: a pointer's position, at any pixel density)
+    // in this canvas's units from its bottom-left corner, at the current screen size.
+    glm::vec2 ScreenToCanvas(glm::vec2 screen) const { return screen / ScaleFactorFor(ScreenSize()); }
     // True when no Canvas is above this one.
     bool IsRootCanvas() const;
 

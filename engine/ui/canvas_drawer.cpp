@@ -15,6 +15,7 @@
 #include "engine/render/screen_draw_list.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
+#include "engine/ui/raw_image.h"
 #include "engine/ui/rect_transform.h"
 #include "engine/ui/text.h"
 #include "engine/ui/ui_sprites.h"
@@ -325,6 +326,10 @@ void CanvasDrawer::Draw(ScreenDrawList& list) {
             if (item.clipped) list.PushClip(ToScreen(item.clip));
             if (const auto* image = dynamic_cast<const Image*>(&g)) DrawImage(list, *image, r, color);
             else if (const auto* text = dynamic_cast<const Text*>(&g)) DrawText(list, *text, r, color);
+            else if (const auto* raw = dynamic_cast<const RawImage*>(&g); raw && !raw->Texture().empty()) {
+                const glm::vec4& uv = raw->UvRect();
+                list.DrawImage(ToScreen(r), raw->Texture(), color, {uv.x, uv.y, uv.x + uv.z, uv.y + uv.w});
+            }
             if (item.clipped) list.PopClip();
         }
 }

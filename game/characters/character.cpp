@@ -26,7 +26,7 @@
 #include "game/characters/health.h"
 #include "game/characters/player_controller.h"
 #include "game/characters/unit_health.h"
-#include "game/core/camera/effects_service.h"
+#include "game/core/effects/effects_service.h"
 #include "game/core/game_manager.h"
 #include "game/core/game_setup.h"
 #include "game/fight/beam_instance.h"

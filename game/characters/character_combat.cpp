@@ -16,7 +16,7 @@
 #include "game/characters/character.h"
 #include "game/characters/character_data.h"
 #include "game/characters/health.h"
-#include "game/core/camera/effects_service.h"
+#include "game/core/effects/effects_service.h"
 #include "game/core/game_manager.h"
 #include "game/core/game_setup.h"
 #include "game/core/i_interactable.h"

@@ -3,8 +3,8 @@
 
 #include "engine/assets/template.h"
 #include "engine/core/transform.h"
-#include "game/core/camera/effects_service.h"
-#include "game/core/camera/spell_indicator.h"
+#include "game/core/effects/effects_service.h"
+#include "game/core/effects/spell_indicator.h"
 #include "game/core/game_manager.h"
 
 CharacterSpellIndicator::CharacterSpellIndicator() = default;

@@ -1,6 +1,7 @@
 #include "game/core/game_manager.h"
 
 #include <algorithm>
+#include <cassert>
 
 #include "engine/assets/template.h"
 #include "engine/core/game_object.h"
@@ -20,8 +21,6 @@
 #include "game/core/i_interactable.h"
 #include "game/core/i_updateable.h"
 #include "game/core/utilitites.h"
-#include "game/dungeon/level_prefab_sticher.h"
-#include "game/dungeon/room_prefab.h"
 #include "game/persistence/save_manager.h"
 #include "game/progression/game_database.h"
 #include "game/progression/player_stats.h"
@@ -110,25 +109,9 @@ void GameManager::GeneratePlayerData() {
 void GameManager::Start() {
     engine::Time::SetTargetFrameRate(60);
     if (Character* hero = Player()) hero->SetTeam(Setup().PlayerTeam());
-    // Dungeon scenes: normal music now, then music by room type as rooms are entered. Scenes
-    // without a generator (home, horde, tutorial) start no music here.
-    if (auto* generator = LevelGeneration::LevelPrefabSticher::Instance()) {
-        _levelGenerator = engine::Handle<engine::Component>(generator);
-        OnLevelGenerated();
-        generator->OnEnterRoom.SubscribeOwned(this, 0, [this](LevelGeneration::RoomPrefab* room) {
-            if (!room || !room->gameObject()) return;
-            const auto names = EnumNames(static_cast<LevelGeneration::RoomType*>(nullptr));
-            OnEnterRoom(room->gameObject()->Name(), names[static_cast<std::size_t>(room->Type())]);
-        });
-        generator->OnLevelGenerated().SubscribeOwned(this, 0, [this] { OnLevelGenerated(); });
-    }
 }
 
 void GameManager::OnDestroy() {
-    if (auto* generator = dynamic_cast<LevelGeneration::LevelPrefabSticher*>(_levelGenerator.Get())) {
-        generator->OnEnterRoom.UnsubscribeAll(this);
-        generator->OnLevelGenerated().UnsubscribeAll(this);
-    }
     if (auto* saves = dynamic_cast<SaveManager*>(_saveManager.Get()); saves && saves->Core())
         saves->OnSaveAttempt().UnsubscribeAll(this);
     _saveManager.Reset();

@@ -5,7 +5,9 @@
 // through which combat and interaction code turns a collider or a transform into a game object,
 // the spawn pools, and the managed update loop: objects implementing IUpdateable are updated by the
 // manager, in registration order, instead of by the engine. It also owns pause, the timed freeze,
-// game over, revive, going home, scene loading and the music of dungeon rooms.
+// game over, revive, going home, scene loading and the music of dungeon rooms. It knows nothing of
+// the dungeon: the dungeon's level generator calls the dungeon hooks below (the normal music when it
+// starts and after every level it builds, the room's music as a room is entered).
 //
 // Scene start (when it wakes). A scene that holds the save manager too must wake that first (put it
 // earlier in the scene), or the record is built without the save:
@@ -191,7 +193,7 @@ public:
     // found when the scene starts).
     void SetInputRig(engine::GameObject* rig);
 
-    // ---- dungeon hooks ----
+    // ---- dungeon hooks (called by the dungeon) ----
     // A room was entered: logs "Enter room: <name>", then by the room type's authored name: "normal"
     // plays the normal music, "endroom" and "boss" the boss music; other types change nothing.
     void OnEnterRoom(const std::string& roomName, std::string_view roomType);
@@ -244,5 +246,4 @@ private:
     bool _gameOver = false;
     engine::Handle<engine::GameObject> _inputRig;
     engine::Handle<engine::Component> _saveManager;  // whose save attempts refresh the settings
-    engine::Handle<engine::Component> _levelGenerator;  // the dungeon generator we listen to
 };

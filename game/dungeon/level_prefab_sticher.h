@@ -43,6 +43,11 @@
 //
 // Popups (loading window, banners) are requested through OnShowPopup; the banners are logged too.
 //
+// The generator is a facade over its collaborators, each its own class: the LevelBuilder builds and
+// removes levels, the RoomRuntime plays them frame by frame, the Minimap draws them. The generator
+// owns them, keeps the authored fields, the events, the tree generator and the per-room records they
+// share, and forwards its calls to them.
+//
 // Authored fields (JSON keys are the field names): the tree's settings (`settings`, a
 // LevelGeneratorSettings), `regenerateOnStart`, `roomPrefabs`, `corridorPrefabs`,
 // `swapMaterials`, `levelGroups`, `defaultExitBlockerPrefab`, `playerObject`, the popups'
@@ -50,11 +55,9 @@
 // `spawnDelay`, `spawnEffectHeight`, `travelSpawnEffect`, `unitSpawnEffect`, `mainSpawnAudio`,
 // `individualSpawnAudio`) and the minimap (`mapArea`, `roomImagePrefab`, `corrdiorImagePrefab`,
 // `minimapResolution` and the three colours).
-#include <array>
 #include <memory>
 #include <span>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include <glm/vec2.hpp>
@@ -71,17 +74,19 @@
 #include "game/dungeon/corridor_prefab.h"
 #include "game/dungeon/enemy_population.h"
 #include "game/dungeon/i_breakable_placement.h"
+#include "game/dungeon/level_builder.h"
 #include "game/dungeon/level_generator_settings.h"
 #include "game/dungeon/level_group.h"
 #include "game/dungeon/level_tree_generator.h"
+#include "game/dungeon/minimap.h"
 #include "game/dungeon/popup_request.h"
 #include "game/dungeon/room_info.h"
 #include "game/dungeon/room_prefab.h"
+#include "game/dungeon/room_runtime.h"
 #include "game/dungeon/room_state.h"
 
 namespace engine {
 class GameObject;
-class MeshRenderer;
 class Transform;
 }  // namespace engine
 
@@ -117,48 +122,50 @@ public:
     // ---- building levels ----
     // Builds `levelTree` in the scene. With `reinstantiateRooms` false, rooms already standing
     // are reused (corridors and blockers are made anew).
-    void SpawnLevel(bool reinstantiateRooms);
+    void SpawnLevel(bool reinstantiateRooms) { _builder.SpawnLevel(reinstantiateRooms); }
     // Fills every spawned room with its enemy waves (see EnemyPopulation); generated levels run it
     // right after SpawnLevel.
-    void SpawnEnemies();
+    void SpawnEnemies() { _builder.SpawnEnemies(); }
     // Removes the spawned level: corridors, rooms (with everything under them), blockers, and the
     // enemies made for it except living ones on the player's team. The tree stays.
-    void CleanSpawnedObjects();
-    void CleanSpawnedCorridors();
+    void CleanSpawnedObjects() { _builder.CleanSpawnedObjects(); }
+    void CleanSpawnedCorridors() { _builder.CleanSpawnedCorridors(); }
     // Grows and builds a level, places the player, shows the banner (see above).
-    LevelGenerationOutcome GenerateReadyToPlayDungeon();
+    LevelGenerationOutcome GenerateReadyToPlayDungeon() { return _builder.GenerateReadyToPlayDungeon(); }
     // The first group whose levelsMinMax covers the dungeon level; the last group when none does;
     // null without groups.
     const LevelGroup* GetLevelGroup();
 
     // ---- authoring (also in edit mode) ----
     // Rebuilds the level around the rooms that stand (new corridors and blockers).
-    void RespawnLevel();
+    void RespawnLevel() { _builder.RespawnLevel(); }
     // CleanSpawnedObjects, then an empty tree.
-    void ClearLevelTree();
+    void ClearLevelTree() { _builder.ClearLevelTree(); }
     // Appends tutorialRooms[index] to a fixed chain: the starting room, or joined to the last
     // room of the chain. False (nothing changes) for a bad index or a room that cannot be joined.
-    bool AddTutorialRoom(int index);
+    bool AddTutorialRoom(int index) { return _builder.AddTutorialRoom(index); }
 
     // ---- the room runtime ----
-    void StartBossRoomFinishProcess();
-    void BossRoomFinished();
-    bool BossRoomFinish() const { return bossRoomFinish; }
+    void StartBossRoomFinishProcess() { _roomRuntime.StartBossRoomFinishProcess(); }
+    void BossRoomFinished() { _roomRuntime.BossRoomFinished(); }
+    bool BossRoomFinish() const { return _roomRuntime.BossRoomFinish(); }
     // Node index of the room the player is in (-1: none, in a corridor).
-    int CurrentlyClearingRoom() const { return currentlyClearingRoom; }
+    int CurrentlyClearingRoom() const { return _roomRuntime.CurrentlyClearingRoom(); }
     bool Cleared(int node) const;
     RoomPrefab* SpawnedRoom(int node) const;
     std::span<const SpawnedCorridor> SpawnedCorrdiors(int node) const;
-    std::span<const SpawnedCorridor> SpawnedCorridors() const { return spawnedCorridors; }
-    std::span<const engine::Handle<ExitBlocker>> ActiveLevelBlockers() const { return activeLevelBlockers; }
+    std::span<const SpawnedCorridor> SpawnedCorridors() const { return _builder.SpawnedCorridors(); }
+    std::span<const engine::Handle<ExitBlocker>> ActiveLevelBlockers() const {
+        return _builder.ActiveLevelBlockers();
+    }
     std::span<const engine::Handle<ExitBlocker>> InactiveLevelBlockers() const {
-        return inactiveLevelBlockers;
+        return _builder.InactiveLevelBlockers();
     }
     // An enemy made for the level that lives outside its room (at the scene root): removed with
     // the level unless it is alive and on the player's team. `enemy` implements IWaveEnemy.
-    void AddSpawnedCharacter(engine::Component* enemy);
+    void AddSpawnedCharacter(engine::Component* enemy) { _builder.AddSpawnedCharacter(enemy); }
     // The enemies made for the level that live at the scene root, in the order made.
-    std::span<const RoomPrefab::WaveMember> SpawnedCharacters() const { return _spawnedCharacters; }
+    std::span<const RoomPrefab::WaveMember> SpawnedCharacters() const { return _builder.SpawnedCharacters(); }
     // What prepares and places the level's breakables: a component implementing
     // IBreakablePlacement, held weakly (null or another component: none).
     void SetBreakablePlacement(engine::Component* placement);
@@ -180,17 +187,19 @@ public:
     int Route(int from, int to, std::vector<glm::vec3>& points);
 
     // ---- minimap ----
-    void InitializeMinimap();
+    void InitializeMinimap() { _minimap.Initialize(); }
     // Every room becomes unknown.
-    void ResetMinimapRooms();
+    void ResetMinimapRooms() { _minimap.ResetRooms(); }
     // The minimap around `node` (-1: none): the panel shows outside fights, the node becomes
     // current, its parent and children known, the room before explored.
-    void RecalcMinimapRoomStates(int node);
-    RoomState State(int node) const;
-    void SetState(int node, RoomState state);
+    void RecalcMinimapRoomStates(int node) { _minimap.RecalcRoomStates(node); }
+    RoomState State(int node) const { return _minimap.State(node); }
+    void SetState(int node, RoomState state) { _minimap.SetState(node, state); }
     // The minimap image of a room and of its corridors (null before InitializeMinimap).
-    engine::RectTransform* MinimapImage(int node) const;
-    std::span<const engine::Handle<engine::RectTransform>> CorridorsMinimapImages(int node) const;
+    engine::RectTransform* MinimapImage(int node) const { return _minimap.RoomImage(node); }
+    std::span<const engine::Handle<engine::RectTransform>> CorridorsMinimapImages(int node) const {
+        return _minimap.CorridorImages(node);
+    }
 
     // ---- scene objects ----
     // The player (found by the name `playerObject` when the scene starts or a level is built,
@@ -264,11 +273,17 @@ public:
 protected:
     void Awake() override;
     void Start() override;
-    void Update() override;
+    void Update() override { _roomRuntime.Update(); }
     void OnDestroy() override;
 
 private:
-    // The scene side of one node of levelTree (same index).
+    // The collaborators work on the generator's records and helpers below.
+    friend class LevelBuilder;
+    friend class Minimap;
+    friend class RoomRuntime;
+
+    // The scene side of one node of levelTree (same index): what the builder made, whether the
+    // room runtime cleared it, and the minimap's state and images.
     struct NodeRuntime {
         bool cleared = false;
         RoomState state = RoomState::unknown;
@@ -282,7 +297,7 @@ private:
     public:
         explicit Host(LevelPrefabSticher& owner) : _owner(owner) {}
         void CleanSpawnedObjects() override { _owner.CleanSpawnedObjects(); }
-        void SpawnLevel() override { _owner.FinishSpawnedLevel(); }
+        void SpawnLevel() override { _owner._builder.FinishSpawnedLevel(); }
 
     private:
         LevelPrefabSticher& _owner;
@@ -291,63 +306,32 @@ private:
     // The player and the minimap's container, by their names (unless set).
     void FindSceneObjects();
 
-    // ---- building ----
-    void FinishSpawnedLevel();
-    const engine::Template* RoomObjectFor(const RoomTemplate* shape);
-    void BuildRoomObjectIndex();
-    const engine::Template* CorridorFor(const glm::vec2& direction) const;
-    void PrepareBlockers(const LevelGroup* group);
-    ExitBlocker* MakeBlocker();
-    void RemoveExitParts(RoomPrefab& room, int exit);
-    // Gives the player `levelCompleteHeal` of its missing health back.
-    void HealPlayerForNextLevel();
-    void SwapMaterials(engine::GameObject& object, const LevelGroup& group);
-    void RebuildNavigation();
     IBreakablePlacement* BreakablePlacement() const;
-    void BakeLightProbes();
-    void PlacePlayer();
     void ShowPopup(const std::string& type, const std::string& text, bool persistent, float lifetime);
     void ShowLoadingWindow();
+    // Closes the loading window when it is open.
+    void HideLoadingWindow();
     void ShowLevelBanner();
     void Remove(engine::GameObject* object);
     NodeRuntime* Node(int index);
     const NodeRuntime* Node(int index) const;
 
-    // ---- room runtime ----
-    int FindCurrentNode(const glm::vec2& flatPlayer) const;
-    void SealExits(int node);
-    void StopActiveBlockers();
-    void ShowRoomBanner(RoomType type);
-
     std::unique_ptr<LevelTreeGenerator> _generator;
     Host _host{*this};
     int _playingOverride = -1;  // -1: from the scene
-    std::unordered_map<const RoomTemplate*, const engine::Template*> _roomObjects;
-    bool _roomObjectsIndexed = false;
 
     // ---- runtime of the level ----
     std::vector<NodeRuntime> _nodes;
-    std::array<const engine::Template*, 4> directionCorridorDict{};  // +x, -x, +z, -z
-    std::vector<SpawnedCorridor> spawnedCorridors;
-    std::vector<engine::Handle<ExitBlocker>> activeLevelBlockers;
-    std::vector<engine::Handle<ExitBlocker>> inactiveLevelBlockers;
-    const engine::Template* _blockerTemplate = nullptr;
     bool loadingWindow = false;  // the loading window is open
-    float oldTimeScale = 1.0f;
-    // Enemies made for the level that live at the scene root (removed with the level).
-    std::vector<RoomPrefab::WaveMember> _spawnedCharacters;
-    EnemyPopulation _population;
     engine::Handle<engine::Component> _breakableOwner;
     IBreakablePlacement* _breakablePlacement = nullptr;
     engine::Handle<engine::Transform> playerTransform;
     engine::Handle<engine::RectTransform> _mapArea;
-    int currentlyClearingRoom = -1;
-    int previousCurrentNode = -1;
-    int previousRoom = -1;
-    bool bossRoomFinish = false;
-    float bossRoomTimer = 0.0f;
-    std::vector<engine::MeshRenderer*> _renderers;  // scratch
-    std::string _line;                              // scratch for log lines
+
+    // ---- the collaborators ----
+    LevelBuilder _builder{*this};
+    RoomRuntime _roomRuntime{*this};
+    Minimap _minimap{*this};
 };
 
 }  // namespace LevelGeneration

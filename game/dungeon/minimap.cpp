@@ -1,9 +1,5 @@
-// LevelPrefabSticher: the minimap — one image per room and per corridor under the map area,
-// shown and coloured by the rooms' states.
-//
-// Layout: the images are placed from the map area's bottom-left corner (anchor (0, 0)), one
-// interface unit per 1 / minimapResolution world units; the area's pivot follows the player, so
-// the player's spot on the map stays where the area is anchored in its panel.
+#include "game/dungeon/minimap.h"
+
 #include <string>
 
 #include "engine/assets/instantiate.h"
@@ -30,34 +26,35 @@ void Colour(engine::RectTransform* image, const glm::vec4& color) {
 
 }  // namespace
 
-void LevelPrefabSticher::InitializeMinimap() {
-    LevelTreeGenerator* generator = Generator();
+void Minimap::Initialize() {
+    LevelTreeGenerator* generator = _level.Generator();
     if (!generator) return;
-    engine::RectTransform* area = _mapArea.Get();
-    engine::Scene& scene = *gameObject()->Scene();
+    engine::RectTransform* area = _level.MapArea();
+    engine::Scene& scene = *_level.gameObject()->Scene();
     if (area) {
         // Gone at once, although their destruction waits for the end of the frame.
         const std::vector<engine::Transform*> children = area->transform()->Children();
         for (engine::Transform* child : children) {
-            Remove(child->gameObject());
-            if (IsPlaying()) child->gameObject()->SetActive(false);
+            _level.Remove(child->gameObject());
+            if (_level.IsPlaying()) child->gameObject()->SetActive(false);
         }
-        const glm::vec2 size = generator->settings.maxDimensions * minimapResolution;
+        const glm::vec2 size = generator->settings.maxDimensions * _level.minimapResolution;
         area->SetSizeWithCurrentAnchors(engine::RectAxis::Horizontal, size.x);
         area->SetSizeWithCurrentAnchors(engine::RectAxis::Vertical, size.y);
     }
     const glm::vec3 corridorSizes = generator->settings.corridorSizes;
     const std::vector<RoomTreeNode>& tree = generator->levelTree;
-    for (std::size_t i = 0; i < tree.size() && i < _nodes.size(); ++i) {
+    for (std::size_t i = 0; i < tree.size() && i < _level._nodes.size(); ++i) {
         const RoomTreeNode& node = tree[i];
-        NodeRuntime& runtime = _nodes[i];
+        LevelPrefabSticher::NodeRuntime& runtime = _level._nodes[i];
         RoomPrefab* room = runtime.spawnedRoom.Get();
         if (room) engine::Log::Info(room->gameObject()->Name());
         runtime.minimapImage.Reset();
         runtime.corridorsMinimapImages.clear();
-        if (!area || !roomImagePrefab.Get()) continue;
+        if (!area || !_level.roomImagePrefab.Get()) continue;
 
-        engine::GameObject* image = engine::Instantiate(scene, *roomImagePrefab.Get(), area->transform());
+        engine::GameObject* image =
+            engine::Instantiate(scene, *_level.roomImagePrefab.Get(), area->transform());
         image->SetActive(true);
         auto* rect = image->GetComponent<engine::RectTransform>();
         runtime.minimapImage = rect;
@@ -71,14 +68,15 @@ void LevelPrefabSticher::InitializeMinimap() {
             }
         }
         if (rect) {
-            rect->SetSizeDelta(glm::vec2(node.roomRect.width, node.roomRect.height) * minimapResolution);
-            rect->SetAnchoredPosition(node.position * minimapResolution);
+            rect->SetSizeDelta(glm::vec2(node.roomRect.width, node.roomRect.height) *
+                               _level.minimapResolution);
+            rect->SetAnchoredPosition(node.position * _level.minimapResolution);
         }
 
-        if (!corrdiorImagePrefab.Get()) continue;
+        if (!_level.corrdiorImagePrefab.Get()) continue;
         for (std::size_t k = 0; k < runtime.spawnedCorrdiors.size() && k < node.childNodes.size(); ++k) {
             engine::GameObject* corridorImage =
-                engine::Instantiate(scene, *corrdiorImagePrefab.Get(), area->transform());
+                engine::Instantiate(scene, *_level.corrdiorImagePrefab.Get(), area->transform());
             auto* corridorRect = corridorImage->GetComponent<engine::RectTransform>();
             runtime.corridorsMinimapImages.emplace_back(corridorRect);
             corridorImage->SetActive(true);
@@ -87,28 +85,28 @@ void LevelPrefabSticher::InitializeMinimap() {
             const glm::vec2 d =
                 node.roomPrefab->exits[static_cast<std::size_t>(child.parentExitIndex)].RotatedDirection(
                     node.rotation);
-            const float width = (d.x == 0.0f ? corridorSizes.z : corridorSizes.x) * minimapResolution;
-            const float height = (d.y == 0.0f ? corridorSizes.z : corridorSizes.y) * minimapResolution;
+            const float width = (d.x == 0.0f ? corridorSizes.z : corridorSizes.x) * _level.minimapResolution;
+            const float height = (d.y == 0.0f ? corridorSizes.z : corridorSizes.y) * _level.minimapResolution;
             corridorRect->SetSizeDelta({width, height});
             if (engine::GameObject* corridor = runtime.spawnedCorrdiors[k].prefab.Get()) {
                 const glm::vec3 at = corridor->transform()->LocalPosition();
-                corridorRect->SetAnchoredPosition(glm::vec2(at.x, at.z) * minimapResolution);
+                corridorRect->SetAnchoredPosition(glm::vec2(at.x, at.z) * _level.minimapResolution);
             }
         }
     }
 }
 
-void LevelPrefabSticher::ResetMinimapRooms() {
-    for (int i = 0; i < static_cast<int>(_nodes.size()); ++i) SetState(i, RoomState::unknown);
+void Minimap::ResetRooms() {
+    for (int i = 0; i < static_cast<int>(_level._nodes.size()); ++i) SetState(i, RoomState::unknown);
 }
 
-RoomState LevelPrefabSticher::State(int node) const {
-    const NodeRuntime* n = Node(node);
+RoomState Minimap::State(int node) const {
+    const LevelPrefabSticher::NodeRuntime* n = _level.Node(node);
     return n ? n->state : RoomState::unknown;
 }
 
-void LevelPrefabSticher::SetState(int node, RoomState state) {
-    NodeRuntime* n = Node(node);
+void Minimap::SetState(int node, RoomState state) {
+    LevelPrefabSticher::NodeRuntime* n = _level.Node(node);
     if (!n) return;
     const RoomState old = n->state;
     n->state = state;
@@ -124,31 +122,32 @@ void LevelPrefabSticher::SetState(int node, RoomState state) {
             break;
         case RoomState::explored:
             Show(image, true);
-            Colour(image, exploredRoomColor);
+            Colour(image, _level.exploredRoomColor);
             if (old != RoomState::current) showCorridors(true);
             break;
         case RoomState::known:
             Show(image, true);
-            Colour(image, knownRoomColor);
+            Colour(image, _level.knownRoomColor);
             break;
         case RoomState::current:
             Show(image, true);
-            Colour(image, currentRoomColor);
+            Colour(image, _level.currentRoomColor);
             showCorridors(true);
             break;
     }
 }
 
-void LevelPrefabSticher::RecalcMinimapRoomStates(int node) {
-    if (engine::RectTransform* area = _mapArea.Get())
+void Minimap::RecalcRoomStates(int node) {
+    if (engine::RectTransform* area = _level.MapArea())
         if (engine::Transform* panel = area->transform()->Parent())
-            panel->gameObject()->SetActive(node < 0 || Cleared(node));
+            panel->gameObject()->SetActive(node < 0 || _level.Cleared(node));
     if (node != previousCurrentNode) {
         if (previousCurrentNode >= 0) SetState(previousCurrentNode, RoomState::explored);
         previousCurrentNode = node;
     }
-    if (node < 0 || !_generator || node >= static_cast<int>(_generator->levelTree.size())) return;
-    const RoomTreeNode& n = _generator->levelTree[static_cast<std::size_t>(node)];
+    const LevelTreeGenerator* generator = _level._generator.get();
+    if (node < 0 || !generator || node >= static_cast<int>(generator->levelTree.size())) return;
+    const RoomTreeNode& n = generator->levelTree[static_cast<std::size_t>(node)];
     if (n.parentNode >= 0 && State(n.parentNode) == RoomState::unknown)
         SetState(n.parentNode, RoomState::known);
     SetState(node, RoomState::current);
@@ -156,14 +155,13 @@ void LevelPrefabSticher::RecalcMinimapRoomStates(int node) {
         if (State(child) == RoomState::unknown) SetState(child, RoomState::known);
 }
 
-engine::RectTransform* LevelPrefabSticher::MinimapImage(int node) const {
-    const NodeRuntime* n = Node(node);
+engine::RectTransform* Minimap::RoomImage(int node) const {
+    const LevelPrefabSticher::NodeRuntime* n = _level.Node(node);
     return n ? n->minimapImage.Get() : nullptr;
 }
 
-std::span<const engine::Handle<engine::RectTransform>> LevelPrefabSticher::CorridorsMinimapImages(
-    int node) const {
-    const NodeRuntime* n = Node(node);
+std::span<const engine::Handle<engine::RectTransform>> Minimap::CorridorImages(int node) const {
+    const LevelPrefabSticher::NodeRuntime* n = _level.Node(node);
     if (!n) return {};
     return n->corridorsMinimapImages;
 }

@@ -1,5 +1,5 @@
-// LevelPrefabSticher: the room runtime — which room the player is in, sealing its exits, its
-// waves, clearing it, and the way on to the next level.
+#include "game/dungeon/room_runtime.h"
+
 #include <algorithm>
 #include <string>
 
@@ -11,15 +11,16 @@
 #include "engine/ui/rect_transform.h"
 #include "game/characters/character.h"
 #include "game/characters/health.h"
+#include "game/core/game_manager.h"
 #include "game/dungeon/exit_blocker.h"
 #include "game/dungeon/level_prefab_sticher.h"
 
 namespace LevelGeneration {
 
-int LevelPrefabSticher::FindCurrentNode(const glm::vec2& p) const {
+int RoomRuntime::FindCurrentNode(const glm::vec2& p) const {
     // Entered 0.5 units inside a rectangle; while a room is occupied it is left 0.25 units beyond.
     const float m = currentlyClearingRoom >= 0 ? -0.25f : 0.5f;
-    const std::vector<RoomTreeNode>& tree = _generator->levelTree;
+    const std::vector<RoomTreeNode>& tree = _level._generator->levelTree;
     for (std::size_t i = 0; i < tree.size(); ++i) {
         const Rect& r = tree[i].roomRect;
         if (r.x + m <= p.x && p.x <= r.x + r.width - m && r.y + m <= p.y && p.y <= r.y + r.height - m)
@@ -28,30 +29,18 @@ int LevelPrefabSticher::FindCurrentNode(const glm::vec2& p) const {
     return -1;
 }
 
-void LevelPrefabSticher::SealExits(int nodeIndex) {
-    const RoomTreeNode& node = _generator->levelTree[static_cast<std::size_t>(nodeIndex)];
-    RoomPrefab* room = SpawnedRoom(nodeIndex);
+void RoomRuntime::SealExits(int nodeIndex) {
+    const RoomTreeNode& node = _level._generator->levelTree[static_cast<std::size_t>(nodeIndex)];
+    RoomPrefab* room = _level.SpawnedRoom(nodeIndex);
     if (!room || !node.roomPrefab) return;
-    const glm::quat levelRotation = transform()->Rotation();
+    const glm::quat levelRotation = _level.transform()->Rotation();
     const auto& exits = node.roomPrefab->exits;
     for (int e = 0; e < static_cast<int>(exits.size()); ++e) {
         if (std::find(node.freeExitsIndexes.begin(), node.freeExitsIndexes.end(), e) !=
             node.freeExitsIndexes.end())
             continue;
-        while (!inactiveLevelBlockers.empty() && !inactiveLevelBlockers.back())
-            inactiveLevelBlockers.pop_back();
-        if (inactiveLevelBlockers.empty()) {
-            // More connected exits than pooled blockers: the pool grows rather than leave one open.
-            ExitBlocker* extra = MakeBlocker();
-            if (!extra) return;
-            engine::Log::Warning(
-                room->gameObject()->Name() +
-                " has more connected exits than pooled exit blockers; one more blocker is made.");
-            inactiveLevelBlockers.emplace_back(extra);
-        }
-        ExitBlocker* blocker = inactiveLevelBlockers.back().Get();
-        activeLevelBlockers.push_back(inactiveLevelBlockers.back());
-        inactiveLevelBlockers.pop_back();
+        ExitBlocker* blocker = _level._builder.TakeBlocker(*room);
+        if (!blocker) return;
         const RoomExit& exit = exits[static_cast<std::size_t>(e)];
         blocker->transform()->SetPositionAndRotation(
             room->transform()->TransformPoint(exit.position),
@@ -60,72 +49,78 @@ void LevelPrefabSticher::SealExits(int nodeIndex) {
     }
 }
 
-void LevelPrefabSticher::ShowRoomBanner(RoomType type) {
+void RoomRuntime::ShowRoomBanner(RoomType type) {
     if (type != RoomType::boss && type != RoomType::endroom) return;
-    const auto& texts = type == RoomType::boss ? bossPopupTexts : endRoomPopupTexts;
-    if (bossPopupTypes.empty() || texts.empty()) return;
-    const int typeIndex = engine::Random::Range(0, static_cast<int>(bossPopupTypes.size()));
+    const auto& texts = type == RoomType::boss ? _level.bossPopupTexts : _level.endRoomPopupTexts;
+    if (_level.bossPopupTypes.empty() || texts.empty()) return;
+    const int typeIndex = engine::Random::Range(0, static_cast<int>(_level.bossPopupTypes.size()));
     const int textIndex = engine::Random::Range(0, static_cast<int>(texts.size()));
     const std::string& text = texts[static_cast<std::size_t>(textIndex)];
     engine::Log::Info("Room banner: " + text);
-    ShowPopup(bossPopupTypes[static_cast<std::size_t>(typeIndex)], text, false, bossPopupTime);
+    _level.ShowPopup(_level.bossPopupTypes[static_cast<std::size_t>(typeIndex)], text, false,
+                     _level.bossPopupTime);
 }
 
-void LevelPrefabSticher::Update() {
+void RoomRuntime::Update() {
     if (bossRoomFinish) {
         bossRoomTimer += engine::Time::Delta();
-        if (bossRoomTimer > bossRoomGenDelay) BossRoomFinished();
+        if (bossRoomTimer > _level.bossRoomGenDelay) BossRoomFinished();
         return;
     }
-    const engine::Transform* player = playerTransform.Get();
-    if (!player || !_generator) return;
-    const glm::vec3 p = transform()->InverseTransformPoint(player->Position());
+    const engine::Transform* player = _level.PlayerTransform();
+    if (!player || !_level._generator) return;
+    const glm::vec3 p = _level.transform()->InverseTransformPoint(player->Position());
 
-    if (engine::RectTransform* area = _mapArea.Get()) {
-        const glm::vec2 size = _generator->settings.maxDimensions;
+    if (engine::RectTransform* area = _level.MapArea()) {
+        const glm::vec2 size = _level._generator->settings.maxDimensions;
         area->SetPivot({p.x / size.x, p.z / size.y});
     }
 
     const int current = FindCurrentNode({p.x, p.z});
     if (current != previousRoom) {
-        if (RoomPrefab* before = SpawnedRoom(previousRoom)) before->SetEnabled(false);
+        if (RoomPrefab* before = _level.SpawnedRoom(previousRoom)) before->SetEnabled(false);
         if (current >= 0) {
-            if (RoomPrefab* room = SpawnedRoom(current)) {
+            if (RoomPrefab* room = _level.SpawnedRoom(current)) {
                 room->SetEnabled(true);
                 engine::Log::Info("Enering room " + room->gameObject()->Name());
                 if (room->enterEvent.HasSubscribers()) room->enterEvent.Raise();
                 ShowRoomBanner(room->Type());
             }
-        } else if (RoomPrefab* before = SpawnedRoom(previousRoom)) {
+        } else if (RoomPrefab* before = _level.SpawnedRoom(previousRoom)) {
             engine::Log::Info("Leaving room " + before->gameObject()->Name());
             if (before->exitEvent.HasSubscribers()) before->exitEvent.Raise();
         }
     }
 
     if (current != currentlyClearingRoom) {
-        if (current >= 0 && !Cleared(current)) {
-            if (RoomPrefab* room = SpawnedRoom(current)) {
+        if (current >= 0 && !_level.Cleared(current)) {
+            if (RoomPrefab* room = _level.SpawnedRoom(current)) {
                 const std::string& name = room->gameObject()->Name();
                 if (room->NoEnemies()) engine::Log::Info("Room " + name + " has been cleared.");
                 engine::Log::Info(name + " has been entered and is not cleared.");
                 room->SpawnNextWave();
                 SealExits(current);
-                if (OnEnterRoom.HasSubscribers()) OnEnterRoom.Raise(room);
+                // The game logs the room and plays its music.
+                if (GameManager* game = GameManager::Instance()) {
+                    const auto types = EnumNames(static_cast<RoomType*>(nullptr));
+                    game->OnEnterRoom(name, types[static_cast<std::size_t>(room->Type())]);
+                }
+                if (_level.OnEnterRoom.HasSubscribers()) _level.OnEnterRoom.Raise(room);
             }
         }
         currentlyClearingRoom = current;
-        RecalcMinimapRoomStates(current);
+        _level.RecalcMinimapRoomStates(current);
     }
 
-    if (currentlyClearingRoom >= 0 && !Cleared(currentlyClearingRoom)) {
-        RoomPrefab* room = SpawnedRoom(currentlyClearingRoom);
+    if (currentlyClearingRoom >= 0 && !_level.Cleared(currentlyClearingRoom)) {
+        RoomPrefab* room = _level.SpawnedRoom(currentlyClearingRoom);
         if (room && room->AllDead() && !room->SpawnNextWave()) {
-            _nodes[static_cast<std::size_t>(currentlyClearingRoom)].cleared = true;
-            StopActiveBlockers();
-            RecalcMinimapRoomStates(currentlyClearingRoom);
+            _level._nodes[static_cast<std::size_t>(currentlyClearingRoom)].cleared = true;
+            _level._builder.StopActiveBlockers();
+            _level.RecalcMinimapRoomStates(currentlyClearingRoom);
             engine::Log::Info(room->gameObject()->Name() + " has been cleared");
             if (room->clearEvent.HasSubscribers()) room->clearEvent.Raise();
-            if (OnRoomCleared.HasSubscribers()) OnRoomCleared.Raise(room);
+            if (_level.OnRoomCleared.HasSubscribers()) _level.OnRoomCleared.Raise(room);
             if (room->Type() == RoomType::boss || room->Type() == RoomType::endroom)
                 StartBossRoomFinishProcess();
         }
@@ -133,27 +128,27 @@ void LevelPrefabSticher::Update() {
     previousRoom = current;
 }
 
-void LevelPrefabSticher::StartBossRoomFinishProcess() {
+void RoomRuntime::StartBossRoomFinishProcess() {
     bossRoomTimer = 0.0f;
     bossRoomFinish = true;
-    ShowLoadingWindow();
+    _level.ShowLoadingWindow();
 }
 
-void LevelPrefabSticher::BossRoomFinished() {
-    SetDungeonLevel(DungeonLevel() + 1);
+void RoomRuntime::BossRoomFinished() {
+    _level.SetDungeonLevel(_level.DungeonLevel() + 1);
     // Only a level that stands is a finished step of the run.
-    if (GenerateReadyToPlayDungeon() == LevelGenerationOutcome::NoLevel) return;
+    if (_level.GenerateReadyToPlayDungeon() == LevelGenerationOutcome::NoLevel) return;
     HealPlayerForNextLevel();
-    if (OnBossRoomFinished.HasSubscribers()) OnBossRoomFinished.Raise();
+    if (_level.OnBossRoomFinished.HasSubscribers()) _level.OnBossRoomFinished.Raise();
 }
 
-void LevelPrefabSticher::HealPlayerForNextLevel() {
-    if (!(levelCompleteHeal > 0.0f)) return;
-    const engine::Transform* player = playerTransform.Get();
+void RoomRuntime::HealPlayerForNextLevel() {
+    if (!(_level.levelCompleteHeal > 0.0f)) return;
+    const engine::Transform* player = _level.PlayerTransform();
     Character* character = player ? player->gameObject()->GetComponent<Character>() : nullptr;
     ::Health* health = character ? character->Health() : nullptr;
     if (!health || health->Dead()) return;
-    health->Heal((health->MaxHealth() - health->CurrentHealth()) * levelCompleteHeal);
+    health->Heal((health->MaxHealth() - health->CurrentHealth()) * _level.levelCompleteHeal);
 }
 
 }  // namespace LevelGeneration

@@ -1,5 +1,7 @@
 #include "game/fight/hit_delivery.h"
 
+#include <cassert>
+
 #include <glm/geometric.hpp>
 
 #include "game/fight/hit_data.h"
@@ -17,6 +19,8 @@ bool SameTeam(const IHitTarget* caster, const IHitTarget& target) {
 int OverlapHit(const HitFrameData& frame, const glm::vec3& position, std::span<engine::Collider*> buffer,
                const HitSource& source, engine::LayerMask mask, engine::Collider*& firstHit,
                std::optional<glm::vec3> origin) {
+    // A buffer without room finds nothing, so the hit would silently never land.
+    assert(!buffer.empty() && "a hit overlap needs room for its results");
     const int count = source.world.OverlapSphere(position, frame.HitData().Radius(), buffer, mask);
     int counter = 0;
     ProcessHit(frame, count, buffer, source, counter, firstHit, origin);
@@ -26,6 +30,7 @@ int OverlapHit(const HitFrameData& frame, const glm::vec3& position, std::span<e
 int CastHitRay(const HitFrameData& frame, const glm::vec3& start, const glm::vec3& end,
                std::span<engine::RaycastHit> buffer, const HitSource& source, engine::LayerMask mask,
                engine::RaycastHit& firstHit) {
+    assert(!buffer.empty() && "a hit cast needs room for its results");
     const glm::vec3 delta = end - start;
     const float distance = glm::length(delta);
     if (distance <= 0.0f) return 0;

@@ -10,7 +10,7 @@
 #include "engine/physics/physics_world.h"
 #include "game/characters/character.h"
 #include "game/characters/damageable.h"
-#include "game/core/camera/effects_service.h"
+#include "game/core/effects/effects_service.h"
 #include "game/core/game_manager.h"
 #include "game/fight/damage_type_reference.h"
 #include "game/fight/damage_types.h"

@@ -1,5 +1,6 @@
 #include "game/progression/player_stats.h"
 
+#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
@@ -70,6 +71,9 @@ std::unique_ptr<PlayerStats> PlayerStats::CreateFromSave(Context context, int st
             save->NormalizeSaveableArray(data.UpgradeLevels(), data.UpgradeLevels().Value, upgradeDefaults);
         selected = data.SelectedCharacter().Value;
     }
+    // Heroes and upgrades are indexed by their position in the database from here on: the saved
+    // arrays were fitted to the database's lengths.
+    assert(heroes.size() == heroDefaults.size() && levels.size() == upgradeDefaults.size());
     stats->GenerateUnlockCharacters(std::move(heroes));
 
     // A saved selection that names no hero the player owns (a shrunken database, a damaged or
@@ -84,6 +88,8 @@ std::unique_ptr<PlayerStats> PlayerStats::CreateFromSave(Context context, int st
                 break;
             }
     }
+    assert(!database || database->PlayableCharacters().empty() ||
+           InRange(selected, database->PlayableCharacters().size()));
     stats->SelectCharacter(selected);
     stats->GenerateUpgradeLevels(std::move(levels));
     return stats;

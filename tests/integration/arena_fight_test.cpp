@@ -26,7 +26,7 @@
 #include "game/core/game_setup.h"
 #include "game/fight/death_type_reference.h"
 #include "game/fight/move.h"
-#include "tests/support/scene_fixture.h"
+#include "tests/support/world_fixture.h"
 
 namespace {
 
@@ -41,30 +41,15 @@ nlohmann::json ContentJson(const std::string& path) {
     return nlohmann::json::parse(in);
 }
 
-class ArenaFightTest : public SceneFixture {
+class ArenaFightTest : public WorldFixture {
 protected:
-    void SetUp() override {
-        engine::AssetDatabase& db = Content();
-        db.Clear();
-        db.ClearProblems();
-        db.SetRoot(QUILLO_TEST_CONTENT);
-        RegisterAllContent(db);
-        engine::RegisterContentScenes(Scenes(), db);
-        input.AttachTo(Engine());
-    }
+    ArenaFightTest() : WorldFixture({.database = HeadlessWorld::Database::Main}) {}
 
-    void TearDown() override {
-        SceneFixture::TearDown();
-        GameManager::ClearPlayerData();
-        Content().Clear();
-        Content().ClearProblems();
-    }
-
-    static engine::AssetDatabase& Content() { return engine::AssetDatabase::Main(); }
+    void SetUp() override { input.AttachTo(Engine()); }
 
     // Loads the Arena (content shadowed in memory before this call is used) and lets it settle.
     void LoadArena() {
-        ASSERT_TRUE(Scenes().LoadSceneImmediate("Arena"));
+        ASSERT_TRUE(World().LoadScene("Arena"));
         hero = Get("Hero");
         ASSERT_NE(hero, nullptr);
         ASSERT_NE(hero->Health(), nullptr);

@@ -15,7 +15,7 @@
 #include "engine/assets/asset_database.h"
 #include "engine/assets/template.h"
 #include "engine/core/game_object.h"
-#include "engine/core/loop.h"
+#include "engine/core/engine.h"
 #include "engine/core/transform.h"
 #include "engine/input/input.h"
 #include "game/characters/character.h"

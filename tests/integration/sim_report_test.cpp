@@ -1,11 +1,17 @@
 // The run report of `quillo sim`: the RunObserver watching real scenes played by the autoplay bot,
 // and the report fields it writes.
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <set>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include "app/app_context.h"
+#include "app/commands.h"
 #include "app/game_runtime.h"
 #include "app/run_observer.h"
 #include "engine/core/game_object.h"
@@ -93,6 +99,69 @@ TEST(SimReport, ADungeonRunCountsTheRoomsOfItsLevel) {
     nlohmann::json report = nlohmann::json::object();
     AddOutcomeFields(report, o);
     EXPECT_FALSE(report.contains("horde"));
+}
+
+// Each key of `value` (recursively) with its path, "stepMs.p50".
+void CollectKeys(const nlohmann::json& value, const std::string& prefix, std::set<std::string>& out) {
+    if (!value.is_object()) return;
+    for (const auto& [key, child] : value.items()) {
+        out.insert(prefix + key);
+        CollectKeys(child, prefix + key + ".", out);
+    }
+}
+
+bool CamelCase(const std::string& key) {
+    if (key.empty() || !std::islower(static_cast<unsigned char>(key[0]))) return false;
+    for (char c : key)
+        if (!std::isalnum(static_cast<unsigned char>(c))) return false;
+    return true;
+}
+
+TEST(SimReport, TheReportFileHoldsExactlyTheDocumentedCamelCaseFields) {
+    // The fields README.md lists for `quillo sim --report`, and nothing else (no field twice under
+    // another spelling).
+    const std::set<std::string> common = {
+        "scene", "seed", "seconds", "simulatedSeconds", "endReason", "autoplay", "frames", "steps",
+        "stepMs", "stepMs.p50", "stepMs.p99", "stepMs.max", "frameMs", "frameMs.p50", "frameMs.p99",
+        "frameMs.max", "objects", "errors", "warnings", "levelsCompleted", "dungeonLevel", "roomsEntered",
+        "roomsCleared", "levelSeconds", "kills", "heroDeaths", "damageDealt", "damageTaken", "experience", "gold"};
+    const std::set<std::string> horde = {"horde", "horde.outcome", "horde.released", "horde.killed",
+                                         "horde.total"};
+    struct Case {
+        std::vector<std::string> flags;
+        bool hasHorde;
+    };
+    const Case cases[] = {
+        {{"--scene", "Arena"}, false},
+        {{"--scene", "Horde", "--horde-level", "1"}, true},
+    };
+    const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "sim_report_fields";
+    std::filesystem::create_directories(dir);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.flags[1]);
+        const std::string report = (dir / (c.flags[1] + ".json")).string();
+        std::vector<std::string> words = {"sim", "--data", QUILLO_TEST_CONTENT, "--save-dir", dir.string(),
+                                          "--autoplay", "--seconds", "1", "--seed", "1", "--report", report};
+        words.insert(words.end(), c.flags.begin(), c.flags.end());
+        std::vector<char*> argv;
+        for (std::string& w : words) argv.push_back(w.data());
+        EXPECT_EQ(RunSim(static_cast<int>(argv.size()), argv.data()), 0);
+
+        std::ifstream in(report);
+        ASSERT_TRUE(in) << report;
+        const nlohmann::json doc = nlohmann::json::parse(in);
+        std::set<std::string> keys;
+        CollectKeys(doc, "", keys);
+        std::set<std::string> expected = common;
+        if (c.hasHorde) expected.insert(horde.begin(), horde.end());
+        EXPECT_EQ(keys, expected);
+        for (const auto& [key, _] : doc.items()) EXPECT_TRUE(CamelCase(key)) << key;
+        EXPECT_EQ(doc["scene"], c.flags[1]);
+        EXPECT_EQ(doc["endReason"], "time");
+        EXPECT_EQ(doc["frames"], 60);
+        EXPECT_EQ(doc["errors"], 0);
+        EXPECT_LE(doc["stepMs"]["p50"].get<double>(), doc["stepMs"]["max"].get<double>());
+    }
 }
 
 TEST(SimReport, ExperienceAndGoldCountGainsOnlyAcrossARecordReset) {

@@ -2,8 +2,8 @@
 
 #include "engine/core/random.h"
 #include "engine/core/transform.h"
-#include "game/core/camera/effect_settings.h"
 #include "game/core/camera/top_down_camera.h"
+#include "game/core/effects/effect_settings.h"
 
 ScreenShake::ScreenShake() { SetUpdatePhases(engine::UpdatePhase::Update); }
 

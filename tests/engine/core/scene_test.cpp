@@ -153,6 +153,22 @@ TEST(ObjectIdentity, HandlesDieWithTheirTargetAndIdsAreNeverReused) {
     EXPECT_FALSE(Handle<GameObject>());
 }
 
+// The suite runs with assertions on (every preset leaves NDEBUG undefined): reaching a member
+// through a dead or empty handle stops at the assertion instead of reading freed memory.
+TEST(ObjectIdentityDeathTest, MemberAccessThroughADeadHandleStopsAtAnAssertion) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    engine::Scene scene;
+    GameObject* object = scene.CreateObject("Gone");
+    Handle<GameObject> dead = object;
+    scene.DestroyImmediate(object);
+    const Handle<GameObject> empty;
+    EXPECT_DEATH((void)dead->Name(), "member access through a dead or empty Handle");
+    EXPECT_DEATH((void)empty->Name(), "member access through a dead or empty Handle");
+    // A live handle passes.
+    Handle<GameObject> live = scene.CreateObject("Here");
+    EXPECT_EQ(live->Name(), "Here");
+}
+
 class SceneQueries : public SceneFixture {
 protected:
     Journal log;

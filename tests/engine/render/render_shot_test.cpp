@@ -9,7 +9,7 @@
 #include "engine/assets/scene_asset.h"
 #include "engine/assets/template.h"
 #include "engine/core/game_object.h"
-#include "engine/core/loop.h"
+#include "engine/core/engine.h"
 #include "engine/core/random.h"
 #include "engine/core/time.h"
 #include "engine/core/transform.h"

@@ -25,7 +25,7 @@
 #include "game/characters/player_controller.h"
 #include "game/content_registration.h"
 #include "game/core/game_manager.h"
-#include "tests/support/scene_fixture.h"
+#include "tests/support/world_fixture.h"
 
 namespace {
 
@@ -39,14 +39,12 @@ glm::quat Euler(float x, float y, float z) {
 
 // The shipped knight (with a player controller) and training dummies on a floor, under the real
 // setup: the bot is tested against the game it plays.
-class AutoplayBotTest : public SceneFixture {
+class AutoplayBotTest : public WorldFixture {
 protected:
+    AutoplayBotTest() : WorldFixture({.database = HeadlessWorld::Database::Main}) {}
+
     void SetUp() override {
         engine::AssetDatabase& db = Content();
-        db.Clear();
-        db.ClearProblems();
-        db.SetRoot(QUILLO_TEST_CONTENT);
-        RegisterAllContent(db);
         db.AddMemoryFile("templates/test/bot_manager.json",
                          R"({"name": "GameManager", "components": [{"type": "GameManager", "_setup": "setup.json"}]})");
         db.AddMemoryFile("templates/test/bot_hero.json",
@@ -64,19 +62,8 @@ protected:
     }
 
     void TearDown() override {
-        SceneFixture::TearDown();
+        WorldFixture::TearDown();
         _input.reset();
-        Content().Clear();
-        Content().ClearProblems();
-    }
-
-    static engine::AssetDatabase& Content() { return engine::AssetDatabase::Main(); }
-
-    const engine::Template* Load(const std::string& path) {
-        const engine::Template* t = Content().Load<engine::Template>(path);
-        if (!t)
-            for (const auto& p : Content().Problems()) ADD_FAILURE() << p.file << ": " << p.pointer << ": " << p.message;
-        return t;
     }
 
     // The knight with its player controller, started.

@@ -24,7 +24,7 @@
 #include "game/content_registration.h"
 #include "game/core/game_manager.h"
 #include "tests/game/characters/character_test_fixture.h"
-#include "tests/support/scene_fixture.h"
+#include "tests/support/world_fixture.h"
 
 namespace {
 
@@ -43,16 +43,13 @@ const char* kUnitData = R"({
 
 // The characters are made from their data's template, which the program's asset database loads:
 // the fixture's content goes there.
-class HordeTest : public SceneFixture {
+class HordeTest : public WorldFixture {
 protected:
+    HordeTest() : WorldFixture({.database = HeadlessWorld::Database::Main}) {}
+
     void SetUp() override {
         using namespace character_test;
-        HordeSpawner::SelectedHorde = -1;
         engine::AssetDatabase& db = Content();
-        db.Clear();
-        db.ClearProblems();
-        db.SetRoot(QUILLO_TEST_CONTENT);
-        RegisterAllContent(db);
         db.AddMemoryFile("setup.json", kSetup);
         db.AddMemoryFile("clips/test_a.json", Clip("Loop"));
         db.AddMemoryFile("clips/test_d.json", Clip("ClampForever"));  // the setup's death clip
@@ -71,15 +68,6 @@ protected:
         floor->AddComponent<engine::BoxCollider>()->SetSize({60, 1, 60});
         RunFrames(1);
     }
-
-    void TearDown() override {
-        SceneFixture::TearDown();
-        HordeSpawner::SelectedHorde = -1;
-        Content().Clear();
-        Content().ClearProblems();
-    }
-
-    static engine::AssetDatabase& Content() { return engine::AssetDatabase::Main(); }
 
     template <typename T>
     const T* Load(const std::string& path) {

@@ -1,6 +1,6 @@
 #pragma once
-// CharacterFixture: a headless engine with a GameManager, a floor and the content the character
-// tests use. The game's content folder is the database's root; a small setup, character data,
+// CharacterFixture: a headless world (WorldFixture) with a GameManager, a floor and the content the
+// character tests use. The game's content folder is the database's root; a small setup, character data,
 // clips and templates of the tests' own shadow or add to it as in-memory files, so the tests do not
 // depend on the tuning of the shipped content.
 //
@@ -31,7 +31,7 @@
 #include "game/characters/character_components.h"
 #include "game/content_registration.h"
 #include "game/core/game_manager.h"
-#include "tests/support/scene_fixture.h"
+#include "tests/support/world_fixture.h"
 
 namespace character_test {
 
@@ -116,12 +116,10 @@ inline std::string CharacterJson(const std::string& data, const std::string& mod
       "children": [{"template": ")" + model + R"(", "name": "Model"}]})";
 }
 
-class CharacterFixture : public SceneFixture {
+class CharacterFixture : public WorldFixture {
 protected:
     void SetUp() override {
-        _content = std::make_unique<engine::AssetDatabase>(QUILLO_TEST_CONTENT);
-        RegisterAllContent(*_content);
-        RegisterCharacterComponents();
+        _content = &Content();
         _content->AddMemoryFile("setup.json", kSetup);
         _content->AddMemoryFile("clips/test_a.json", Clip("Loop"));
         _content->AddMemoryFile("clips/test_b.json", Clip("Loop"));
@@ -144,20 +142,6 @@ protected:
         RunFrames(1);
     }
 
-    void TearDown() override {
-        SceneFixture::TearDown();
-        _content.reset();
-    }
-
-    engine::AssetDatabase& Content() { return *_content; }
-
-    const engine::Template* Load(const std::string& path) {
-        const engine::Template* t = _content->Load<engine::Template>(path);
-        if (!t)
-            for (const auto& p : _content->Problems()) ADD_FAILURE() << p.file << ": " << p.pointer << ": " << p.message;
-        return t;
-    }
-
     // A character of template `path` at `position`, started (one frame run).
     Character* Spawn(const std::string& path = "templates/test/walker.json", const glm::vec3& position = {0, 0, 0}) {
         const engine::Template* t = Load(path);
@@ -168,19 +152,14 @@ protected:
     }
 
     engine::BoxCollider* AddBox(const std::string& name, const glm::vec3& centre, const glm::vec3& size, int layer) {
-        engine::GameObject* o = Create(name);
-        o->SetLayer(layer);
-        o->transform()->SetPosition(centre);
-        auto* box = o->AddComponent<engine::BoxCollider>();
-        box->SetSize(size);
-        return box;
+        return World().AddBox(name, centre, size, layer);
     }
 
     GameManager* manager = nullptr;
     engine::BoxCollider* floor = nullptr;
 
 private:
-    std::unique_ptr<engine::AssetDatabase> _content;
+    engine::AssetDatabase* _content = nullptr;
 };
 
 }  // namespace character_test

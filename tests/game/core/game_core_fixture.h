@@ -1,9 +1,9 @@
 #pragma once
-// GameCoreFixture: a headless scene with the game's content types, a small in-memory content set
-// (a setup, a database of three heroes and two upgrades, two music clips), a save folder of its
-// own, and the audio system on the null device (not advanced by the frames: sounds play until
-// stopped or cut). The process-wide state of the game core (the
-// player record, the pool groups, the name cache) is cleared before and after each test.
+// GameCoreFixture: a headless world (WorldFixture) with every content type registered, no content
+// files but a small in-memory set (a setup, a database of three heroes and two upgrades, two music
+// clips), a save folder of its own, and the audio system on the null device (not advanced by the
+// frames: sounds play until stopped or cut). The process-wide state of the game (the player
+// record, the pool groups, the name cache) is cleared before and after each test.
 //
 //     TEST_F(GameCoreFixture, Something) {
 //         StartSaveManager();                 // optional: the save folder is empty
@@ -27,14 +27,12 @@
 #include "game/core/utilitites.h"
 #include "game/persistence/save_manager.h"
 #include "tests/game/persistence/temp_folder.h"
-#include "tests/support/scene_fixture.h"
+#include "tests/support/world_fixture.h"
 
-class GameCoreFixture : public SceneFixture {
+class GameCoreFixture : public WorldFixture {
 protected:
-    GameCoreFixture() {
-        ClearProcessState();
+    GameCoreFixture() : WorldFixture({.shippedFiles = false}) {
         engine::Paths::SetSaveDirOverride(folder.Path());
-        RegisterGameContent(db);
         db.AddMemoryFile("setup.json", R"({
             "_homeScene": "Home", "_playerStartingGold": 150,
             "_gravityMultiplier": 2, "_maximumGravity": -30,
@@ -70,16 +68,6 @@ protected:
     }
     ~GameCoreFixture() override { engine::Paths::SetSaveDirOverride({}); }
 
-    void TearDown() override {
-        SceneFixture::TearDown();
-        ClearProcessState();
-    }
-
-    static void ClearProcessState() {
-        GameManager::ClearPlayerData();
-        PoolGroupsManager::Clear();
-        Utilitites::ClearCache();
-    }
 
     const engine::Template* LoadTemplate(const std::string& path, const std::string& text = "") {
         if (!text.empty()) db.AddMemoryFile(path, text);
@@ -102,6 +90,6 @@ protected:
     const engine::AudioClip* Clip(const std::string& path) { return db.Load<engine::AudioClip>(path); }
 
     TempFolder folder;
-    engine::AssetDatabase db{folder.Path()};
+    engine::AssetDatabase& db = Content();
     engine::AudioSystem audio;
 };

@@ -25,7 +25,7 @@
 #include "game/fight/death_type_reference.h"
 #include "game/fight/move.h"
 #include "game/dungeon/level_prefab_sticher.h"
-#include "tests/support/scene_fixture.h"
+#include "tests/support/world_fixture.h"
 
 namespace {
 
@@ -35,16 +35,12 @@ using LevelGeneration::RoomInfo;
 using LevelGeneration::RoomPrefab;
 using LevelGeneration::RoomType;
 
-class DungeonFlowTest : public SceneFixture {
+class DungeonFlowTest : public WorldFixture {
 protected:
+    DungeonFlowTest() : WorldFixture({.database = HeadlessWorld::Database::Main}) {}
+
     void SetUp() override {
-        engine::AssetDatabase& db = engine::AssetDatabase::Main();
-        db.Clear();
-        db.ClearProblems();
-        db.SetRoot(QUILLO_TEST_CONTENT);
-        RegisterAllContent(db);
-        engine::RegisterContentScenes(Scenes(), db);
-        ASSERT_TRUE(Scenes().LoadSceneImmediate("Dungeon"));
+        ASSERT_TRUE(World().LoadScene("Dungeon"));
         RunFrames(2);  // the generator builds the first level before its first frame
         level = LevelPrefabSticher::Instance();
         ASSERT_NE(level, nullptr);
@@ -55,12 +51,6 @@ protected:
         level->OnEnterRoom.Subscribe([this](RoomPrefab* room) { entered.push_back(level->NodeOf(room)); });
         level->OnRoomCleared.Subscribe([this](RoomPrefab* room) { cleared.push_back(level->NodeOf(room)); });
         level->OnBossRoomFinished.Subscribe([this] { ++completed; });
-    }
-    void TearDown() override {
-        SceneFixture::TearDown();
-        GameManager::ClearPlayerData();
-        engine::AssetDatabase::Main().Clear();
-        engine::AssetDatabase::Main().ClearProblems();
     }
 
     bool Inside(const RoomInfo& room, const glm::vec3& world) const {

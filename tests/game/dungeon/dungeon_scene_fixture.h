@@ -1,6 +1,6 @@
 #pragma once
-// DungeonSceneFixture: a headless engine with the game's content, an empty navigation mesh and a
-// "Player" object, for the tests of levels built in a scene. The generator comes from the game's
+// DungeonSceneFixture: a headless world (WorldFixture) with the game's content, an empty navigation
+// mesh and a "Player" object, for the tests of levels built in a scene. The generator comes from the game's
 // own template (templates/dungeon/generator.json) unless a test builds another one; in-memory
 // files may shadow or add content (rooms, generator settings) before the first load.
 #include <memory>
@@ -20,50 +20,23 @@
 #include "game/content_registration.h"
 #include "game/dungeon/dungeon_components.h"
 #include "game/dungeon/level_prefab_sticher.h"
-#include "tests/support/scene_fixture.h"
+#include "tests/support/world_fixture.h"
 
 namespace dungeon_test {
 
 inline constexpr const char* kGeneratorTemplate = "templates/dungeon/generator.json";
 
-class DungeonSceneFixture : public SceneFixture {
+class DungeonSceneFixture : public WorldFixture {
 protected:
-    DungeonSceneFixture() {
-        engine::NavMesh::RemoveAllNavMeshData();
-        _content = std::make_unique<engine::AssetDatabase>(QUILLO_TEST_CONTENT);
-        RegisterAllContent(*_content);
-        RegisterDungeonComponents();
-        _player = Create("Player");
-    }
-    ~DungeonSceneFixture() override { engine::NavMesh::RemoveAllNavMeshData(); }
+    DungeonSceneFixture() : WorldFixture({.navigation = true}) { _player = Create("Player"); }
 
-    void TearDown() override {
-        SceneFixture::TearDown();
-        engine::NavMesh::RemoveAllNavMeshData();
-    }
-
-    engine::AssetDatabase& Content() { return *_content; }
-    std::string Problems() const {
-        std::string all;
-        for (const auto& p : _content->Problems()) all += p.ToString() + "\n";
-        return all;
-    }
+    std::string Problems() { return World().Problems(); }
     engine::GameObject* Player() { return _player; }
 
     // An instance of a generator template (its Awake has run; Start waits for the next frame).
     LevelGeneration::LevelPrefabSticher* MakeGenerator(const std::string& path = kGeneratorTemplate) {
         engine::GameObject* object = Place(path);
         return object ? object->GetComponent<LevelGeneration::LevelPrefabSticher>() : nullptr;
-    }
-
-    // An instance of any template at the scene root (null, with a failure, when it cannot load).
-    engine::GameObject* Place(const std::string& path) {
-        const engine::Template* tmpl = _content->Load<engine::Template>(path);
-        if (!tmpl) {
-            ADD_FAILURE() << "cannot load " << path << "\n" << Problems();
-            return nullptr;
-        }
-        return engine::Instantiate(Scene(), *tmpl);
     }
 
     // Puts the player at `local` (the generator's space) and runs one frame.
@@ -83,7 +56,6 @@ protected:
     }
 
 private:
-    std::unique_ptr<engine::AssetDatabase> _content;
     engine::GameObject* _player = nullptr;
 };
 

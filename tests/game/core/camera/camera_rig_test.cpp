@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/math.h"
-#include "tests/game/core/camera/camera_fixture.h"
+#include "tests/game/core/camera_fixture.h"
 
 namespace {
 
