@@ -202,12 +202,13 @@ def trigger(radius):
 
 
 def weapon_pickable(name, centre):
-    # Lying tilted, its middle over the pickable's centre.
+    # Lying tilted, its middle over the pickable's centre. It names its weapon, so that a scene can
+    # lay one out as it is (a dropped weapon is given its item anyway).
     tilt = 75.0
     a = math.radians(tilt)
     off = (centre * math.sin(a), -centre * math.cos(a))
     return {"name": f"{name} pickable", "layer": INTERACTABLE,
-            "components": [{"type": "PickableItem", "_autoPickup": False}, body(0.45)],
+            "components": [{"type": "PickableItem", "_autoPickup": False, "_item": f"items/{name}.json"}, body(0.45)],
             "children": [{"template": f"templates/items/{name}.json", "name": "Visual",
                           "transform": {"position": vec(off[0], off[1], 0), "rotation": [0, 30, tilt]}}]}
 

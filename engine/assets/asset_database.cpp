@@ -407,6 +407,15 @@ bool AssetDatabase::ResolveAll(const JsonReader& reader) {
     return ok;
 }
 
+void AssetDatabase::AddContentRule(const std::string& name, ContentRule rule) {
+    for (auto& [known, existing] : _rules)
+        if (known == name) {
+            existing = std::move(rule);
+            return;
+        }
+    _rules.emplace_back(name, std::move(rule));
+}
+
 void AssetDatabase::ForEachLoadedAs(AssetTypeKey type,
                                     const std::function<void(const std::string&, const void*)>& visit) const {
     std::vector<const Entry*> ready;
@@ -447,7 +456,7 @@ std::vector<ContentProblem> AssetDatabase::CheckAll(const fs::path& dir) {
         }
         LoadAs(file, nullptr);
     }
-    for (const ContentRule& rule : _rules) rule(*this);
+    for (const auto& [name, rule] : _rules) rule(*this);
     std::vector<ContentProblem> found(_problems.begin() + static_cast<std::ptrdiff_t>(start), _problems.end());
     std::stable_sort(found.begin(), found.end(),
                      [](const ContentProblem& a, const ContentProblem& b) { return a.file < b.file; });

@@ -113,9 +113,10 @@ public:
     // ---- rules across files ----
     // A content rule checks what no single file can (an item's level against the levels the setup
     // lists): CheckAll runs every rule, in the order added, once all files are loaded. A rule reads
-    // the loaded assets (ForEachLoaded, Load) and reports with AddProblem.
+    // the loaded assets (ForEachLoaded, Load) and reports with AddProblem. A rule added again under
+    // the same name replaces the first (registration functions may run more than once).
     using ContentRule = std::function<void(AssetDatabase& db)>;
-    void AddContentRule(ContentRule rule) { _rules.push_back(std::move(rule)); }
+    void AddContentRule(const std::string& name, ContentRule rule);
     // Records a problem found by a rule.
     void AddProblem(std::string file, std::string pointer, std::string message) {
         Report(std::move(file), std::move(pointer), std::move(message));
@@ -210,7 +211,7 @@ private:
     std::unordered_map<std::string, std::unique_ptr<Entry>> _entries;
     std::unordered_map<std::string, std::string> _memoryFiles;
     std::vector<std::string> _ignored;
-    std::vector<ContentRule> _rules;
+    std::vector<std::pair<std::string, ContentRule>> _rules;
     std::vector<ContentProblem> _problems;
     std::vector<Entry*> _batch;  // entries loaded by the current outermost Load
     int _depth = 0;

@@ -40,5 +40,5 @@ void RegisterProgressionContent(engine::AssetDatabase& db) {
     db.RegisterType<ConsumableItem, InventoryItem>("items", "ConsumableItem");
     db.RegisterType<WeaponItem, EquipmentItem, InventoryItem>("items", "WeaponItem");
     db.RegisterType<ArmorItem, EquipmentItem, InventoryItem>("items", "ArmorItem");
-    db.AddContentRule(CheckEquipmentLevels);
+    db.AddContentRule("equipment levels", CheckEquipmentLevels);
 }

@@ -25,7 +25,10 @@ Character* StatueUpgradeAlly::SpawnAlly(Character& leader) const {
     engine::GameObject* copy =
         engine::Instantiate(*leader.gameObject()->Scene(), *prefab, at->Position() + offset, at->Rotation());
     if (!copy) return nullptr;
-    if (PlayerController* controller = copy->GetComponent<PlayerController>()) engine::Destroy(controller);
+    if (PlayerController* controller = copy->GetComponent<PlayerController>()) {
+        controller->SetEnabled(false);  // from now on, not only once the frame ends
+        engine::Destroy(controller);
+    }
     Character* ally = copy->GetComponent<Character>();
     if (ally) ally->SetLeader(&leader);
     return ally;

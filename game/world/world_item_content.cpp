@@ -50,5 +50,5 @@ void RegisterWorldItemContent(engine::AssetDatabase& db) {
     db.RegisterType<StatueUpgradeAlly, StatueUpgrade>("statues", "StatueUpgradeAlly");
     db.RegisterType<StatueUpgradeItem, StatueUpgrade>("statues", "StatueUpgradeItem");
     db.RegisterType<StatueUpgradesDatabase>("statues", "StatueUpgradesDatabase");
-    db.AddContentRule(CheckStatueItemLevels);
+    db.AddContentRule("statue item levels", CheckStatueItemLevels);
 }
