@@ -56,6 +56,7 @@ void RunObserver::UnsubscribeAll() {
 }
 
 void RunObserver::Begin(engine::Engine& engine) {
+    _tallyAtBegin = WorldTally::Counts();
     Refresh(engine);
     WatchRecord();
     WatchLevel();
@@ -123,6 +124,12 @@ void RunObserver::AfterFrame(engine::Engine& engine) {
     }
     WatchRecord();
     WatchLevel();
+    const WorldTally& tally = WorldTally::Counts();
+    _outcome.coinsPicked = tally.coinsPicked - _tallyAtBegin.coinsPicked;
+    _outcome.chestsOpened = tally.chestsOpened - _tallyAtBegin.chestsOpened;
+    _outcome.itemsEquipped = tally.itemsEquipped - _tallyAtBegin.itemsEquipped;
+    _outcome.potionsUsed = tally.potionsUsed - _tallyAtBegin.potionsUsed;
+    _outcome.statuesUsed = tally.statuesUsed - _tallyAtBegin.statuesUsed;
 
     GameManager* manager = GameManager::Instance();
     const Character* hero = manager ? manager->Player() : nullptr;
@@ -193,6 +200,11 @@ void AddOutcomeFields(nlohmann::json& report, const RunOutcome& o) {
     report["damageTaken"] = o.damageTaken;
     report["experience"] = o.experience;
     report["gold"] = o.gold;
+    report["coinsPicked"] = o.coinsPicked;
+    report["chestsOpened"] = o.chestsOpened;
+    report["itemsEquipped"] = o.itemsEquipped;
+    report["potionsUsed"] = o.potionsUsed;
+    report["statuesUsed"] = o.statuesUsed;
     if (o.hordePresent)
         report["horde"] = {{"outcome", o.hordeOutcome},
                            {"released", o.hordeReleased},

@@ -20,6 +20,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "engine/core/handle.h"
+#include "game/world/world_tally.h"
 
 namespace engine {
 class Component;
@@ -41,6 +42,12 @@ struct RunOutcome {
     int roomsEntered = 0;
     int roomsCleared = 0;
     std::vector<double> levelSeconds;  // simulated time at which each level was completed [Units: s]
+    // What the world gave the player during the run (game/world/world_tally.h).
+    long long coinsPicked = 0;
+    long long chestsOpened = 0;
+    long long itemsEquipped = 0;
+    long long potionsUsed = 0;
+    long long statuesUsed = 0;
     // The horde of a horde scene (hordePresent false elsewhere).
     bool hordePresent = false;
     std::string hordeOutcome;  // "running", "won", "lost"
@@ -103,11 +110,13 @@ private:
     int _levelCleared = 0;                     // rooms of the current level counted as cleared
     engine::Handle<engine::Component> _horde;
     double _heroDeadSeconds = 0.0;
+    WorldTally _tallyAtBegin;  // the process-wide counts when the run began
     engine::Handle<Character> _fallWatch;  // the hero whose starting height is known
     float _heroStartY = 0.0f;
 };
 
 // Adds the outcome's fields to a report object: levelsCompleted, dungeonLevel, roomsEntered,
-// roomsCleared, levelSeconds, kills, heroDeaths, damageDealt, damageTaken, experience, gold, and "horde" with
+// roomsCleared, levelSeconds, kills, heroDeaths, damageDealt, damageTaken, experience, gold,
+// coinsPicked, chestsOpened, itemsEquipped, potionsUsed, statuesUsed, and "horde" with
 // outcome, released, killed and total in a horde scene.
 void AddOutcomeFields(nlohmann::json& report, const RunOutcome& outcome);

@@ -23,7 +23,14 @@
 //  - retreat: with little health and several enemies close, walk away from them for a moment
 //    (dashing, "Fire3", when ready and `useDash` is on), then fight again; retreats have a cool-down, so the bot does
 //    not run for ever;
-//  - explore, with no target: in a dungeon, the nearest uncleared room (the boss or end room once
+//  - collect, with no target: the nearest thing worth having within `collectRadius` — coins, keys,
+//    a potion when hurt, a weapon or armour piece of a higher equipment level than the one worn
+//    (or for an empty slot), an idle chest it can open (it holds the key a locked one needs), a
+//    statue whose price the gold covers: walk to it and, unless touching takes it, interact
+//    ("Fire6"). Something not got within `collectPatience` seconds is left alone from then on;
+//  - interactables in the way: "Fire1" uses an interactable in range instead of attacking, so in a
+//    fight the bot takes what is worth having there ("Fire6") and steps away from anything else;
+//  - explore, with no target and nothing to collect: in a dungeon, the nearest uncleared room (the boss or end room once
 //    the others are cleared), through its centre, until the level is done; elsewhere hold the
 //    centre of the horde's spawn points or of the world (the goal room is kept unless another
 //    uncleared one is clearly nearer);
@@ -31,7 +38,8 @@
 // Nothing allocates per frame once warm (fixed query buffer, a reserved path and room list).
 //
 // Authored fields (all optional): "detectionRadius", "retreatHealth", "crowdRadius",
-// "exploreSideRooms" (false: only the main branch leads to the boss room), "useDash".
+// "exploreSideRooms" (false: only the main branch leads to the boss room), "useDash",
+// "collectRadius", "collectPatience".
 #include <array>
 #include <span>
 #include <vector>
@@ -41,6 +49,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
+#include "engine/core/object_id.h"
 #include "engine/nav/nav_mesh_path.h"
 #include "game/characters/input_type.h"
 
@@ -56,7 +65,7 @@ class AutoplayBot final : public engine::Component {
 public:
     using inputType = Tolvern::FightSystem::inputType;
 
-    enum class Activity { Idle = 0, Fight = 1, Retreat = 2, Explore = 3, Hold = 4 };
+    enum class Activity { Idle = 0, Fight = 1, Retreat = 2, Explore = 3, Hold = 4, Collect = 5 };
 
     // A room of the dungeon level as the explorer sees it.
     struct RoomCandidate {
@@ -86,6 +95,10 @@ public:
     Character* Hero() const;
     // Looks for the target now (the bot does it every few frames by itself).
     Character* FindTarget();
+    // Whether `thing` (a pickable, a chest or a statue) is worth going for now.
+    static bool Worth(const Character& hero, engine::Component& thing);
+    // What the bot is collecting (null: nothing).
+    engine::Component* Errand() const { return _errand.Get(); }
 
     // Tuning. [Units: m] unless stated.
     float detectionRadius = 16.0f;
@@ -95,6 +108,8 @@ public:
     // Dash out of a retreat. Off by default: the dash carries the hero so far that it ends up
     // against walls and corners.
     bool useDash = false;
+    float collectRadius = 12.0f;
+    float collectPatience = 8.0f;  // [Units: s]
 
 protected:
     void Awake() override;
@@ -123,6 +138,12 @@ private:
     void ReleaseInput();
     engine::Transform* CameraTransform();
     bool HoldPoint(glm::vec3& point);
+    // Walks to and takes what is worth having nearby; false when there is nothing.
+    bool Collect(Character& hero, float dt);
+    engine::Component* FindErrand(const Character& hero);
+    // The interactable the interact action would use now (null: none in range).
+    engine::Component* InteractableInReach(const Character& hero);
+    bool Skipped(engine::ObjectId id) const;
 
     engine::Handle<Character> _hero;
     engine::Handle<Character> _target;
@@ -160,6 +181,17 @@ private:
     float _stalemateLife = 0.0f;
     float _stalemateTime = 0.0f;
     float _closeInTime = 0.0f;
+
+    // Collecting: the thing gone for, how long, what was left alone.
+    engine::Handle<engine::Component> _errand;
+    float _errandTime = 0.0f;
+    float _errandSearch = 0.0f;
+    float _interactCooldown = 0.0f;
+    std::array<engine::ObjectId, 16> _skipped{};
+    std::size_t _skippedNext = 0;
+    std::array<engine::Collider*, kQueryHits> _errandHits{};
+    float _avoidTime = 0.0f;
+    glm::vec2 _avoidDirection{0.0f};
 
     glm::vec2 _stick{0.0f};
     glm::vec3 _lastPosition{0.0f};

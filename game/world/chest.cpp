@@ -48,7 +48,7 @@ void Chest::Awake() {
 
 void Chest::OnEnable() {
     AddUpdateable();
-    AddInteractable();
+    if (_state == state::Idle) AddInteractable();
 }
 
 void Chest::OnDisable() {
@@ -128,6 +128,8 @@ void Chest::WatchAds() {
 void Chest::Claim() {
     if (_state != state::Idle) return;
     _state = state::Opening;
+    // Opened, it cannot be used again: the interact action no longer finds it.
+    RemoveInteractable();
     _currentAnimationTime = _openAnimationDelay;
     _currentLootTime = _lootDelay;
     _openSound.Play();

@@ -5,8 +5,9 @@
 //  - created: finds the Animator among its children and hashes `_openAnimation`; when
 //    `_itemChances` has entries, `_item` is drawn from it (a chest whose table draws nothing
 //    opens empty);
-//  - enabled: one of the managed updates and of the interactables; disabled or destroyed: neither
-//    (a chest that cannot be used is not offered to the interact action);
+//  - enabled: one of the managed updates and, while Idle, of the interactables; disabled,
+//    destroyed or opened: no interactable (a chest that cannot be used is not offered to the
+//    interact action, which would take the attack button next to it);
 //  - Interact(c), only Idle: `c` is the opener; with `_ads`, the game pauses and the popup
 //    (WorldUi::ShowOffer) asks `_popupMessage` with confirm (Open), cancel (resume) and the advert
 //    answer (WatchAds); without `_ads` but with `_showMessage` the same without the advert answer;
