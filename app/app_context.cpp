@@ -1,6 +1,7 @@
 #include "app/app_context.h"
 
 #include <cstdio>
+#include <memory>
 
 #include "app/command_line.h"
 #include "app/game_runtime.h"
@@ -9,6 +10,7 @@
 #include "engine/platform/paths.h"
 #include "engine/core/game_object.h"
 #include "engine/core/engine.h"
+#include "engine/core/log.h"
 #include "game/ai/autoplay_bot.h"
 #include "game/ai/horde_spawner.h"
 #include "game/characters/character.h"
@@ -30,6 +32,7 @@ bool AppContext::Init(CommandLine& args, std::string& error) {
     if (args.Has("--horde-level")) hordeLevel = static_cast<int>(args.Int("--horde-level", 0));
     if (args.Has("--hero")) hero = static_cast<int>(args.Int("--hero", -1));
     autoplay = args.Has("--autoplay");
+    unlockAll = args.Has("--unlock-all");
     return true;
 }
 
@@ -74,6 +77,11 @@ bool AppContext::SelectHero(engine::Engine&, std::string& error) const {
         error += ")";
         return false;
     }
+    if (!unlockAll && !record->IsCharacterUnlocked(*hero)) {
+        error = "hero " + std::to_string(*hero) + " " + heroes[static_cast<std::size_t>(*hero)].Name() +
+                " is locked (unlock it in the game first, or pass --unlock-all)";
+        return false;
+    }
     record->SelectCharacter(*hero);
     manager->SkinPlayer();
     return true;
@@ -102,7 +110,21 @@ int AppContext::StartScene(GameRuntime& runtime, const std::string& scene) const
         std::fprintf(stderr, "quillo: --horde-level: %s\n", error.c_str());
         return 2;
     }
-    if (!SelectHero(runtime.Engine(), error)) {
+    if (hero && !GameManager::Instance()) {
+        // The start-up scene has no hero yet: the first scene with one gets the choice.
+        engine::Engine& engine = runtime.Engine();
+        auto done = std::make_shared<bool>(false);
+        engine.AddHook(engine::LoopPhase::FrameEnd, [this, &engine, done] {
+            GameManager* manager = GameManager::Instance();
+            if (*done || !manager || !manager->Player()) return;
+            *done = true;
+            std::string reason;
+            if (!SelectHero(engine, reason)) {
+                engine::Log::Error("--hero: " + reason);
+                engine.Quit();
+            }
+        });
+    } else if (!SelectHero(runtime.Engine(), error)) {
         std::fprintf(stderr, "quillo: --hero: %s\n", error.c_str());
         return 2;
     }

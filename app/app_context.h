@@ -23,6 +23,8 @@ struct AppContext {
     std::optional<int> hero;
     // --autoplay: a bot drives the hero.
     bool autoplay = false;
+    // --unlock-all (development): --hero may name a hero the player has not unlocked.
+    bool unlockAll = false;
 
     // Reads --data, --save-dir, --seed and (for the commands that accept them) --horde-level,
     // --hero and --autoplay. False (with `error`) when the content folder is missing.
@@ -34,13 +36,16 @@ struct AppContext {
     // Hands --hero to the player record of the freshly loaded scene and dresses its hero. The
     // heroes are the database's playable characters that name their character data; while none
     // does, the scene's own hero is the only one and only 0 is accepted. True without the option;
-    // false (with `error`) for an index that is no hero.
+    // false (with `error`) for an index that is no hero, or for a hero the player has not unlocked
+    // (unless --unlock-all).
     bool SelectHero(engine::Engine& engine, std::string& error) const;
     // With --autoplay: from now on, after every frame (and so after every scene load), the scene's
     // hero carries an AutoplayBot. Returns the loop hook's id (0 without --autoplay).
     std::uint64_t AttachAutoplay(engine::Engine& engine) const;
     // Loads `scene` and applies --horde-level, --hero and --autoplay to it. 0 on success; otherwise
     // the command's exit code (1: the scene did not load, 2: a bad option), the reason printed.
+    // A scene without a game manager (the loading screen) hands --hero to the first later scene
+    // that has a hero; a bad --hero then ends the program after that frame, with the reason logged.
     int StartScene(GameRuntime& runtime, const std::string& scene) const;
     // Seeds the global random source: the given seed, else a random one. Returns the seed used.
     std::uint64_t SeedRandom() const;

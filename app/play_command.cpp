@@ -9,11 +9,12 @@
 #include "engine/render/gl_renderer.h"
 #include "engine/render/window.h"
 #include "engine/render/windowed_driver.h"
+#include "game/flow/loading_screen.h"
 
 int RunPlay(int argc, char** argv) {
     CommandLine args(argc, argv,
                      {"--data", "--save-dir", "--seed", "--scene", "--windowed", "--hero", "--horde-level"},
-                     {"--fullscreen", "--autoplay"});
+                     {"--fullscreen", "--autoplay", "--unlock-all"});
     AppContext app;
     std::string error;
     if (!app.Init(args, error)) {
@@ -26,7 +27,7 @@ int RunPlay(int argc, char** argv) {
     if (!args.Errors().empty() || !args.Positional().empty()) {
         for (const auto& e : args.Errors()) std::fprintf(stderr, "quillo: %s\n", e.c_str());
         std::fprintf(stderr,
-                     "usage: quillo play [--scene NAME] [--horde-level N] [--hero I] [--autoplay] "
+                     "usage: quillo play [--scene NAME] [--horde-level N] [--hero I] [--unlock-all] [--autoplay] "
                      "[--windowed WxH | --fullscreen]\n");
         return 2;
     }
@@ -47,9 +48,10 @@ int RunPlay(int argc, char** argv) {
         std::fprintf(stderr, "quillo: cannot start the renderer: %s\n", error.c_str());
         return 1;
     }
+    // Without --scene the game starts at the loading screen, which goes on to the first game scene.
     // With --autoplay (demo mode) the bot plays; the devices still work alongside it (the strongest
     // input wins).
-    if (const int code = app.StartScene(runtime, args.ValueOr("--scene", "Dungeon"))) return code;
+    if (const int code = app.StartScene(runtime, args.ValueOr("--scene", LoadingScreen::kSceneName))) return code;
     runtime.Input().OpenGamepads();
     const int listener = window->AddEventListener([&runtime](const SDL_Event& e) { runtime.Input().HandleEvent(e); });
     // Pointers and the touch rig live on the drawable's pixels from the first frame on, also in

@@ -17,6 +17,9 @@
 #include "engine/core/log.h"
 #include "engine/core/engine.h"
 #include "engine/core/time.h"
+#include "game/core/game_manager.h"
+#include "game/flow/summary_tracker.h"
+#include "game/progression/player_stats.h"
 
 namespace {
 
@@ -43,7 +46,7 @@ int RunSim(int argc, char** argv) {
     CommandLine args(argc, argv,
                      {"--data", "--save-dir", "--seed", "--scene", "--seconds", "--report", "--hero",
                       "--horde-level"},
-                     {"--autoplay"});
+                     {"--autoplay", "--unlock-all"});
     AppContext app;
     std::string error;
     const double seconds = args.Float("--seconds", 10.0);
@@ -56,7 +59,7 @@ int RunSim(int argc, char** argv) {
         for (const auto& e : args.Errors()) std::fprintf(stderr, "quillo: %s\n", e.c_str());
         std::fprintf(stderr,
                      "usage: quillo sim [--scene NAME] [--horde-level N] [--seed N] [--seconds S] "
-                     "[--autoplay] [--hero I] [--report FILE]\n");
+                     "[--autoplay] [--hero I] [--unlock-all] [--report FILE]\n");
         return 2;
     }
     if (!(seconds > 0.0) || seconds > 24.0 * 3600.0) {
@@ -96,6 +99,13 @@ int RunSim(int argc, char** argv) {
         }
     }
     if (engine.QuitRequested() && endReason == "time") endReason = "quit";
+    // The bot leaves through the run summary when its time is up: the reward is paid and the run
+    // is closed, as a player finishing the run would.
+    int reward = 0;
+    if (app.autoplay)
+        if (SummaryTracker* summary = SummaryTracker::Instance()) reward = summary->FinishRun();
+    const PlayerStats* record = GameManager::PlayerData();
+    const int gold = record ? record->Gold() : 0;
     const RunOutcome& outcome = observer.Outcome();
 
     const double simulated = engine::Time::TimeSinceStart();
@@ -114,13 +124,15 @@ int RunSim(int argc, char** argv) {
         {"objects", engine.ActiveScene().ObjectCount()},
         {"errors", engine::Log::ErrorCount()},
         {"warnings", engine::Log::WarningCount()},
+        {"runReward", reward},
+        {"goldHeld", gold},
     };
     AddOutcomeFields(report, outcome);
     std::printf("sim: %s, %d frames (%.1f s, %s), %lld steps, step p50 %.1f us, p99 %.1f us, %d kills, "
-                "%d rooms cleared, %d levels completed, %d hero deaths, %d errors logged\n",
+                "%d rooms cleared, %d levels completed, %d hero deaths, reward %d, gold %d, %d errors logged\n",
                 sceneName.c_str(), ran, simulated, endReason.c_str(), steps, Percentile(stepUs, 0.5),
                 Percentile(stepUs, 0.99), outcome.kills, outcome.roomsCleared, outcome.levelsCompleted,
-                outcome.heroDeaths, engine::Log::ErrorCount());
+                outcome.heroDeaths, reward, gold, engine::Log::ErrorCount());
     if (auto path = args.Value("--report")) {
         std::ofstream out(*path);
         out << report.dump(2) << "\n";

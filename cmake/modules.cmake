@@ -19,7 +19,7 @@ function(quillo_tests name dir)
   if(NOT _sources)
     return()
   endif()
-  add_executable(${name} ${_sources})
+  add_executable(${name} ${_sources} ${CMAKE_SOURCE_DIR}/tests/support/process/private_save_folder.cpp)
   target_link_libraries(${name} PRIVATE ${ARGN} quillo_test_support GTest::gtest_main GTest::gmock)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "SDL_AUDIODRIVER=dummy;SDL_VIDEODRIVER=offscreen;QUILLO_CONTENT=${CMAKE_SOURCE_DIR}/content")

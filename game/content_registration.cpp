@@ -22,6 +22,7 @@
 #include "game/dungeon/dungeon_components.h"
 #include "game/dungeon/dungeon_content.h"
 #include "game/fight/fight_content.h"
+#include "game/flow/flow_registration.h"
 #include "game/persistence/save_manager.h"
 #include "game/progression/progression_content.h"
 #include "game/ui/ui_content.h"
@@ -59,4 +60,5 @@ void RegisterAllContent(engine::AssetDatabase& db) {
     RegisterUiGameComponents();
     RegisterWorldItemContent(db);
     engine::ComponentRegistry::Register<SaveManager>();
+    RegisterFlowContent(db);
 }

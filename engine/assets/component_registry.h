@@ -8,7 +8,9 @@
 //         engine::ComponentRegistry::Register<Character, PlayerController, AiController>();
 //     }
 //
-// The name is the type's QUILLO_COMPONENT name (TypeName()). In content a component is an object
+// The name is the type's QUILLO_COMPONENT name (TypeName()). A type's event methods (a static
+// `Methods(engine::MethodList&)`, engine/core/event_methods.h) are registered with it.
+// In content a component is an object
 // whose "type" names it; "enabled" (default true) is its on/off switch and the other keys are its
 // Fields():
 //     {"type": "Character", "enabled": true, "_data": "characters/knight.json"}
@@ -19,6 +21,7 @@
 #include <vector>
 
 #include "engine/core/component.h"
+#include "engine/core/event_methods.h"
 
 namespace engine {
 
@@ -32,6 +35,7 @@ public:
     template <typename... T>
     static void Register() {
         (Add(T::StaticTypeName(), &Make<T>), ...);
+        (AddMethods<T>(), ...);
     }
     static bool Has(std::string_view name);
     // A new, unattached component of type `name`; null when the name is unknown.
@@ -54,6 +58,14 @@ private:
     static std::unique_ptr<Component> Make() {
         static_assert(std::is_base_of_v<Component, T>, "only components can be registered");
         return std::make_unique<T>();
+    }
+    template <typename T>
+    static void AddMethods() {
+        if constexpr (requires(MethodList& m) { T::Methods(m); }) {
+            EventMethods::Register(T::StaticTypeName(), [](MethodList& m) { T::Methods(m); });
+        } else {
+            EventMethods::Register(T::StaticTypeName(), nullptr);
+        }
     }
     static void Add(std::string_view name, Factory factory);
 };

@@ -9,6 +9,7 @@
 
 #include "engine/assets/content_paths.h"
 #include "engine/core/asset_ref.h"
+#include "engine/core/authored_event.h"
 #include "engine/core/math.h"
 #include "engine/core/object_ref.h"
 
@@ -320,6 +321,46 @@ void JsonReader::Reference(const char* name, ObjectRefBase& ref) {
         return Report(p, "object paths start with '#' (the template's root): \"" + s + "\"");
     ref.path = s;
     _objectRefs.push_back(ObjectRefUse{&ref, p});
+}
+
+void JsonReader::Listeners(const char* name, AuthoredEventBase& event) {
+    std::size_t count = 0;
+    if (!BeginArray(name, count)) return;
+    const std::string pointer = _frames.back().pointer;
+    event.listeners.clear();
+    event.listeners.resize(count);  // no resize after this: ObjectRefs() point into it
+    for (std::size_t i = 0; i < count; ++i) {
+        BeginElement(i);
+        EventListener& listener = event.listeners[i];
+        if (BeginObject(nullptr)) {
+            const json& node = *_frames.back().node;
+            listener.argument.kind = EventArgument::None;
+            if (auto it = node.find("argument"); it != node.end()) {
+                switch (it->type()) {
+                    case json::value_t::boolean: listener.argument.kind = EventArgument::Bool; break;
+                    case json::value_t::string: listener.argument.kind = EventArgument::String; break;
+                    case json::value_t::number_integer:
+                    case json::value_t::number_unsigned: listener.argument.kind = EventArgument::Int; break;
+                    case json::value_t::number_float: listener.argument.kind = EventArgument::Float; break;
+                    default:
+                        Report(_frames.back().pointer + "/argument",
+                               Expected("a constant (true or false, a number or a string)", *it));
+                        Skip("argument");
+                        break;
+                }
+            }
+            listener.Fields(*this);
+            if (listener.target.Path().find(':') != std::string::npos) {
+                Report(_frames.back().pointer + "/target",
+                       "a listener's target names an object; its component goes in \"type\"");
+                listener.target.Base().path.clear();  // checked no further as a reference
+            }
+            EndObject();
+        }
+        EndElement();
+    }
+    EndArray();
+    _eventUses.push_back(EventUse{&event, pointer});
 }
 
 bool JsonReader::BeginObject(const char* name) {

@@ -12,7 +12,9 @@
 //  - rotations (glm::quat) are Euler degrees [x, y, z], applied z, then x, then y;
 //  - colours (glm::vec4) are [r, g, b] or [r, g, b, a];
 //  - asset references are content paths (checked for safety here, resolved by the asset database,
-//    which reads AssetUses() afterwards); object references are template-relative paths ("#A/B").
+//    which reads AssetUses() afterwards); object references are template-relative paths ("#A/B");
+//  - authored events are arrays of listeners; a listener's "argument" takes the form of its value
+//    (true/false a bool, a string, an integer an int, any other number a float).
 //
 // JsonWriter does the reverse and builds a JSON value (Euler degrees, enum names, paths).
 //
@@ -46,6 +48,12 @@ struct AssetUse {
 // An object reference met while reading, with the pointer of its field.
 struct ObjectRefUse {
     ObjectRefBase* ref;
+    std::string pointer;
+};
+
+// An authored event met while reading, with the pointer of its listener array.
+struct EventUse {
+    AuthoredEventBase* event;
     std::string pointer;
 };
 
@@ -96,6 +104,8 @@ public:
     const std::vector<AssetUse>& AssetUses() const { return _assetUses; }
     // Object references read (their authored paths are stored in the reference).
     const std::vector<ObjectRefUse>& ObjectRefs() const { return _objectRefs; }
+    // Authored events read (checked once their template has loaded: engine/assets/event_check.h).
+    const std::vector<EventUse>& EventUses() const { return _eventUses; }
 
     void Value(const char* name, bool& v) override;
     void Value(const char* name, int& v) override;
@@ -110,6 +120,7 @@ public:
     void Enum(const char* name, int& v, std::span<const char* const> names) override;
     void Asset(const char* name, AssetRefBase& ref) override;
     void Reference(const char* name, ObjectRefBase& ref) override;
+    void Listeners(const char* name, AuthoredEventBase& event) override;
 
     bool BeginObject(const char* name) override;
     void EndObject() override;
@@ -137,6 +148,7 @@ private:
     std::vector<Frame> _frames;
     std::vector<AssetUse> _assetUses;
     std::vector<ObjectRefUse> _objectRefs;
+    std::vector<EventUse> _eventUses;
     std::vector<std::string> _skippedRootKeys;
 };
 

@@ -5,6 +5,7 @@
 
 #include "engine/assets/asset_database.h"
 #include "engine/assets/component_registry.h"
+#include "engine/assets/event_check.h"
 #include "engine/assets/json_binder.h"
 #include "engine/assets/object_path.h"
 #include "engine/core/object_ref.h"
@@ -115,6 +116,7 @@ void Template::ReadContent(JsonReader& reader) {
     reader.EndRoot();
     if (_root.name.empty() && _root.nested.Empty()) _root.name = std::filesystem::path(_path).stem().string();
     for (const ObjectRefUse& use : reader.ObjectRefs()) _refs.push_back(PendingRef{use.ref->path, use.pointer, use.ref});
+    for (const EventUse& use : reader.EventUses()) _events.push_back(PendingEvent{use.event, use.pointer});
 }
 
 namespace {
@@ -151,13 +153,17 @@ void Template::Validate(Binder& binder) {
     if (FindCycle(_root, this, "", at)) {
         if (reader) reader->Report(at, "a template cannot nest itself");
         _refs.clear();
+        _events.clear();
         return;
     }
     for (const PendingRef& ref : _refs) {
         std::string problem;
         if (!ObjectPath::Check(*this, ref.path, *ref.ref, problem) && reader) reader->Report(ref.pointer, problem);
     }
+    if (reader)
+        for (const PendingEvent& e : _events) CheckEventListeners(*e.event, e.pointer, this, *reader);
     _refs.clear();
+    _events.clear();
 }
 
 void RegisterTemplateTypes(AssetDatabase& db) { db.RegisterType<Template>("templates"); }

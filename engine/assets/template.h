@@ -17,7 +17,9 @@
 // References to the template's own parts (ObjectRef fields) are paths from the template's root:
 // "#" is the root, "#Model/Hips/Hand_R" a descendant by direct-child names, and a ":TypeName"
 // suffix ("#Model:Collider") picks a component by type name when the field's type alone is not
-// enough. They are checked when the template loads and resolved on every copy.
+// enough. They are checked when the template loads and resolved on every copy. The targets of
+// authored events (engine/core/authored_event.h) are such references too; their listeners are
+// checked against the template once it has loaded (engine/assets/event_check.h).
 //
 // A node may nest another template: {"template": "templates/sword.json", "name": ..., ...}. The
 // node is then a copy of that template's root: its components and children come first, followed
@@ -88,12 +90,17 @@ private:
         std::string pointer;
         const ObjectRefBase* ref;
     };
+    struct PendingEvent {
+        const AuthoredEventBase* event;
+        std::string pointer;
+    };
 
     void ReadNode(JsonReader& reader, Node& node);
 
     Node _root;
     std::string _path;
     std::vector<PendingRef> _refs;  // object references to check in Validate
+    std::vector<PendingEvent> _events;  // authored events to check in Validate
 };
 
 // Registers Template for the "templates" folder of `db`.

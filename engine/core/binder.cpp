@@ -2,7 +2,11 @@
 
 #include <sstream>
 
+#include "engine/core/authored_event.h"
+
 namespace engine {
+
+void Binder::Listeners(const char* name, AuthoredEventBase& event) { (*this)(name, event.listeners); }
 
 void Binder::RequireRange(const char* name, float v, float min, float max) {
     if (!Reading() || (v >= min && v <= max)) return;

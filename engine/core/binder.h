@@ -7,6 +7,7 @@
 //         b("_speed", _speed);
 //         b("_curve", _curve);        // nested record with its own Fields
 //         b("_teams", _teams);        // std::vector of records
+//         b("onClick", _onClick);     // an authored event (engine/core/authored_event.h)
 //     }
 //
 // The same list serves reading content (JSON), writing it back, the content checker and the
@@ -37,6 +38,7 @@ namespace engine {
 class Binder;
 struct AssetRefBase;   // engine/core/asset_ref.h
 struct ObjectRefBase;  // engine/core/object_ref.h
+struct AuthoredEventBase;  // engine/core/authored_event.h
 
 // Enumerations bind by name when a function `EnumNames(E*)` returning the names in value order
 // (value 0 first) can be found by argument-dependent lookup:
@@ -61,6 +63,12 @@ template <typename T>
 concept ObjectRefLike = requires(T& t) {
     typename T::IsObjectRef;
     { t.Base() } -> std::same_as<ObjectRefBase&>;
+};
+
+template <typename T>
+concept AuthoredEventLike = requires(T& t) {
+    typename T::IsAuthoredEvent;
+    { t.Base() } -> std::same_as<AuthoredEventBase&>;
 };
 
 class Binder {
@@ -96,6 +104,10 @@ public:
     virtual void Asset(const char* name, AssetRefBase& ref) = 0;
     // A reference to an object or component inside the same template ("#Model/Hips/Hand_R").
     virtual void Reference(const char* name, ObjectRefBase& ref) = 0;
+    // An authored event (engine/core/authored_event.h): an array of listener records, each bound
+    // by EventListener::Fields (its target through Reference). The JSON reader gives each
+    // listener's constant the form of its value and keeps the event for the content check.
+    virtual void Listeners(const char* name, AuthoredEventBase& event);
 
     // Structure. When reading, Begin* return false if the field is absent (or of the wrong kind,
     // which is reported); the caller then skips the body and the value keeps its defaults.
@@ -145,6 +157,8 @@ public:
             Asset(name, v.Base());
         } else if constexpr (ObjectRefLike<U>) {
             Reference(name, v.Base());
+        } else if constexpr (AuthoredEventLike<U>) {
+            Listeners(name, v.Base());
         } else if constexpr (Bindable<U>) {
             if (BeginObject(name)) {
                 v.Fields(*this);

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "engine/core/asset_ref.h"
+#include "engine/core/authored_event.h"
 #include "engine/core/handle.h"
 #include "engine/core/object.h"
 #include "engine/core/object_ref.h"
@@ -14,7 +15,7 @@ namespace engine {
 struct FieldCopy::Entry {
     enum class Kind : std::uint8_t {
         Bool, Int, Int64, Float, Double, String, Vec2, Vec3, Vec4, Quat, Enum, Asset, Reference,
-        BeginObject, EndObject, BeginArray, BeginElement, EndElement, EndArray,
+        BeginObject, EndObject, BeginArray, BeginElement, EndElement, EndArray, ListenerForms,
     };
     Kind kind;
     const char* name = nullptr;  // for messages (field names are string literals)
@@ -34,7 +35,8 @@ using Kind = Entry::Kind;
 const char* KindName(Kind k) {
     static constexpr const char* names[] = {
         "bool", "int", "int64", "float", "double", "string", "vec2", "vec3", "vec4", "quat", "enum",
-        "asset", "reference", "object", "end of object", "array", "element", "end of element", "end of array"};
+        "asset", "reference", "object", "end of object", "array", "element", "end of element", "end of array",
+        "listener forms"};
     return names[static_cast<int>(k)];
 }
 
@@ -76,6 +78,13 @@ public:
     void BeginElement(std::size_t index) override { Put(Kind::BeginElement, nullptr).i = static_cast<std::int64_t>(index); }
     void EndElement() override { Put(Kind::EndElement, nullptr); }
     void EndArray() override { Put(Kind::EndArray, nullptr); }
+    // A listener's constant is bound by its form, which a reader learns from the data: the forms
+    // go on the tape first, so that the copy's listeners bind the same fields.
+    void Listeners(const char* n, AuthoredEventBase& event) override {
+        Entry& e = Put(Kind::ListenerForms, n);
+        for (const EventListener& l : event.listeners) e.s.push_back(static_cast<char>(l.argument.kind));
+        Binder::Listeners(n, event);
+    }
 
 private:
     Entry& Put(Kind k, const char* name) {
@@ -151,6 +160,14 @@ public:
     void BeginElement(std::size_t) override { Take(Kind::BeginElement, nullptr); }
     void EndElement() override { Take(Kind::EndElement, nullptr); }
     void EndArray() override { Take(Kind::EndArray, nullptr); }
+    void Listeners(const char* n, AuthoredEventBase& event) override {
+        const Entry* e = Take(Kind::ListenerForms, n);
+        if (!e) return;
+        event.listeners.resize(e->s.size());
+        for (std::size_t i = 0; i < e->s.size(); ++i)
+            event.listeners[i].argument.kind = static_cast<EventArgument>(e->s[i]);
+        Binder::Listeners(n, event);
+    }
 
     void Problem(const char* name, std::string_view message) override {
         _problems.push_back(std::string(name ? name : "(element)") + ": " + std::string(message));

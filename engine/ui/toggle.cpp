@@ -11,6 +11,13 @@ void Toggle::Fields(Binder& b) {
     b("isOn", _isOn);
     b("graphic", _graphic);
     b("group", _group);
+    b("onValueChanged", _onValueChanged);
+    b("onClick", _onClick);
+}
+
+void Toggle::Methods(MethodList& m) {
+    m("SetIsOn", &Toggle::SetIsOn);
+    m("SetInteractable", &Toggle::SetInteractable);
 }
 
 void Toggle::Awake() { UpdateGraphic(); }

@@ -3,12 +3,17 @@
 // check mark) is shown only while it is on. OnValueChanged(isOn) is raised when the value really
 // changes, and OnClick after each click or submit has been handled (whatever the outcome).
 //
+// Both are authored events ("onValueChanged" passes the new value, "onClick" nothing;
+// engine/core/authored_event.h) that code may subscribe to as well. Event methods: "SetIsOn"
+// (bool), "SetInteractable" (bool).
+//
 // In a ToggleGroup at most one toggle is on: switching one on switches the others off. When the
 // group does not allow switching off, the on toggle stays on when clicked again (no value change
 // event; OnClick is still raised, so a "reselect" can be noticed).
 //
-//     {"type": "Toggle", "isOn": true, "graphic": "#Checkmark", "group": "#..:ToggleGroup"}
-#include "engine/core/event.h"
+//     {"type": "Toggle", "isOn": true, "graphic": "#Checkmark", "group": "#..:ToggleGroup",
+//      "onValueChanged": [{"target": "#Label", "type": "GameObject", "method": "SetActive"}]}
+#include "engine/core/authored_event.h"
 #include "engine/core/object_ref.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/toggle_group.h"
@@ -20,6 +25,7 @@ class Toggle : public Selectable, public IPointerClickHandler, public ISubmitHan
 public:
     Toggle() = default;
     void Fields(Binder& b) override;
+    static void Methods(MethodList& m);
 
     bool IsOn() const { return _isOn; }
     // Sets the value (with the group's rules) and raises OnValueChanged when it changed.
@@ -34,8 +40,8 @@ public:
     Graphic* CheckGraphic() const { return _graphic.Get(); }
     void SetCheckGraphic(Graphic* graphic);
 
-    Event<bool>& OnValueChanged() { return _onValueChanged; }
-    Event<>& OnClick() { return _onClick; }
+    AuthoredEvent<bool>& OnValueChanged() { return _onValueChanged; }
+    AuthoredEvent<>& OnClick() { return _onClick; }
 
     void OnPointerClick(PointerEventData& data) override;
     void OnSubmit() override;
@@ -54,8 +60,8 @@ private:
     bool _isOn = false;
     ObjectRef<ToggleGroup> _group;
     ObjectRef<Graphic> _graphic;
-    Event<bool> _onValueChanged;
-    Event<> _onClick;
+    AuthoredEvent<bool> _onValueChanged;
+    AuthoredEvent<> _onClick;
 };
 
 }  // namespace engine

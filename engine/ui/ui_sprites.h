@@ -3,7 +3,8 @@
 //  - "" (none): the image is a plain rectangle of its colour;
 //  - a built-in shape drawn by code: "circle", "ring", "rounded", and small icons "sword",
 //    "shield", "heart", "star", "coin", "skull", "pause", "play", "check", "cross", "plus",
-//    "arrow_left", "arrow_right", "arrow_up", "arrow_down", "lock", "gear", "bolt", "potion";
+//    "arrow_left", "arrow_right", "arrow_up", "arrow_down", "lock", "gear", "bolt", "potion",
+//    "restart";
 //  - a PNG in the content folder ("textures/portrait.png").
 // Icons are 12 × 12 cell masks stretched over the image's rectangle (see ui_sprites.cpp).
 #include <cstdint>

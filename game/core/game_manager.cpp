@@ -336,6 +336,8 @@ void GameManager::FreezeGame(float time) {
 }
 
 void GameManager::GameOver() {
+    // One game over per death: a second call before a revive changes nothing.
+    if (_gameOver) return;
     if (PlayerStats* data = PlayerData()) data->SetDeaths(data->Deaths() + 1);
     _gameOver = true;
     OnGameOver.Raise();
@@ -344,12 +346,40 @@ void GameManager::GameOver() {
 void GameManager::Revive() {
     _gameOver = false;
     engine::Time::SetTimeScale(1.0f);
+    // The hero comes back with full health, registered again (so the enemies' detection finds it
+    // and the kill relay hears its next death), and its controllers on.
+    if (Character* hero = Player()) {
+        hero->Revive();
+        engine::GameObject* object = hero->gameObject();
+        if (!hero->Enabled()) hero->SetEnabled(true);
+        for (std::size_t i = 0; i < object->ComponentCount(); ++i) {
+            engine::Component* c = object->ComponentAt(i);
+            const std::string_view type = c->TypeName();
+            if ((type == "PlayerController" || type == "NavMeshAgent") && !c->Enabled()) c->SetEnabled(true);
+        }
+    }
     OnRevive.Raise();
+}
+
+std::string GameManager::HomeSceneOrFallback() const {
+    engine::SceneManager* scenes = engine::SceneManager::Instance();
+    const std::string& home = Setup().HomeScene();
+    if (!scenes) return home;
+    if (!home.empty() && scenes->HasScene(home)) return home;
+    // No home yet: the start-up scene, which goes on to the first game scene.
+    const std::string fallback = "Loading";
+    if (scenes->HasScene(fallback)) {
+        engine::Log::Warning("The home scene '" + home + "' does not exist: going to '" + fallback + "'");
+        return fallback;
+    }
+    engine::Log::Error("The home scene '" + home + "' does not exist, nor '" + fallback + "'");
+    return {};
 }
 
 void GameManager::GoHome() {
     OnGoHome.Raise();
-    LoadScene(Setup().HomeScene());
+    const std::string scene = HomeSceneOrFallback();
+    if (!scene.empty()) LoadScene(scene);
 }
 
 void GameManager::LoadScene(std::string scene) {

@@ -185,8 +185,14 @@ public:
     void FreezeGame(float time);
     // Counts a death in the player record, marks the game over and raises OnGameOver. Time goes on.
     void GameOver();
+    // Ends the game over: time runs, the hero is revived (Character::Revive: full health, registered
+    // again) with its player controller enabled again, and OnRevive is raised.
     void Revive();
+    // Raises OnGoHome, then loads the home scene at the end of the frame. While the game has no
+    // such scene, the start-up scene instead (a warning); never a scene that does not exist.
     void GoHome();
+    // The scene GoHome loads (empty, with an error logged, when there is none).
+    std::string HomeSceneOrFallback() const;
     void LoadScene(std::string scene);
     // The sun's shadows from the saved "Shadows" setting (nothing without a sun or a save manager).
     void RefreshSettings();

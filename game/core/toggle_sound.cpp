@@ -6,11 +6,26 @@ const AudioData* ToggleSound::SoundFor(bool wasOn, bool isOn, bool interactable)
     return wasOn ? &_reselectSound : &_selectSound;
 }
 
-void ToggleSound::OnClicked(bool wasOn, bool isOn, bool interactable) const {
-    if (const AudioData* sound = SoundFor(wasOn, isOn, interactable)) sound->Play();
+void ToggleSound::Sound(bool wasOn, bool interactable) const {
+    if (const AudioData* sound = SoundFor(wasOn, IsOn(), interactable)) sound->Play();
+}
+
+void ToggleSound::OnPointerClick(engine::PointerEventData& data) {
+    const bool wasOn = IsOn();
+    const bool interactable = IsInteractable();
+    engine::Toggle::OnPointerClick(data);
+    Sound(wasOn, interactable);
+}
+
+void ToggleSound::OnSubmit() {
+    const bool wasOn = IsOn();
+    const bool interactable = IsInteractable();
+    engine::Toggle::OnSubmit();
+    Sound(wasOn, interactable);
 }
 
 void ToggleSound::Fields(engine::Binder& b) {
+    engine::Toggle::Fields(b);
     b("_selectSound", _selectSound);
     b("_reselectSound", _reselectSound);
     b("_disabledSound", _disabledSound);

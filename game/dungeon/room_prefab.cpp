@@ -40,6 +40,9 @@ void RoomPrefab::Fields(engine::Binder& b) {
     b("exits", _exits);
     b("icon", _icon);
     b("waves", _authoredWaves);
+    b("enterEvent", enterEvent);
+    b("clearEvent", clearEvent);
+    b("exitEvent", exitEvent);
     if (b.Reading() && _roomTemplate.Empty())
         b.Problem("roomTemplate", "a room needs its shape (a RoomTemplate)");
 }

@@ -11,7 +11,10 @@
 //  - "icon": the room's minimap icon (a sprite name; empty: none);
 //  - "waves": hand-placed enemies, wave by wave: objects below the room, authored inactive. An
 //    object with a wave-enemy component (IWaveEnemy) fights; one without is a plain object of the
-//    wave (counted for starting the wave, never revealed or waited for).
+//    wave (counted for starting the wave, never revealed or waited for);
+//  - "enterEvent", "clearEvent", "exitEvent": authored events without argument
+//    (engine/core/authored_event.h), raised by the level when the player enters the room, when
+//    its last wave falls, and when the player steps out of it into a corridor.
 //
 // Waves. The room reveals one wave at a time. SpawnNextWave starts the next wave: each enemy gets
 // a travel effect that flies from the room's origin to it; on arrival an arrival effect appears,
@@ -28,8 +31,8 @@
 #include <glm/vec3.hpp>
 
 #include "engine/core/asset_ref.h"
+#include "engine/core/authored_event.h"
 #include "engine/core/component.h"
-#include "engine/core/event.h"
 #include "engine/core/handle.h"
 #include "engine/core/object_ref.h"
 #include "game/dungeon/i_wave_enemy.h"
@@ -107,9 +110,9 @@ public:
     float TravelTime(int i) const { return totalTimeToSpawnCharacters[static_cast<std::size_t>(i)]; }
 
     // Designer callbacks, raised without arguments on entering, clearing and leaving the room.
-    engine::Event<> enterEvent;
-    engine::Event<> clearEvent;
-    engine::Event<> exitEvent;
+    engine::AuthoredEvent<> enterEvent;
+    engine::AuthoredEvent<> clearEvent;
+    engine::AuthoredEvent<> exitEvent;
 
     // Reveal timing shared by every room, taken from the level generator when a wave starts.
     static inline glm::vec2 travelTimeMinMax{0.3f, 0.7f};  // [Units: s]

@@ -83,12 +83,12 @@ void RoomRuntime::Update() {
             if (RoomPrefab* room = _level.SpawnedRoom(current)) {
                 room->SetEnabled(true);
                 engine::Log::Info("Enering room " + room->gameObject()->Name());
-                if (room->enterEvent.HasSubscribers()) room->enterEvent.Raise();
+                room->enterEvent.Raise();
                 ShowRoomBanner(room->Type());
             }
         } else if (RoomPrefab* before = _level.SpawnedRoom(previousRoom)) {
             engine::Log::Info("Leaving room " + before->gameObject()->Name());
-            if (before->exitEvent.HasSubscribers()) before->exitEvent.Raise();
+            before->exitEvent.Raise();
         }
     }
 
@@ -119,7 +119,7 @@ void RoomRuntime::Update() {
             _level._builder.StopActiveBlockers();
             _level.RecalcMinimapRoomStates(currentlyClearingRoom);
             engine::Log::Info(room->gameObject()->Name() + " has been cleared");
-            if (room->clearEvent.HasSubscribers()) room->clearEvent.Raise();
+            room->clearEvent.Raise();
             if (_level.OnRoomCleared.HasSubscribers()) _level.OnRoomCleared.Raise(room);
             if (room->Type() == RoomType::boss || room->Type() == RoomType::endroom)
                 StartBossRoomFinishProcess();

@@ -2,15 +2,20 @@
 
 #include "engine/core/binder.h"
 #include "engine/core/game_object.h"
+#include "engine/core/engine.h"
+#include "engine/core/scene_manager.h"
 #include "engine/core/time.h"
 #include "engine/input/input.h"
+#include "engine/ui/event_system.h"
 #include "game/core/game_manager.h"
 
 namespace {
 
-bool AnyPointerPressed(const engine::Input& input) {
+// A press that no widget of the interface is under (the menu's buttons take their own).
+bool PressedOutsideTheInterface(const engine::Input& input) {
+    const engine::EventSystem* events = engine::EventSystem::Current();
     for (const engine::PointerState& pointer : input.Pointers())
-        if (pointer.pressed) return true;
+        if (pointer.pressed && !(events && events->IsPointerOverUi(pointer.position))) return true;
     return false;
 }
 
@@ -22,6 +27,30 @@ PauseControl::PauseControl() {
 
 void PauseControl::Fields(engine::Binder& b) {
     b("_overlay", _overlay);
+}
+
+void PauseControl::Methods(engine::MethodList& m) {
+    m("Resume", &PauseControl::Resume);
+    m("Restart", &PauseControl::Restart);
+    m("Quit", &PauseControl::Quit);
+}
+
+void PauseControl::Resume() {
+    GameManager* manager = GameManager::Instance();
+    if (!manager) return;
+    manager->Pause(false);
+    ShowOverlay(false);
+}
+
+void PauseControl::Restart() {
+    if (!GameManager::Instance()) return;
+    Resume();
+    if (engine::SceneManager* scenes = engine::SceneManager::Instance())
+        scenes->LoadScene(scenes->ActiveSceneName());
+}
+
+void PauseControl::Quit() {
+    if (engine::Engine* engine = engine::Engine::Current()) engine->Quit();
 }
 
 void PauseControl::Start() {
@@ -41,7 +70,7 @@ void PauseControl::Update() {
         const bool back = input->GetBackDown();
         if (!manager->GamePaused()) {
             if (back) manager->Pause(true);
-        } else if (back || AnyPointerPressed(*input)) {
+        } else if (back || PressedOutsideTheInterface(*input)) {
             manager->Pause(false);
         }
     }

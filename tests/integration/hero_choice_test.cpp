@@ -39,6 +39,8 @@ protected:
     void SetUp() override {
         GameManager::ClearPlayerData();
         app.contentRoot = QUILLO_TEST_CONTENT;
+        // The heroes beyond the first are locked for a new player; these tests play them all.
+        app.unlockAll = true;
         runtime = std::make_unique<GameRuntime>(app, /*soundDevice=*/false);
     }
     void TearDown() override {
@@ -182,6 +184,24 @@ TEST_F(HeroChoiceTest, AnIndexThatIsNoHeroIsRefusedAndChangesNothing) {
         EXPECT_NE(error.find("0 Brenna 1 Oswin 2 Talia"), std::string::npos) << error;
         EXPECT_EQ(hero->Data(), before);
         EXPECT_EQ(GameManager::PlayerData()->SelectedCharacter(), 0);
+    }
+}
+
+// A new player's locked hero is refused with the reason, unless the development flag is given.
+TEST_F(HeroChoiceTest, ALockedHeroIsRefusedUnlessEverythingIsUnlocked) {
+    Character* hero = LoadArena();
+    ASSERT_NE(hero, nullptr);
+    ASSERT_FALSE(GameManager::PlayerData()->IsCharacterUnlocked(1));
+    for (bool unlockAll : {false, true}) {
+        SCOPED_TRACE(unlockAll ? "--unlock-all" : "no flag");
+        app.unlockAll = unlockAll;
+        app.hero = 1;
+        std::string error;
+        EXPECT_EQ(app.SelectHero(runtime->Engine(), error), unlockAll) << error;
+        EXPECT_EQ(GameManager::PlayerData()->SelectedCharacter(), unlockAll ? 1 : 0);
+        if (!unlockAll) {
+            EXPECT_NE(error.find("hero 1 Oswin is locked"), std::string::npos) << error;
+        }
     }
 }
 

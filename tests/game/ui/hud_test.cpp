@@ -205,11 +205,15 @@ TEST_F(HudTest, AClickResumesAndAFreezeEndingDuringThePauseDoesNotRestartTime) {
     EXPECT_EQ(hero->transform()->Position(), pausedAt);
     EXPECT_TRUE(Shown("Pause Overlay"));
 
+    // A click beside the menu's window, on its dimmed backdrop.
     SDL_Event click{};
     click.type = SDL_MOUSEBUTTONDOWN;
     click.button.button = SDL_BUTTON_LEFT;
-    click.button.x = 400;
-    click.button.y = 300;
+    click.button.x = 100;
+    click.button.y = 100;
+    input.HandleEvent(click);
+    RunFrames(1);
+    click.type = SDL_MOUSEBUTTONUP;
     input.HandleEvent(click);
     RunFrames(1);
     EXPECT_FALSE(manager->GamePaused());

@@ -1,5 +1,6 @@
 // The shipped interface layouts (content/ui) load cleanly and work: pointer and gamepad reach
-// their widgets.
+// their widgets. The layouts hold game components (click sounds, the pause menu's commands), so
+// every content type is registered.
 #include <filesystem>
 #include <string>
 
@@ -8,24 +9,18 @@
 #include "engine/assets/asset_database.h"
 #include "engine/assets/instantiate.h"
 #include "engine/assets/template.h"
-#include "engine/input/input_registration.h"
 #include "engine/ui/button.h"
 #include "engine/ui/scroll_rect.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/toggle.h"
-#include "engine/ui/ui_registration.h"
+#include "game/content_registration.h"
 #include "tests/engine/ui/ui_fixture.h"
 
 namespace {
 
 class UiContentTest : public UiFixture {
 protected:
-    UiContentTest() : _db(QUILLO_TEST_CONTENT) {
-        engine::RegisterTemplateTypes(_db);
-        engine::RegisterUiAssets(_db);
-        engine::RegisterUiComponents();
-        engine::RegisterInputComponents();
-    }
+    UiContentTest() : _db(QUILLO_TEST_CONTENT) { RegisterAllContent(_db); }
     engine::GameObject* Place(const std::string& path) {
         const auto* t = _db.Load<engine::Template>(path);
         for (const auto& p : _db.Problems()) ADD_FAILURE() << p.ToString();

@@ -1,0 +1,229 @@
+// The game's flow in the shipped scenes: saving across runs of the program, game overs from a
+// checkpoint, reviving, resuming a saved run after a restart, and the run summary in a horde.
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "app/app_context.h"
+#include "app/commands.h"
+#include "app/game_runtime.h"
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/core/scene.h"
+#include "engine/core/transform.h"
+#include "engine/platform/key_value_store.h"
+#include "engine/platform/paths.h"
+#include "engine/platform/save_file.h"
+#include "game/characters/character.h"
+#include "game/characters/health.h"
+#include "game/core/game_manager.h"
+#include "game/dungeon/level_prefab_sticher.h"
+#include "game/flow/progress_manager.h"
+#include "game/flow/summary_tracker.h"
+#include "game/persistence/save_manager.h"
+#include "game/progression/player_stats.h"
+#include "tests/game/persistence/temp_folder.h"
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+
+std::int32_t SavedInt(const std::filesystem::path& file, const std::string& tag) {
+    engine::SaveFile reader(file);
+    reader.Load();
+    std::int32_t value = -12345;
+    reader.Read(tag, value);
+    return value;
+}
+
+int Sim(const std::filesystem::path& saves, const char* seed) {
+    std::string dir = saves.string();
+    std::vector<const char*> words = {"sim", "--scene", "Dungeon", "--autoplay", "--save-dir", dir.c_str(),
+                                      "--seconds", "60", "--seed", seed};
+    // Each run is a new program: the record of the last one is gone.
+    GameManager::ClearPlayerData();
+    const int code = RunSim(static_cast<int>(words.size()), const_cast<char**>(words.data()));
+    GameManager::ClearPlayerData();
+    return code;
+}
+
+class GameFlowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::Paths::SetSaveDirOverride(folder.Path());
+        GameManager::ClearPlayerData();
+        app.contentRoot = QUILLO_TEST_CONTENT;
+        runtime = std::make_unique<GameRuntime>(app, /*soundDevice=*/false);
+    }
+    void TearDown() override {
+        runtime.reset();
+        GameManager::ClearPlayerData();
+        engine::Paths::SetSaveDirOverride({});
+    }
+    // A fresh start of the program in `scene`: the save manager and the player record are made anew.
+    void Restart(const std::string& scene) {
+        runtime.reset();
+        GameManager::ClearPlayerData();
+        runtime = std::make_unique<GameRuntime>(app, false);
+        Load(scene);
+    }
+    void Load(const std::string& scene) {
+        std::string error;
+        ASSERT_TRUE(runtime->LoadScene(scene, error)) << error;
+        Frames(3);
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) runtime->Engine().Frame(kFrame);
+    }
+    Character* Hero() {
+        GameManager* game = GameManager::Instance();
+        return game ? game->Player() : nullptr;
+    }
+    std::filesystem::path SaveFile() const { return folder.Path() / "quillo.dat"; }
+
+    TempFolder folder;
+    AppContext app;
+    std::unique_ptr<GameRuntime> runtime;
+};
+
+}  // namespace
+
+// Two runs of `quillo sim` on one save folder: the first writes the save when it ends, the second
+// starts with the gold the first kept and adds its own reward.
+TEST_F(GameFlowTest, ASimWritesTheSaveAndTheNextRunKeepsTheGold) {
+    runtime.reset();
+    TempFolder saves;
+    ASSERT_EQ(Sim(saves.Path(), "3"), 0);
+    const std::int32_t first = SavedInt(saves.Path() / "quillo.dat", "Gold");
+    EXPECT_GT(first, 0);
+    ASSERT_EQ(Sim(saves.Path(), "4"), 0);
+    const std::int32_t second = SavedInt(saves.Path() / "quillo.dat", "Gold");
+    EXPECT_GT(second, first);
+}
+
+// Each game over from a checkpoint counts one death, and the file holds the checkpoint's values
+// (the rollback), not the live ones.
+TEST_F(GameFlowTest, EachGameOverFromACheckpointCountsOneDeathAndRollsBack) {
+    Load("Dungeon");
+    ProgressManager* progress = ProgressManager::Instance();
+    ASSERT_NE(progress, nullptr);
+    ASSERT_NE(Hero(), nullptr);
+    PlayerStats* record = GameManager::PlayerData();
+    record->SetExperience(40);
+    progress->SaveData();
+    for (int death = 1; death <= 2; ++death) {
+        SCOPED_TRACE(death);
+        record->SetExperience(40 + 100 * death);  // earned after the checkpoint, lost by the rollback
+        Hero()->Kill();
+        GameManager::Instance()->GameOver();      // a second report of the same death counts nothing
+        Frames(2);
+        EXPECT_TRUE(GameManager::Instance()->IsGameOver());
+        EXPECT_EQ(record->Deaths(), death);
+        EXPECT_EQ(SavedInt(SaveFile(), "ProgressDeaths"), death);
+        // The first rolls back to the checkpoint's 40; the revive takes a new checkpoint (140).
+        EXPECT_EQ(SavedInt(SaveFile(), "ProgressExperience"), death == 1 ? 40 : 140);
+        GameManager::Instance()->Revive();
+        Frames(2);
+    }
+}
+
+// After a revive the hero lives: full health, registered under its collider again (the enemies'
+// detection and the kill relay find it), it moves, and it can die again.
+TEST_F(GameFlowTest, ReviveBringsTheHeroBack) {
+    Load("Dungeon");
+    Character* hero = Hero();
+    ASSERT_NE(hero, nullptr);
+    GameManager* game = GameManager::Instance();
+    hero->Health()->Die();
+    hero->Kill();
+    Frames(400);  // long enough for the body to settle and be switched off
+    ASSERT_TRUE(hero->IsDead());
+    ASSERT_EQ(game->GetCharacter(hero->CharacterCollider()), nullptr);
+
+    game->Revive();
+    Frames(2);
+    EXPECT_FALSE(game->IsGameOver());
+    EXPECT_FALSE(hero->IsDead());
+    EXPECT_EQ(hero->Health()->CurrentHealth(), hero->Health()->MaxHealth());
+    EXPECT_EQ(game->GetCharacter(hero->CharacterCollider()), hero);
+    const glm::vec3 before = hero->transform()->Position();
+    for (int i = 0; i < 60; ++i) {
+        hero->Move(glm::vec2(1.0f, 0.0f));
+        Frames(1);
+    }
+    EXPECT_GT(glm::length(hero->transform()->Position() - before), 0.5f);
+    const int deaths = GameManager::PlayerData()->Deaths();
+    hero->Kill();
+    Frames(1);
+    EXPECT_EQ(GameManager::PlayerData()->Deaths(), deaths + 1);
+}
+
+// A run saved in the middle of level 2 is resumed after a restart: the dungeon level, health and
+// experience of the checkpoint come back.
+TEST_F(GameFlowTest, ASavedRunResumesAfterARestart) {
+    Load("Dungeon");
+    auto* generator = LevelGeneration::LevelPrefabSticher::Instance();
+    ASSERT_NE(generator, nullptr);
+    generator->SetDungeonLevel(2);
+    GameManager::PlayerData()->SetExperience(77);
+    Hero()->Health()->SetHealth(37.9f);
+    ProgressManager::Instance()->SaveData();
+    EXPECT_EQ(SavedInt(SaveFile(), "ProgressDungeonLevel"), 2);
+
+    Restart("Dungeon");
+    Frames(2);
+    ASSERT_NE(ProgressManager::Instance(), nullptr);
+    EXPECT_TRUE(ProgressManager::Instance()->Restored());
+    EXPECT_EQ(LevelGeneration::LevelPrefabSticher::Instance()->DungeonLevel(), 2);
+    EXPECT_EQ(GameManager::PlayerData()->Experience(), 77);
+    EXPECT_FLOAT_EQ(Hero()->Health()->CurrentHealth(), 37.0f);
+}
+
+// A closed run (finished through the summary) is not resumed; a run naming a scene the game does
+// not have is restored where the game starts.
+TEST_F(GameFlowTest, ClosedRunsAndUnknownScenesAreNotResumedThere) {
+    Load("Dungeon");
+    GameManager::PlayerData()->SetExperience(55);
+    ProgressManager::Instance()->SaveData();
+    SummaryTracker::Instance()->FinishRun();
+    Restart("Dungeon");
+    EXPECT_FALSE(ProgressManager::Instance()->Restored());
+    EXPECT_EQ(GameManager::PlayerData()->Experience(), 0);
+
+    ProgressManager::Instance()->SaveData();
+    {
+        engine::SaveFile writer(SaveFile());
+        writer.Load();
+        writer.Write("ProgressScene", std::string("NoSuchScene"));
+        writer.Write("ProgressKeys", std::int32_t{2000000000});
+        ASSERT_TRUE(writer.Commit());
+    }
+    Restart("Dungeon");
+    EXPECT_EQ(runtime->Engine().Scenes().ActiveSceneName(), "Dungeon");
+    EXPECT_TRUE(ProgressManager::Instance()->Restored());
+    EXPECT_EQ(ProgressManager::Instance()->Progress().Keys.Value, ProgressManager::kMaxKeys);
+}
+
+// Kills count in a horde scene, which has no level generator; the reward is the kills'.
+TEST_F(GameFlowTest, TheSummaryCountsKillsInAHorde) {
+    Load("Horde");
+    SummaryTracker* summary = SummaryTracker::Instance();
+    ASSERT_NE(summary, nullptr);
+    GameManager* game = GameManager::Instance();
+    int killed = 0;
+    for (int frame = 0; frame < 1200 && killed < 3; ++frame) {
+        Frames(1);
+        for (Character* c : runtime->Engine().ActiveScene().FindObjectsOfType<Character>()) {
+            if ( c == Hero() || c->IsDead() || !game->GetCharacter(c->CharacterCollider())) continue;
+            c->Kill();
+            ++killed;
+        }
+    }
+    ASSERT_GE(killed, 1);
+    EXPECT_EQ(summary->GetKills(), killed);
+    EXPECT_EQ(summary->GetDungeonLevel(), 0);
+    EXPECT_EQ(summary->GetGoldReward(), killed * summary->GoldPerKill());
+}
