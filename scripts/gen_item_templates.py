@@ -267,7 +267,8 @@ def coin_pickable(name, amount, stack):
         coins.append(part(f"Coin {k}", (x, -0.12 + h * 0.045, z), cyl(0.09, 0.035, 12), gold, glow,
                           rot=(0, k * 23, 4 * (k % 3 - 1))))
     return {"name": f"{name} pickable", "layer": INTERACTABLE,
-            "components": [{"type": "EventPickable", "_autoPickup": True, "_playerOnly": True},
+            "components": [{"type": "EventPickable", "_autoPickup": True, "_playerOnly": True,
+                            "_onPick": [{"target": "#", "type": "PickableCoin", "method": "Pickup"}]},
                            {"type": "PickableCoin", "coinAmount": amount}, trigger(0.75), body(0.2)],
             "children": [{"name": "Visual", "children": coins}]}
 

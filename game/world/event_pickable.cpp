@@ -1,5 +1,13 @@
 #include "game/world/event_pickable.h"
 
+#include "engine/core/binder.h"
+#include "game/characters/character.h"
+
+void EventPickable::Fields(engine::Binder& b) {
+    PickableItem::Fields(b);
+    b("_onPick", _onPick);
+}
+
 bool EventPickable::Pick(Character* picker) {
     if (!PickableItem::Pick(picker)) return false;
     TriggerEvent(picker);
@@ -12,4 +20,4 @@ bool EventPickable::AutoPick(Character* picker) {
     return true;
 }
 
-void EventPickable::TriggerEvent(Character* character) { OnPicked.Raise(character); }
+void EventPickable::TriggerEvent(Character* character) { _onPick.Raise(character); }

@@ -7,7 +7,7 @@
 #include "game/world/world_tally.h"
 
 void HealthPickable::Fields(engine::Binder& b) {
-    PickableItem::Fields(b);
+    EventPickable::Fields(b);
     b("_healAmount", _healAmount);
     b.RequireRange("_healAmount", _healAmount, 0.0f, 1e6f);
 }

@@ -1,20 +1,19 @@
 #pragma once
 // PickableCoin: coins lying in the world. Pickup() marks them picked up, plays their pick-up clip
 // (`anim`, a clip player, plays its default clip) and sends `coinAmount` coins flying to the gold
-// counter (CoinPicker::Pickup from the coins' position), which credits them on arrival.
+// counter (CoinPicker::Pickup from the coins' position), which credits them on arrival. A second
+// Pickup of the same coins gives nothing (a pooled pickable brings fresh coins when it comes back).
 //
-// The coins are usually a pickable of their own: on an object with an EventPickable, Pickup runs
-// when that pickable is taken (the coins listen to its OnPicked); a second pick-up of the same
-// coins gives nothing.
+// The coins are usually a pickable of their own: content binds the EventPickable's "_onPick" on the
+// same object to "Pickup". Coins that are no pickable remove themselves `pickupDestroyDelay`
+// seconds after Pickup (-1: never).
 //
-// Authored fields: "coinAmount" (default 1), "pickupDestroyDelay" (seconds before coins that are
-// no pickable remove themselves after Pickup; -1: never), "anim" (optional clip player).
+// Authored fields: "coinAmount" (default 1), "pickupDestroyDelay", "anim" (optional clip player).
+// Event method: "Pickup".
 #include "engine/anim/clip_player.h"
 #include "engine/core/component.h"
-#include "engine/core/handle.h"
+#include "engine/core/event_methods.h"
 #include "engine/core/object_ref.h"
-
-class EventPickable;
 
 class PickableCoin : public engine::Component {
     QUILLO_COMPONENT(PickableCoin)
@@ -22,6 +21,7 @@ class PickableCoin : public engine::Component {
 public:
     PickableCoin();
     void Fields(engine::Binder& b) override;
+    static void Methods(engine::MethodList& m) { m("Pickup", &PickableCoin::Pickup); }
 
     void Pickup();
     bool PickedUp() const { return pickedUp; }
@@ -32,12 +32,9 @@ public:
     bool pickedUp = false;
 
 protected:
-    void Awake() override;
     void OnEnable() override;
-    void OnDestroy() override;
     void Update() override;
 
 private:
-    engine::Handle<EventPickable> _pickable;
     float _destroyTimer = -1.0f;
 };

@@ -42,7 +42,8 @@ protected:
         Content().AddMemoryFile("templates/test/coin_picker.json", R"({"name": "Coin picker",
             "components": [{"type": "CoinPicker", "effectPrefab": "templates/test/coin_effect.json", "pickupTime": 0.5}]})");
         Content().AddMemoryFile("templates/test/coins_pickable.json", R"({"name": "Coins", "layer": 5,
-            "components": [{"type": "EventPickable", "_autoPickup": true, "_playerOnly": true},
+            "components": [{"type": "EventPickable", "_autoPickup": true, "_playerOnly": true,
+                            "_onPick": [{"target": "#", "type": "PickableCoin", "method": "Pickup"}]},
                            {"type": "PickableCoin", "coinAmount": 7},
                            {"type": "SphereCollider", "radius": 0.6, "isTrigger": true},
                            {"type": "SphereCollider", "radius": 0.2}]})");
