@@ -24,7 +24,7 @@ constexpr float kFrameSeconds = 1.0f / 60.0f;
 const char* const kUsage =
     "usage: quillo shot --scene NAME [--seed N] [--frames N] --out FILE.png [--size WxH]\n"
     "                   [--press BUTTON@S,...] [--walk X,Y@S1-S2;...] [--autoplay] [--horde-level N]\n"
-    "                   [--hero I]\n";
+    "                   [--hero I] [--unlock-all]\n";
 
 struct Press {
     std::string button;
@@ -177,7 +177,7 @@ int RunShot(int argc, char** argv) {
     CommandLine args(argc, argv,
                      {"--data", "--save-dir", "--seed", "--scene", "--frames", "--out", "--size", "--press", "--walk",
                       "--horde-level", "--hero"},
-                     {"--autoplay"});
+                     {"--autoplay", "--unlock-all"});
     AppContext app;
     std::string error;
     if (!app.Init(args, error)) {

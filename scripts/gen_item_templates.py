@@ -3,7 +3,12 @@
 hand, the pickables of weapons, armour, keys, potions and coins, the glow of each equipment level,
 the chests, the statues, the coin effect and the coin picker (content/templates/items/ and
 content/templates/world/). The items themselves (content/items/) and the statue upgrades
-(content/statues/) are written by hand; they name these templates.
+(content/statues/) are written by hand; they name these templates. Every value of the written files
+lives in this file: edit it here, not in them, which CI regenerates and compares byte for byte.
+
+    scripts/gen_item_templates.py [OUT_DIR]
+
+OUT_DIR (default: the repository's content/) receives templates/items/... and templates/world/....
 
 Weapons are rigid parts under the hand bone: a weapon's origin is the grip, and it reaches along
 -y (the way the arm hangs) for blades and axes, along +y for staves."""

@@ -7,6 +7,9 @@
 
 #include <glm/geometric.hpp>
 
+#include "engine/anim/animation_clip.h"
+#include "engine/anim/clip_player.h"
+#include "engine/anim/clip_state.h"
 #include "engine/core/scene.h"
 #include "engine/core/transform.h"
 #include "game/characters/character.h"
@@ -81,8 +84,14 @@ TEST_F(InventoryTest, ASecondWeaponDropsTheFirstAtTheOwnersFeetAsAPickableThatWa
     EXPECT_EQ(hero->WeaponHolderItem()->Parent(), hero->WeaponHolder());
     EXPECT_TRUE(PickablesOf(first).empty());
 
+    // Each weapon puts its holder in its stance: the walker's override stance 1 idles with clip C,
+    // stance 2 with clip D.
+    auto idle = [&] { return hero->ClipPlayer()->GetState("Idle")->Clip(); };
+    EXPECT_EQ(idle(), Content().Load<engine::AnimationClip>("clips/test_c.json"));
+
     Listen();
     Bag().AddItem(second);
+    EXPECT_EQ(idle(), Content().Load<engine::AnimationClip>("clips/test_d.json"));
     EXPECT_EQ(events, 2);  // the drop, then the equip
     EXPECT_EQ(Bag().Weapon(), second);
     EXPECT_EQ(Bag().GetItemAmount(first), 0);
