@@ -166,9 +166,11 @@ TEST_F(PickableItemTest, TouchTakesItOnlyForThePlayerAndNotInFlight) {
     EXPECT_EQ(hero->Inventory().GetItemAmount(key), 2);
 }
 
-TEST_F(PickableItemTest, InteractTakesItWithThePickUpStateAndRefusesItInFlight) {
+TEST_F(PickableItemTest, InteractTakesItAndRefusesItInFlight) {
     const auto* sword = Item<WeaponItem>("items/sword_b.json");
-    PickableItem* flying = Throw("items/sword_b.json", {0.5f, 2, 0}, {0, 1, 0});
+    // In flight within reach of the interact action.
+    PickableItem* flying = Throw("items/sword_b.json", {0.5f, 0.7f, 0}, {0, 2, 0});
+    ASSERT_EQ(manager->GetInteractable(flying->transform()), flying);
     hero->Interact();
     EXPECT_EQ(hero->Inventory().Weapon(), nullptr) << "in flight";
     EXPECT_FALSE(Gone(flying));
