@@ -3,7 +3,7 @@ PRESET ?= default
 BUILD_DIR := build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all deps configure build play test bench clean asan-test
+.PHONY: all deps configure build play test bench clean asan-test fuzz
 
 all: build
 
@@ -30,5 +30,10 @@ asan-test: deps
 	@cmake --build --preset asan -j $(JOBS)
 	@ctest --preset asan -j $(JOBS)
 
+# The libFuzzer harnesses (fuzz/, built with clang), each for FUZZ_SECONDS.
+FUZZ_SECONDS ?= 60
+fuzz: deps
+	@scripts/fuzz --seconds $(FUZZ_SECONDS) $(FUZZ_ARGS)
+
 clean:
-	@rm -rf build build-debug build-asan
+	@rm -rf build build-debug build-asan build-fuzz

@@ -8,6 +8,7 @@
 #include "engine/assets/content_paths.h"
 #include "engine/core/random.h"
 #include "engine/platform/paths.h"
+#include "engine/platform/save_dir_lock.h"
 #include "engine/core/game_object.h"
 #include "engine/core/engine.h"
 #include "engine/core/log.h"
@@ -28,9 +29,11 @@ bool AppContext::Init(CommandLine& args, std::string& error) {
     contentRoot = root.path;
     if (auto dir = args.Value("--save-dir")) engine::Paths::SetSaveDirOverride(*dir);
     saveDir = engine::Paths::SaveDirLocation();
-    if (args.Has("--seed")) seed = static_cast<std::uint64_t>(args.Int("--seed", 0));
-    if (args.Has("--horde-level")) hordeLevel = static_cast<int>(args.Int("--horde-level", 0));
-    if (args.Has("--hero")) hero = static_cast<int>(args.Int("--hero", -1));
+    // Each flag in its own type, never wrapped: a value beyond the range is an error (the caller
+    // prints args.Errors()).
+    if (args.Has("--seed")) seed = args.Int<std::uint64_t>("--seed", 0);
+    if (args.Has("--horde-level")) hordeLevel = args.Int<int>("--horde-level", 1, 1);
+    if (args.Has("--hero")) hero = args.Int<int>("--hero", 0, 0);
     autoplay = args.Has("--autoplay");
     unlockAll = args.Has("--unlock-all");
     return true;
@@ -100,8 +103,19 @@ std::uint64_t AppContext::AttachAutoplay(engine::Engine& engine) const {
     return engine.AddHook(engine::LoopPhase::FrameEnd, attach);
 }
 
-int AppContext::StartScene(GameRuntime& runtime, const std::string& scene) const {
+bool AppContext::LockSaveDir(std::string& error) {
+    if (saveLock || saveDir.empty()) return true;
+    saveLock = engine::SaveDirLock::Acquire(saveDir, error);
+    return saveLock != nullptr;
+}
+
+int AppContext::StartScene(GameRuntime& runtime, const std::string& scene) {
     std::string error;
+    // The save folder is this process's before the scene (and anything in it that saves) starts.
+    if (!LockSaveDir(error)) {
+        std::fprintf(stderr, "quillo: %s\n", error.c_str());
+        return kSaveDirInUse;
+    }
     if (!runtime.LoadScene(scene, error)) {
         std::fprintf(stderr, "quillo: %s\n", error.c_str());
         return 1;

@@ -50,18 +50,6 @@ std::string CommandLine::ValueOr(const std::string& flag, const std::string& fal
     return v ? *v : fallback;
 }
 
-long long CommandLine::Int(const std::string& flag, long long fallback) {
-    auto v = Value(flag);
-    if (!v) return fallback;
-    long long out = 0;
-    auto [ptr, ec] = std::from_chars(v->data(), v->data() + v->size(), out);
-    if (ec != std::errc() || ptr != v->data() + v->size()) {
-        _errors.push_back(flag + ": not a whole number: " + *v);
-        return fallback;
-    }
-    return out;
-}
-
 double CommandLine::Float(const std::string& flag, double fallback) {
     auto v = Value(flag);
     if (!v) return fallback;
@@ -79,7 +67,7 @@ bool CommandLine::Size(const std::string& flag, int& w, int& h) {
     if (!v) return false;
     const auto x = v->find('x');
     if (x == std::string::npos) {
-        _errors.push_back(flag + ": expected WIDTHxHEIGHT, got " + *v);
+        _errors.push_back(flag + ": expected WIDTHxHEIGHT (each 1..2147483647), got " + *v);
         return false;
     }
     const std::string ws = v->substr(0, x), hs = v->substr(x + 1);
@@ -87,7 +75,7 @@ bool CommandLine::Size(const std::string& flag, int& w, int& h) {
     auto [p2, e2] = std::from_chars(hs.data(), hs.data() + hs.size(), h);
     if (e1 != std::errc() || e2 != std::errc() || p1 != ws.data() + ws.size() ||
         p2 != hs.data() + hs.size() || w <= 0 || h <= 0) {
-        _errors.push_back(flag + ": expected WIDTHxHEIGHT, got " + *v);
+        _errors.push_back(flag + ": expected WIDTHxHEIGHT (each 1..2147483647), got " + *v);
         return false;
     }
     return true;

@@ -1,5 +1,8 @@
 #pragma once
 // A small command-line reader for the quillo program: positional words and --flags with values.
+#include <charconv>
+#include <concepts>
+#include <limits>
 #include <map>
 #include <optional>
 #include <string>
@@ -16,8 +19,34 @@ public:
     bool Has(const std::string& flag) const { return _values.count(flag) > 0; }
     std::optional<std::string> Value(const std::string& flag) const;
     std::string ValueOr(const std::string& flag, const std::string& fallback) const;
-    // Numeric values; a malformed number is recorded in Errors() and the fallback returned.
-    long long Int(const std::string& flag, long long fallback);
+    // An integer flag read in its own type T and held to [min, max]: a malformed number, or one
+    // outside the range (also one beyond T itself, which is never wrapped), is recorded in Errors()
+    // as "FLAG: VALUE is out of range (MIN..MAX)" and the fallback returned.
+    template <std::integral T>
+    T Int(const std::string& flag, T fallback, T min = std::numeric_limits<T>::min(),
+          T max = std::numeric_limits<T>::max()) {
+        auto v = Value(flag);
+        if (!v) return fallback;
+        const std::string& text = *v;
+        T out{};
+        const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
+        const bool whole = ptr == text.data() + text.size();
+        // from_chars refuses a sign on an unsigned type: "-5" is then a number out of range.
+        const bool negativeForUnsigned = std::is_unsigned_v<T> && text.size() > 1 && text[0] == '-' &&
+                                         text.find_first_not_of("0123456789", 1) == std::string::npos;
+        if ((ec == std::errc() && whole && (out < min || out > max)) || (ec == std::errc::result_out_of_range && whole) ||
+            negativeForUnsigned) {
+            _errors.push_back(flag + ": " + text + " is out of range (" + std::to_string(min) + ".." +
+                              std::to_string(max) + ")");
+            return fallback;
+        }
+        if (ec != std::errc() || !whole) {
+            _errors.push_back(flag + ": not a whole number: " + text + " (the range is " + std::to_string(min) + ".." +
+                              std::to_string(max) + ")");
+            return fallback;
+        }
+        return out;
+    }
     double Float(const std::string& flag, double fallback);
     // Parses "WxH"; false (and an error) when malformed.
     bool Size(const std::string& flag, int& w, int& h);

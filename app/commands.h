@@ -8,3 +8,4 @@ int RunPlay(int argc, char** argv);
 int RunSave(int argc, char** argv);
 int RunLevel(int argc, char** argv);
 int RunShot(int argc, char** argv);
+int RunCloud(int argc, char** argv);

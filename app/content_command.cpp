@@ -1,4 +1,5 @@
-// quillo content check [DIR]: loads and validates every content file.
+// quillo content check [DIR]: loads and validates every content file. A folder with no content
+// at all is an error too.
 #include <cstdio>
 
 #include "app/app_context.h"
@@ -37,6 +38,11 @@ int RunContentCheck(int argc, char** argv) {
     if (!problems.empty()) {
         std::printf("content check: %zu problem%s in %s\n", problems.size(), problems.size() == 1 ? "" : "s",
                     root.path.string().c_str());
+        return 1;
+    }
+    if (db.LoadedCount() == 0) {
+        // Nothing to check is not a pass: a mistyped folder would otherwise look like good content.
+        std::printf("content check: no content in %s (no .json file of a known kind)\n", root.path.string().c_str());
         return 1;
     }
     std::printf("content check: %zu files OK in %s\n", db.LoadedCount(), root.path.string().c_str());

@@ -1,17 +1,21 @@
 // quillo level [--seed N] [--dungeon-level L] [--count K] [--data DIR]: grows K level trees the way
 // the dungeon does (each with the full retry loop, template use carried from one level to the next)
-// and prints them as one JSON document on stdout. Logs go to stderr. Exit code 1 when the content
-// cannot be loaded or some level could not be generated at all, 2 for bad arguments.
+// and prints them as one JSON document on stdout. Each level is written as soon as it is made, so
+// memory stays the same whatever K is; K is at most kMaxLevelCount. Logs go to stderr. Exit code 1
+// when the content cannot be loaded, some level could not be generated at all or the output could
+// not be written, 2 for bad arguments.
 #include <cstdio>
+#include <limits>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
-#include "app/app_context.h"
 #include "app/command_line.h"
 #include "app/commands.h"
 #include "engine/assets/asset_database.h"
+#include "engine/assets/content_paths.h"
+#include "engine/core/random.h"
 #include "game/dungeon/dungeon_content.h"
 #include "game/dungeon/level_generator_settings.h"
 #include "game/dungeon/level_tree_generator.h"
@@ -20,6 +24,22 @@ namespace {
 
 using nlohmann::json;
 using namespace LevelGeneration;
+
+// The most levels one run prints (a run of that many takes seconds and writes about 75 MB).
+constexpr int kMaxLevelCount = 10000;
+
+// `text` with every line after the first indented by `indent` spaces (a nested value of the
+// pretty-printed document).
+std::string Indented(const std::string& text, int indent) {
+    std::string out;
+    out.reserve(text.size() + text.size() / 8);
+    const std::string pad(static_cast<std::size_t>(indent), ' ');
+    for (char c : text) {
+        out += c;
+        if (c == '\n') out += pad;
+    }
+    return out;
+}
 
 json Vec(const glm::vec2& v) { return json::array({v.x, v.y}); }
 json Vec(const glm::vec3& v) { return json::array({v.x, v.y, v.z}); }
@@ -116,22 +136,27 @@ json LevelJson(const LevelTreeGenerator& generator, LevelGenerationOutcome outco
 
 int RunLevel(int argc, char** argv) {
     CommandLine args(argc, argv, {"--data", "--save-dir", "--seed", "--dungeon-level", "--count"}, {});
-    const long long count = args.Int("--count", 1);
-    const long long dungeonLevelFlag = args.Int("--dungeon-level", 0);
-    if (!args.Errors().empty() || !args.Positional().empty() || count < 1 ||
-        (args.Has("--dungeon-level") && dungeonLevelFlag < 1)) {
+    const int count = args.Int<int>("--count", 1, 1, kMaxLevelCount);
+    const int dungeonLevelFlag = args.Int<int>("--dungeon-level", 1, 1);
+    const std::uint64_t seedFlag = args.Int<std::uint64_t>("--seed", 0);
+    // Only the content folder and the seed matter here (no scene, no save folder): the command
+    // stays free of the game's scenes, and the fuzz harness of its parameters links just the
+    // dungeon generator.
+    const auto data = args.Value("--data");
+    const engine::ContentPaths::Root root = engine::ContentPaths::FindRoot(data ? *data : std::string());
+    if (!args.Errors().empty() || !args.Positional().empty()) {
         for (const auto& e : args.Errors()) std::fprintf(stderr, "quillo: %s\n", e.c_str());
-        std::fprintf(stderr, "usage: quillo level [--seed N] [--dungeon-level L>=1] [--count K>=1] [--data DIR]\n");
+        std::fprintf(stderr, "usage: quillo level [--seed N] [--dungeon-level 1..%d] [--count 1..%d] [--data DIR]\n",
+                     std::numeric_limits<int>::max(), kMaxLevelCount);
         return 2;
     }
-    AppContext context;
-    std::string error;
-    if (!context.Init(args, error)) {
-        std::fprintf(stderr, "quillo: %s\n", error.c_str());
+    if (root.path.empty()) {
+        std::fprintf(stderr, "quillo: %s\n", root.problem.empty() ? "no content folder found (use --data DIR)"
+                                                                  : root.problem.c_str());
         return 1;
     }
 
-    engine::AssetDatabase db(context.contentRoot);
+    engine::AssetDatabase db(root.path);
     RegisterDungeonContent(db);
     const LevelGeneratorSettings* settings = db.Load<LevelGeneratorSettings>(kLevelGeneratorSettingsPath);
     if (!settings) {
@@ -140,27 +165,32 @@ int RunLevel(int argc, char** argv) {
         return 1;
     }
 
-    const std::uint64_t seed = context.SeedRandom();
+    const std::uint64_t seed = args.Has("--seed") ? (engine::Random::Seed(seedFlag), seedFlag) : engine::Random::SeedRandomly();
     LevelTreeGenerator generator(*settings);
-    if (args.Has("--dungeon-level")) generator.dungeonLevel = static_cast<int>(dungeonLevelFlag);
+    if (args.Has("--dungeon-level")) generator.dungeonLevel = dungeonLevelFlag;
 
-    json levels = json::array();
+    // The document's keys in the order a whole-document dump gives them (sorted), with "levels"
+    // last so that each level can follow as it is made.
+    std::string head = "{\n  \"dungeonLevel\": " + std::to_string(generator.dungeonLevel) +
+                       ",\n  \"generator\": " + Indented(GeneratorJson(generator.settings).dump(2), 2) +
+                       ",\n  \"seed\": " + std::to_string(seed) + ",\n  \"levels\": [";
+    bool written = std::fputs(head.c_str(), stdout) >= 0;
     int failed = 0;
-    for (long long i = 0; i < count; ++i) {
+    for (int i = 0; i < count && written; ++i) {
         const LevelGenerationOutcome outcome = generator.LevelGenWithIteration(LevelTreeGenerator::kLevelIterations);
         if (outcome == LevelGenerationOutcome::NoLevel) ++failed;
         else generator.CommitRepeatCounters();
-        levels.push_back(LevelJson(generator, outcome));
+        const std::string level = (i == 0 ? "\n    " : ",\n    ") + Indented(LevelJson(generator, outcome).dump(2), 4);
+        written = std::fputs(level.c_str(), stdout) >= 0;
     }
-
-    const json document = {{"seed", seed},
-                           {"dungeonLevel", generator.dungeonLevel},
-                           {"generator", GeneratorJson(generator.settings)},
-                           {"levels", levels}};
-    std::fputs(document.dump(2).c_str(), stdout);
-    std::fputc('\n', stdout);
+    written = written && std::fputs(count > 0 ? "\n  ]\n}\n" : "]\n}\n", stdout) >= 0;
+    written = std::fflush(stdout) == 0 && written;
+    if (!written) {
+        std::fprintf(stderr, "quillo level: cannot write the output\n");
+        return 1;
+    }
     if (failed > 0) {
-        std::fprintf(stderr, "quillo level: %d of %lld levels could not be generated\n", failed, count);
+        std::fprintf(stderr, "quillo level: %d of %d levels could not be generated\n", failed, count);
         return 1;
     }
     return 0;

@@ -16,9 +16,12 @@ const char* kUsage =
     "                                  run the game headless, as fast as possible\n"
     "    play and sim also take: --autoplay (the bot plays), --hero I, --horde-level N\n"
     "  quillo level [--seed N] [--dungeon-level L] [--count K]\n"
-    "                                  grow K dungeon level trees and print them as JSON\n"
+    "                                  grow K (at most 10000) dungeon level trees and print them\n"
+    "                                  as JSON\n"
     "  quillo content check [DIR]      load and validate every content file\n"
     "  quillo save show|check FILE     print or verify a save file\n"
+    "  quillo cloud sync|link-code [--settings FILE]\n"
+    "                                  sign in to the cloud service and sync the save (see README)\n"
     "  quillo shot --scene NAME [--seed N] [--frames N] --out FILE.png [--size WxH]\n"
     "             [--press BUTTON@S,...] [--walk X,Y@S1-S2;...] [--autoplay] [--horde-level N]\n"
     "                                  render a scene offscreen to a PNG (with scripted input)\n"
@@ -46,6 +49,7 @@ int main(int argc, char** argv) {
     if (command == "save") return RunSave(argc - 1, argv + 1);
     if (command == "shot") return RunShot(argc - 1, argv + 1);
     if (command == "level") return RunLevel(argc - 1, argv + 1);
+    if (command == "cloud") return RunCloud(argc - 1, argv + 1);
     if (command == "play" || command.rfind("--", 0) == 0) {
         // `quillo --scene X` means `quillo play --scene X`.
         if (command == "play") return RunPlay(argc - 1, argv + 1);

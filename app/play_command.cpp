@@ -31,6 +31,11 @@ int RunPlay(int argc, char** argv) {
                      "[--windowed WxH | --fullscreen]\n");
         return 2;
     }
+    // Refused before any window opens when another game holds the save folder.
+    if (!app.LockSaveDir(error)) {
+        std::fprintf(stderr, "quillo: %s\n", error.c_str());
+        return AppContext::kSaveDirInUse;
+    }
     app.SeedRandom();
 
     auto window = engine::Window::Create(windowOptions, error);

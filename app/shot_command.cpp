@@ -1,6 +1,9 @@
 // quillo shot: renders a scene offscreen and writes a PNG (works without a display). Scripted input
 // can play through the frames first, so that a picture can catch the hero in the middle of a move:
 //     --press Fire1@0.5,Fire1@0.8     taps each button at the first frame at or after its time
+//     --press key:Escape@1,pad:back@2 presses a keyboard key (SDL scancode name) or a gamepad
+//                                     button (SDL name: a, b, back, start, dpup...) for one frame,
+//                                     through the same events the window delivers
 //     --walk 0,1@0-1.2;1,0@2-2.5      holds the stick (Horizontal,Vertical) from T1 until T2
 // Times are seconds of game time from the first frame (frames are 1/60 s).
 #include <cmath>
@@ -8,6 +11,8 @@
 #include <cstdlib>
 #include <string>
 #include <vector>
+
+#include <SDL.h>
 
 #include "app/app_context.h"
 #include "app/command_line.h"
@@ -23,14 +28,31 @@ namespace {
 constexpr float kFrameSeconds = 1.0f / 60.0f;
 const char* const kUsage =
     "usage: quillo shot --scene NAME [--seed N] [--frames N] --out FILE.png [--size WxH]\n"
-    "                   [--press BUTTON@S,...] [--walk X,Y@S1-S2;...] [--autoplay] [--horde-level N]\n"
+    "                   [--press BUTTON@S|key:KEY@S|pad:BUTTON@S,...] [--walk X,Y@S1-S2;...] [--autoplay] [--horde-level N]\n"
     "                   [--hero I] [--unlock-all]\n";
 
 struct Press {
+    enum class Kind { Button, Key, Pad };
+    Kind kind = Kind::Button;
     std::string button;
+    int code = 0;  // the SDL scancode or gamepad button of a key or pad press
     float time = 0.0f;  // [Units: s]
     bool done = false;
 };
+
+// The press or release of a key or pad button, as the window would deliver it.
+SDL_Event DeviceEvent(const Press& press, bool down) {
+    SDL_Event e{};
+    if (press.kind == Press::Kind::Key) {
+        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        e.key.keysym.scancode = static_cast<SDL_Scancode>(press.code);
+    } else {
+        e.type = down ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
+        e.cbutton.which = 0;
+        e.cbutton.button = static_cast<Uint8>(press.code);
+    }
+    return e;
+}
 
 struct Walk {
     float x = 0.0f, y = 0.0f;   // [Limit: -1..1]
@@ -85,7 +107,21 @@ bool ParsePresses(const std::string& text, const engine::Input& input, float len
         }
         Press press;
         press.button = item.substr(0, at);
-        if (input.ButtonIndex(press.button) < 0) {
+        if (press.button.rfind("key:", 0) == 0) {
+            press.kind = Press::Kind::Key;
+            press.code = SDL_GetScancodeFromName(press.button.substr(4).c_str());
+            if (press.code == SDL_SCANCODE_UNKNOWN) {
+                error = "--press '" + item + "': unknown key '" + press.button.substr(4) + "'";
+                return false;
+            }
+        } else if (press.button.rfind("pad:", 0) == 0) {
+            press.kind = Press::Kind::Pad;
+            press.code = SDL_GameControllerGetButtonFromString(press.button.substr(4).c_str());
+            if (press.code == SDL_CONTROLLER_BUTTON_INVALID) {
+                error = "--press '" + item + "': unknown gamepad button '" + press.button.substr(4) + "'";
+                return false;
+            }
+        } else if (input.ButtonIndex(press.button) < 0) {
             error = "--press '" + item + "': unknown button '" + press.button + "' (buttons:";
             for (const engine::ButtonBinding& button : input.Bindings().buttons) error += " " + button.name;
             error += ")";
@@ -147,9 +183,16 @@ private:
         // A small tolerance so that a time written as a multiple of the frame lands on that frame.
         const float now = static_cast<float>(_frame++) * kFrameSeconds + 1e-4f;
         engine::ScriptedInput& script = _input.Script();
+        for (const Press* held : _held) _input.HandleEvent(DeviceEvent(*held, false));
+        _held.clear();
         for (Press& press : _presses)
             if (!press.done && press.time <= now) {
-                script.Tap(press.button);
+                if (press.kind == Press::Kind::Button) {
+                    script.Tap(press.button);
+                } else {
+                    _input.HandleEvent(DeviceEvent(press, true));
+                    _held.push_back(&press);
+                }
                 press.done = true;
             }
         if (_walks.empty()) return;
@@ -166,6 +209,7 @@ private:
     engine::Engine& _engine;
     engine::Input& _input;
     std::vector<Press> _presses;
+    std::vector<const Press*> _held;  // key and pad presses let go at the next frame
     std::vector<Walk> _walks;
     engine::HookId _hook = 0;
     long long _frame = 0;
@@ -186,7 +230,7 @@ int RunShot(int argc, char** argv) {
     }
     int width = 1280, height = 720;
     if (args.Has("--size")) args.Size("--size", width, height);
-    const long long frames = args.Int("--frames", 30);
+    const long long frames = args.Int<long long>("--frames", 30, 1, 100000);
     const auto out = args.Value("--out");
     if (!args.Errors().empty() || !args.Positional().empty() || !out || frames < 1 || frames > 100000) {
         for (const auto& e : args.Errors()) std::fprintf(stderr, "quillo: %s\n", e.c_str());

@@ -9,6 +9,11 @@ pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)
 pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
 # Debian's Bullet CMake config is broken; pkg-config works (don't use the prefix BULLET).
 pkg_check_modules(BULLET_PC REQUIRED IMPORTED_TARGET bullet)
+# The cloud service and its client: HTTP, SQLite, PostgreSQL, libsodium.
+pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
+find_package(SQLite3 REQUIRED)
+pkg_check_modules(PQXX REQUIRED IMPORTED_TARGET libpqxx)
+pkg_check_modules(SODIUM REQUIRED IMPORTED_TARGET libsodium)
 
 if(QUILLO_BUILD_TESTS)
   find_package(GTest REQUIRED)

@@ -23,6 +23,7 @@
 #include "game/dungeon/dungeon_content.h"
 #include "game/fight/fight_content.h"
 #include "game/flow/flow_registration.h"
+#include "game/login/login_manager.h"
 #include "game/persistence/save_manager.h"
 #include "game/progression/progression_content.h"
 #include "game/ui/ui_content.h"
@@ -61,4 +62,5 @@ void RegisterAllContent(engine::AssetDatabase& db) {
     RegisterWorldItemContent(db);
     engine::ComponentRegistry::Register<SaveManager>();
     RegisterFlowContent(db);
+    engine::ComponentRegistry::Register<LoginManager>();
 }

@@ -8,11 +8,11 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <system_error>
 
 #include "engine/core/log.h"
+#include "engine/platform/file_io.h"
+#include "engine/platform/save_dir_lock.h"
 
 namespace engine {
 
@@ -72,26 +72,6 @@ std::vector<std::string_view> Fields(std::string_view line) {
         if (tab == std::string_view::npos) return out;
         start = tab + 1;
     }
-}
-
-bool WriteAll(int fd, const char* data, std::size_t size) {
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        data += n;
-        size -= static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-void SyncFolder(const fs::path& folder) {
-    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
 }
 
 }  // namespace
@@ -290,27 +270,47 @@ bool KeyValueStore::Parse(const std::string& text, std::map<std::string, Value, 
 
 void KeyValueStore::Load() {
     std::error_code ec;
-    if (!fs::exists(_file, ec)) {
-        if (ec) {
-            Log::Error("Key-value store: cannot check '" + _file.string() + "': " + ec.message());
-            _blocked = true;
+    // A leftover temporary file of a save cut short. Only the holder of the folder removes it: for
+    // anyone else it may be another process's save in progress.
+    const fs::path tmp = fs::path(_file.string() + ".tmp");
+    if (SaveDirLock::HeldHere(_file.parent_path())) {
+        const FileIo::Kind tmpKind = FileIo::KindAt(tmp);
+        if (tmpKind == FileIo::Kind::Regular) {
+            Log::Warning("Key-value store: '" + tmp.string() + "' is left over from an interrupted save; removed");
+            FileIo::RemoveRegular(tmp);
+        } else if (tmpKind != FileIo::Kind::Missing) {
+            Log::Error("Key-value store: '" + tmp.string() + "' " + FileIo::NotRegular(tmpKind) +
+                       "; it is left as it is");
         }
-        return;
     }
-    std::ifstream in(_file, std::ios::binary);
-    if (!in) {
-        Log::Error("Key-value store: cannot read '" + _file.string() + "': " + std::strerror(errno) +
+    int examineError = 0;
+    const FileIo::Kind kind = FileIo::KindAt(_file, &examineError);
+    if (kind == FileIo::Kind::Missing) return;
+    if (examineError != 0) {
+        Log::Error("Key-value store: cannot check '" + _file.string() + "': " + std::strerror(examineError) +
                    "; settings will not be saved over it");
         _blocked = true;
         return;
     }
-    std::ostringstream s;
-    s << in.rdbuf();
-    in.close();
+    if (kind != FileIo::Kind::Regular) {
+        // Never parsed as a damaged file and never moved: it is not ours.
+        Log::Error("Key-value store '" + _file.string() + "' " + FileIo::NotRegular(kind) +
+                   "; it is left as it is, starting empty, and settings will not be saved over it");
+        _blocked = true;
+        return;
+    }
+    std::string text;
+    std::string problem;
+    if (!FileIo::ReadRegular(_file, kMaxFileBytes, text, problem)) {
+        Log::Error("Key-value store: cannot read '" + _file.string() + "': " + problem +
+                   "; settings will not be saved over it");
+        _blocked = true;
+        return;
+    }
 
     std::map<std::string, Value, std::less<>> values;
     std::string error;
-    if (Parse(s.str(), values, error)) {
+    if (Parse(text, values, error)) {
         _values = std::move(values);
         return;
     }
@@ -346,21 +346,30 @@ bool KeyValueStore::Save() {
 
     auto fail = [&](const std::string& what, int err, int fd) {
         if (fd >= 0) ::close(fd);
-        ::unlink(tmp.c_str());
+        FileIo::RemoveRegular(tmp);
         Log::Error("Key-value store: cannot save '" + _file.string() + "': " + what + ": " + std::strerror(err));
         return false;
     };
     if (_fault == Fault::OpenTemp) return fail("create " + tmp.string(), EACCES, -1);
-    const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return fail("create " + tmp.string(), errno, -1);
+    if (const FileIo::Kind kind = FileIo::KindAt(_file);
+        kind != FileIo::Kind::Missing && kind != FileIo::Kind::Regular) {
+        Log::Error("Key-value store: not saving over '" + _file.string() + "': it " + FileIo::NotRegular(kind));
+        return false;
+    }
+    std::string problem;
+    const int fd = FileIo::OpenRegularForWrite(tmp, problem);
+    if (fd < 0) {
+        Log::Error("Key-value store: cannot save '" + _file.string() + "': " + problem);
+        return false;
+    }
     if (_fault == Fault::MidWrite) {
         // A crash halfway: part of the bytes reach the temporary file, which stays behind.
-        WriteAll(fd, bytes.data(), bytes.size() / 2);
+        FileIo::WriteAll(fd, bytes.data(), bytes.size() / 2);
         ::close(fd);
         Log::Error("Key-value store: cannot save '" + _file.string() + "': write failed: " + std::strerror(EIO));
         return false;
     }
-    if (!WriteAll(fd, bytes.data(), bytes.size())) return fail("write", errno, fd);
+    if (!FileIo::WriteAll(fd, bytes.data(), bytes.size())) return fail("write", errno, fd);
     if (::fsync(fd) != 0) return fail("sync", errno, fd);
     if (::close(fd) != 0) return fail("close", errno, -1);
     if (_fault == Fault::BeforeRename) {
@@ -368,7 +377,7 @@ bool KeyValueStore::Save() {
         return false;
     }
     if (::rename(tmp.c_str(), _file.c_str()) != 0) return fail("rename", errno, -1);
-    SyncFolder(_file.parent_path());
+    FileIo::SyncFolder(_file.parent_path());
     _dirty = false;
     return true;
 }

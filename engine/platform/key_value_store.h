@@ -12,6 +12,10 @@
 // A file that cannot be parsed (or fails its checksum) is reported with an error line, moved aside
 // to "<file>.corrupt" (or ".corrupt.2", ... so an earlier copy is kept) and the store starts empty.
 // If it cannot be moved aside, or cannot be read at all, the store refuses to save over it.
+// Anything but a regular file at the path (a folder, a FIFO, a socket, a device) is reported for
+// what it is, never read, parsed or moved; the store starts empty and never saves over it.
+// A leftover "<file>.tmp" of a save cut short is removed when the store opens, but only in the
+// process that holds the folder (engine/platform/save_dir_lock.h).
 //
 // File format (text, UTF-8 as given):
 //     quillo-keyvalue 1
@@ -32,6 +36,9 @@ namespace engine {
 
 class KeyValueStore {
 public:
+    // Files above this size are refused unread. [Units: bytes]
+    static constexpr std::size_t kMaxFileBytes = 16u << 20;
+
     // Opens the store kept in `file` (a missing file is an empty store).
     explicit KeyValueStore(std::filesystem::path file);
     // Saves pending changes.

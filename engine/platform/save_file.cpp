@@ -10,6 +10,8 @@
 #include <system_error>
 
 #include "engine/core/log.h"
+#include "engine/platform/file_io.h"
+#include "engine/platform/save_dir_lock.h"
 #include "engine/platform/save_format.h"
 
 namespace engine {
@@ -32,47 +34,10 @@ fs::path WithSuffix(const fs::path& path, std::string_view suffix) {
     return out;
 }
 
-// The whole file, refusing files above the size limit before reading them.
+// The whole file, refusing files above the size limit before reading them, and anything that is
+// not a regular file before opening it.
 bool ReadFileBytes(const fs::path& path, std::vector<std::uint8_t>& bytes, std::string& problem) {
-    bytes.clear();
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        problem = "cannot open: " + ErrnoText(errno);
-        return false;
-    }
-    struct stat info {};
-    if (::fstat(fd, &info) != 0) {
-        problem = "cannot read its size: " + ErrnoText(errno);
-        ::close(fd);
-        return false;
-    }
-    if (!S_ISREG(info.st_mode)) {
-        problem = "not a regular file";
-        ::close(fd);
-        return false;
-    }
-    if (static_cast<std::uint64_t>(info.st_size) > SaveLimits::kMaxFileBytes) {
-        problem = "too large: " + std::to_string(info.st_size) + " bytes (the limit is " +
-                  std::to_string(SaveLimits::kMaxFileBytes) + ")";
-        ::close(fd);
-        return false;
-    }
-    bytes.resize(static_cast<std::size_t>(info.st_size));
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            problem = "read failed: " + ErrnoText(errno);
-            ::close(fd);
-            return false;
-        }
-        if (n == 0) break;  // shrank while reading
-        done += static_cast<std::size_t>(n);
-    }
-    bytes.resize(done);
-    ::close(fd);
-    return true;
+    return FileIo::ReadRegular(path, SaveLimits::kMaxFileBytes, bytes, problem);
 }
 
 // Reads and decodes; "" when the file is a good save file.
@@ -86,23 +51,14 @@ std::string ReadSave(const fs::path& path, SaveData& data) {
     return SaveFormat::Decode(bytes, data);
 }
 
-// Writes `bytes` to `path` (replacing it) and syncs the file to the disk.
+// Writes `bytes` to `path` (replacing a regular file) and syncs the file to the disk.
 bool WriteSynced(const fs::path& path, const std::vector<std::uint8_t>& bytes, std::string& problem) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        problem = "cannot create " + Quote(path) + ": " + ErrnoText(errno);
+    const int fd = FileIo::OpenRegularForWrite(path, problem);
+    if (fd < 0) return false;
+    if (!FileIo::WriteAll(fd, bytes.data(), bytes.size())) {
+        problem = "cannot write " + Quote(path) + ": " + ErrnoText(errno);
+        ::close(fd);
         return false;
-    }
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            problem = "cannot write " + Quote(path) + ": " + ErrnoText(errno);
-            ::close(fd);
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
     }
     if (::fsync(fd) != 0) {
         problem = "cannot sync " + Quote(path) + ": " + ErrnoText(errno);
@@ -116,13 +72,12 @@ bool WriteSynced(const fs::path& path, const std::vector<std::uint8_t>& bytes, s
     return true;
 }
 
-// Makes a rename in `folder` durable. Failure is not fatal (some file systems refuse it).
-void SyncFolder(const fs::path& folder) {
-    const fs::path dir = folder.empty() ? fs::path(".") : folder;
-    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    ::fsync(fd);
-    ::close(fd);
+// Whether something other than a regular file is at `path` (then `what` says what it is).
+bool SpecialAt(const fs::path& path, std::string& what) {
+    const FileIo::Kind kind = FileIo::KindAt(path);
+    if (kind == FileIo::Kind::Missing || kind == FileIo::Kind::Regular) return false;
+    what = FileIo::NotRegular(kind);
+    return true;
 }
 
 bool RenameOver(const fs::path& from, const fs::path& to, std::string& problem) {
@@ -137,11 +92,10 @@ bool RenameOver(const fs::path& from, const fs::path& to, std::string& problem) 
 bool ReplaceAtomically(const fs::path& path, const std::vector<std::uint8_t>& bytes, std::string& problem) {
     const fs::path temp = WithSuffix(path, ".tmp");
     if (!WriteSynced(temp, bytes, problem) || !RenameOver(temp, path, problem)) {
-        std::error_code ignored;
-        fs::remove(temp, ignored);
+        FileIo::RemoveRegular(temp);
         return false;
     }
-    SyncFolder(path.parent_path());
+    FileIo::SyncFolder(path.parent_path());
     return true;
 }
 
@@ -156,13 +110,14 @@ std::string TimeStamp() {
 
 // Renames a bad file to "<path>.corrupt-<stamp>" (with "-2", "-3", ... when that name is taken).
 bool MoveAside(const fs::path& path, fs::path& aside, std::string& problem) {
+    if (SpecialAt(path, problem)) return false;  // only files are ever moved
     const fs::path base = WithSuffix(path, ".corrupt-" + TimeStamp());
     aside = base;
     std::error_code error;
     for (int n = 2; fs::exists(aside, error) && n < 1000; ++n)
         aside = WithSuffix(base, "-" + std::to_string(n));
     if (!RenameOver(path, aside, problem)) return false;
-    SyncFolder(path.parent_path());
+    FileIo::SyncFolder(path.parent_path());
     return true;
 }
 
@@ -193,21 +148,40 @@ SaveFile::LoadStatus SaveFile::Load() {
     _movedAside.clear();
     std::error_code error;
 
-    // A temporary file is only ever left by a commit that did not reach its rename: the file
-    // itself is still the last completed save.
+    // A temporary file is left by a commit that did not reach its rename, or is a commit that
+    // another process is writing right now. Only the holder of the save folder knows that nobody
+    // else writes there, so only the holder removes it; the file itself is the last completed save
+    // either way.
     const fs::path temp = TempPath();
-    if (fs::exists(temp, error)) {
-        Log::Warning("Save file " + Quote(temp) + " is left over from an interrupted save; removed (" +
-                     Quote(_path) + " holds the last completed save)");
-        fs::remove(temp, error);
-    }
-    fs::remove(WithSuffix(BackupPath(), ".tmp"), error);
-
     const fs::path backup = BackupPath();
+    if (SaveDirLock::HeldHere(_path.parent_path())) {
+        std::string special;
+        if (SpecialAt(temp, special)) {
+            Log::Error("Save file " + Quote(temp) + " " + special + "; it is left as it is");
+        } else if (fs::exists(temp, error)) {
+            Log::Warning("Save file " + Quote(temp) + " is left over from an interrupted save; removed (" +
+                         Quote(_path) + " holds the last completed save)");
+            FileIo::RemoveRegular(temp);
+        }
+        FileIo::RemoveRegular(WithSuffix(backup, ".tmp"));
+    }
+
+    // Anything but a regular file is never read (a FIFO would block), moved or saved over.
+    if (std::string special; SpecialAt(_path, special)) {
+        _loadProblem = special;
+        Log::Error("Save file " + Quote(_path) + " " + special +
+                   ": it is not read, moved or saved over; starting with no saved values");
+        return LoadStatus::Refused;
+    }
+    std::string backupSpecial;
+    const bool backupUsable = !SpecialAt(backup, backupSpecial);
+    if (!backupUsable) Log::Error("Save file backup " + Quote(backup) + " " + backupSpecial + "; it is not used");
+
     if (!fs::exists(_path, error)) {
         // Only an interrupted recovery leaves a backup without its file: finish it.
         SaveData restored;
-        if (!fs::exists(backup, error) || !ReadSave(backup, restored).empty()) return LoadStatus::Missing;
+        if (!backupUsable || !fs::exists(backup, error) || !ReadSave(backup, restored).empty())
+            return LoadStatus::Missing;
         _data = std::move(restored);
         std::string problem;
         if (ReplaceAtomically(_path, SaveFormat::Encode(_data), problem)) {
@@ -233,7 +207,7 @@ SaveFile::LoadStatus SaveFile::Load() {
                    ". It could not be moved aside (" + problem + "); it will not be overwritten.");
     }
 
-    if (fs::exists(backup, error)) {
+    if (backupUsable && fs::exists(backup, error)) {
         SaveData restored;
         const std::string backupProblem = ReadSave(backup, restored);
         if (backupProblem.empty()) {
@@ -268,20 +242,25 @@ bool SaveFile::Commit() {
                    " bytes is more than the limit of " + std::to_string(SaveLimits::kMaxFileBytes));
         return false;
     }
+    std::string special;
+    if (SpecialAt(_path, special)) {
+        Log::Error("Save file " + Quote(_path) + " not written: the path " + special + " (left as it is)");
+        return false;
+    }
     std::error_code error;
     if (!_path.parent_path().empty()) fs::create_directories(_path.parent_path(), error);
 
     std::string problem;
     const fs::path temp = TempPath();
     if (!WriteSynced(temp, bytes, problem)) {
-        fs::remove(temp, error);
+        FileIo::RemoveRegular(temp);
         Log::Error("Save file " + Quote(_path) + " not written: " + problem);
         return false;
     }
     if (_interruptAt == CommitStage::TempWritten) return false;
 
     // Keep the current file as the backup when it is good; a bad one is moved aside, never
-    // replaced unseen.
+    // replaced unseen. A backup path that holds something other than a file stays as it is.
     if (fs::exists(_path, error)) {
         std::vector<std::uint8_t> current;
         SaveData ignored;
@@ -290,15 +269,23 @@ bool SaveFile::Commit() {
             currentProblem = SaveFormat::Decode(current, ignored);
         if (currentProblem.empty()) {
             const fs::path backupTemp = WithSuffix(BackupPath(), ".tmp");
-            if (!WriteSynced(backupTemp, current, problem) ||
-                !RenameOver(backupTemp, BackupPath(), problem)) {
-                fs::remove(backupTemp, error);
+            std::string backupSpecial;
+            if (SpecialAt(BackupPath(), backupSpecial)) {
+                Log::Warning("Save file " + Quote(_path) + ": the backup was not refreshed: " + Quote(BackupPath()) +
+                             " " + backupSpecial);
+            } else if (!WriteSynced(backupTemp, current, problem) ||
+                       !RenameOver(backupTemp, BackupPath(), problem)) {
+                FileIo::RemoveRegular(backupTemp);
                 Log::Warning("Save file " + Quote(_path) + ": the backup was not refreshed: " + problem);
             }
+        } else if (SpecialAt(_path, special)) {
+            FileIo::RemoveRegular(temp);
+            Log::Error("Save file " + Quote(_path) + " not written: the path " + special + " (left as it is)");
+            return false;
         } else {
             fs::path aside;
             if (!MoveAside(_path, aside, problem)) {
-                fs::remove(temp, error);
+                FileIo::RemoveRegular(temp);
                 Log::Error("Save file " + Quote(_path) + " not written: the file there is unreadable (" +
                            currentProblem + ") and could not be moved aside (" + problem + ")");
                 return false;
@@ -310,11 +297,11 @@ bool SaveFile::Commit() {
     if (_interruptAt == CommitStage::BackupMade) return false;
 
     if (!RenameOver(temp, _path, problem)) {
-        fs::remove(temp, error);
+        FileIo::RemoveRegular(temp);
         Log::Error("Save file " + Quote(_path) + " not written: " + problem);
         return false;
     }
-    SyncFolder(_path.parent_path());
+    FileIo::SyncFolder(_path.parent_path());
     return true;
 }
 

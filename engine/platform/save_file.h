@@ -17,8 +17,13 @@
 // Log::Error (file and reason), moved aside to "<name>.corrupt-<YYYYMMDD-HHMMSS>" and replaced by
 // the ".bak" copy when that one is good (written back as the file at once), otherwise the values
 // start empty. A ".bak" without its file (a recovery cut short) is restored the same way. A
-// leftover "<name>.tmp" of an interrupted commit is removed; the file itself still holds the last
-// completed commit.
+// leftover "<name>.tmp" of an interrupted commit is removed, but only by the process that holds the
+// save folder (engine/platform/save_dir_lock.h): for any other process it may be a commit in
+// progress. The file itself still holds the last completed commit.
+//
+// Only regular files are read, moved, replaced or removed. A FIFO, socket, device or folder in
+// place of the file, its ".tmp" or its ".bak" is reported for what it is and left where it is;
+// with one in place of the file, Load gives Refused and Commit fails.
 //
 // Reading a tag of another type than asked is a clean failure: Read returns false, reports the
 // mismatch with Log::Error and leaves the output unchanged.
@@ -47,6 +52,7 @@ public:
         Missing,    // there is no file (nor a backup); the values start empty
         Recovered,  // the file was bad (moved aside) or missing; the backup was used
         Reset,      // the file was bad and moved aside; no good backup, the values start empty
+        Refused,    // not a regular file (a FIFO, a folder, ...): left alone, the values start empty
     };
 
     // Points at which a commit can be stopped as if the process died there (tests).

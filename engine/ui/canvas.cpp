@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
+#include <vector>
 
 #include "engine/core/game_object.h"
 #include "engine/core/handle.h"
@@ -149,6 +151,46 @@ void Canvas::Rebuild(glm::vec2 screen) {
     Visit(transform(), glm::vec2(0.0f), glm::vec2(0.0f), VisitState{}, true);
 }
 
+namespace {
+
+// What a component is to the layout walk, worked out once per component type: the walk visits
+// every widget twice a frame, and a chain of failed dynamic_casts per component (each comparing
+// type names) was most of its cost. A type's role is found with dynamic_cast the first time it is
+// met; the walk then uses static_cast, valid because every role is a plain (non-virtual) base.
+enum : unsigned {
+    kNone = 0, kRect, kGroup, kLayout, kFitter, kScroll, kCanvas, kRaycaster, kMask, kFollower,
+    kKindMask = 0x0f,
+    kSelectable = 0x10,
+    kGraphic = 0x20,
+};
+
+unsigned RoleOf(Component* c) {
+    struct Entry {
+        const std::type_info* type;
+        unsigned role;
+    };
+    static std::vector<Entry> known;  // a few dozen component types at most
+    const std::type_info* type = &typeid(*c);
+    for (const Entry& e : known)
+        if (e.type == type) return e.role;
+    unsigned role = kNone;
+    if (dynamic_cast<RectTransform*>(c)) role = kRect;
+    else if (dynamic_cast<CanvasGroup*>(c)) role = kGroup;
+    else if (dynamic_cast<LayoutGroup*>(c)) role = kLayout;
+    else if (dynamic_cast<ContentSizeFitter*>(c)) role = kFitter;
+    else if (dynamic_cast<ScrollRect*>(c)) role = kScroll;
+    else if (dynamic_cast<Canvas*>(c)) role = kCanvas;
+    else if (dynamic_cast<CanvasRaycaster*>(c)) role = kRaycaster;
+    else if (dynamic_cast<RectMask*>(c)) role = kMask;
+    else if (dynamic_cast<WorldFollower*>(c)) role = kFollower;
+    if (dynamic_cast<Selectable*>(c)) role |= kSelectable;
+    if (dynamic_cast<Graphic*>(c)) role |= kGraphic;
+    known.push_back({type, role});
+    return role;
+}
+
+}  // namespace
+
 void Canvas::Visit(Transform* node, glm::vec2 parentMin, glm::vec2 parentMax, VisitState s, bool root) {
     GameObject* go = node->gameObject();
     if (!go->ActiveInHierarchy()) return;
@@ -164,15 +206,18 @@ void Canvas::Visit(Transform* node, glm::vec2 parentMin, glm::vec2 parentMax, Vi
     bool hidden = false;
     for (std::size_t i = 0, n = go->ComponentCount(); i < n; ++i) {
         Component* c = go->ComponentAt(i);
-        if (auto* x = dynamic_cast<RectTransform*>(c)) rect = rect ? rect : x;
-        else if (auto* x = dynamic_cast<CanvasGroup*>(c)) group = x->IsActiveAndEnabled() ? x : group;
-        else if (auto* x = dynamic_cast<LayoutGroup*>(c)) layout = x->IsActiveAndEnabled() ? x : layout;
-        else if (auto* x = dynamic_cast<ContentSizeFitter*>(c)) fitter = x->IsActiveAndEnabled() ? x : fitter;
-        else if (auto* x = dynamic_cast<ScrollRect*>(c)) scroll = x->IsActiveAndEnabled() ? x : scroll;
-        else if (auto* x = dynamic_cast<Canvas*>(c)) canvas = x;
-        else if (auto* x = dynamic_cast<CanvasRaycaster*>(c)) raycaster = x;
-        else if (auto* x = dynamic_cast<RectMask*>(c)) mask |= x->IsActiveAndEnabled();
-        else if (auto* x = dynamic_cast<WorldFollower*>(c)) hidden |= x->IsActiveAndEnabled() && x->Hidden();
+        switch (RoleOf(c) & kKindMask) {
+            case kRect: rect = rect ? rect : static_cast<RectTransform*>(c); break;
+            case kGroup: if (c->IsActiveAndEnabled()) group = static_cast<CanvasGroup*>(c); break;
+            case kLayout: if (c->IsActiveAndEnabled()) layout = static_cast<LayoutGroup*>(c); break;
+            case kFitter: if (c->IsActiveAndEnabled()) fitter = static_cast<ContentSizeFitter*>(c); break;
+            case kScroll: if (c->IsActiveAndEnabled()) scroll = static_cast<ScrollRect*>(c); break;
+            case kCanvas: canvas = static_cast<Canvas*>(c); break;
+            case kRaycaster: raycaster = static_cast<CanvasRaycaster*>(c); break;
+            case kMask: mask |= c->IsActiveAndEnabled(); break;
+            case kFollower: hidden |= c->IsActiveAndEnabled() && static_cast<WorldFollower*>(c)->Hidden(); break;
+            default: break;
+        }
     }
     if (canvas && !canvas->IsActiveAndEnabled()) return;  // a disabled inner canvas hides its subtree
     if (hidden) return;  // a widget over a point behind the camera
@@ -204,13 +249,15 @@ void Canvas::Visit(Transform* node, glm::vec2 parentMin, glm::vec2 parentMax, Vi
 
     for (std::size_t i = 0, n = go->ComponentCount(); i < n; ++i) {
         Component* c = go->ComponentAt(i);
-        if (auto* sel = dynamic_cast<Selectable*>(c); sel && sel->IsActiveAndEnabled()) {
+        const unsigned role = RoleOf(c);
+        if (!(role & (kSelectable | kGraphic))) continue;
+        if (auto* sel = role & kSelectable ? static_cast<Selectable*>(c) : nullptr; sel && sel->IsActiveAndEnabled()) {
             sel->SetGroupsAllowInteraction(s.interactable);
             sel->ApplyTint();
             if (rect && s.receives && sel->IsInteractable() && sel->Navigation() != NavigationMode::None)
                 _selectables.push_back(sel);
         }
-        if (auto* g = dynamic_cast<Graphic*>(c); g && rect && g->IsActiveAndEnabled())
+        if (auto* g = role & kGraphic ? static_cast<Graphic*>(c) : nullptr; g && rect && g->IsActiveAndEnabled())
             _items.push_back(CanvasItem{g, s.alpha, s.receives && s.blocks && g->RaycastTarget(), s.clipped, s.clip});
     }
 

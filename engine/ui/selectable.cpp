@@ -1,6 +1,7 @@
 #include "engine/ui/selectable.h"
 
 #include "engine/core/game_object.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
 
 namespace engine {
@@ -20,6 +21,37 @@ void Selectable::Fields(Binder& b) {
     b("colors", _colors);
     b("navigation", _navigation);
     b("targetGraphic", _targetGraphic);
+    b("selectOnUp", _selectOnUp);
+    b("selectOnDown", _selectOnDown);
+    b("selectOnLeft", _selectOnLeft);
+    b("selectOnRight", _selectOnRight);
+}
+
+Selectable* Selectable::ExplicitNeighbour(glm::ivec2 d) const {
+    const ObjectRef<GameObject>* side = d.y > 0   ? &_selectOnUp
+                                        : d.y < 0 ? &_selectOnDown
+                                        : d.x < 0 ? &_selectOnLeft
+                                        : d.x > 0 ? &_selectOnRight
+                                                  : nullptr;
+    GameObject* object = side ? side->Get() : nullptr;
+    return object ? object->GetComponent<Selectable>() : nullptr;
+}
+
+void Selectable::SetExplicitNeighbour(glm::ivec2 d, Selectable* neighbour) {
+    GameObject* object = neighbour ? neighbour->gameObject() : nullptr;
+    if (d.y > 0) _selectOnUp.Set(object);
+    else if (d.y < 0) _selectOnDown.Set(object);
+    else if (d.x < 0) _selectOnLeft.Set(object);
+    else if (d.x > 0) _selectOnRight.Set(object);
+}
+
+bool Selectable::CanTakeFocus() const {
+    if (!IsActiveAndEnabled() || !IsInteractable() || _navigation == NavigationMode::None) return false;
+    // The canvases list exactly the widgets that can take the focus now.
+    for (const Canvas* canvas : Canvas::Roots())
+        for (const Selectable* s : canvas->Selectables())
+            if (s == this) return true;
+    return false;
 }
 
 Graphic* Selectable::TargetGraphic() const {
@@ -68,6 +100,11 @@ void Selectable::OnDeselect() { _selected = false; }
 void Selectable::OnMove(glm::ivec2 direction) {
     EventSystem* es = EventSystem::Current();
     if (!es) return;
+    if (_navigation == NavigationMode::Explicit) {
+        Selectable* next = ExplicitNeighbour(direction);
+        if (next && next->CanTakeFocus()) next->Select();
+        return;
+    }
     if (Selectable* next = es->FindSelectable(*this, direction)) next->Select();
 }
 

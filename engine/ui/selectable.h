@@ -4,12 +4,16 @@
 // and the interactable flags of every CanvasGroup above — and tints its target graphic by that
 // state (colour block: normal, highlighted, pressed, selected, disabled, times colorMultiplier).
 //
-// Focus navigation: a selected widget receives navigation steps (IMoveHandler); by default a step
-// selects the nearest navigable widget in that direction (EventSystem::FindSelectable). Widgets
+// Focus navigation: a selected widget receives navigation steps (IMoveHandler). With navigation
+// "Automatic" a step selects the nearest navigable widget in that direction
+// (EventSystem::FindSelectable); with "Explicit" it selects the authored neighbour of that side
+// ("selectOnUp", "selectOnDown", "selectOnLeft", "selectOnRight"), and nothing when that side has
+// none or the neighbour cannot take the focus now (inactive, not interactable, input off). Widgets
 // with navigation "None" are never selected by navigation or by a press.
 //
 //     {"type": "Button", "interactable": true, "targetGraphic": "#Background",
 //      "colors": {"highlighted": [1, 0.9, 0.6]}, "navigation": "Automatic"}
+//     {"type": "Button", "navigation": "Explicit", "selectOnDown": "#Window/Quit"}
 #include <span>
 
 #include <glm/vec4.hpp>
@@ -32,10 +36,10 @@ struct ColorBlock {
     void Fields(Binder& b);
 };
 
-enum class NavigationMode { Automatic, None };
+enum class NavigationMode { Automatic, None, Explicit };
 
 inline std::span<const char* const> EnumNames(NavigationMode*) {
-    static constexpr const char* names[] = {"Automatic", "None"};
+    static constexpr const char* names[] = {"Automatic", "None", "Explicit"};
     return names;
 }
 
@@ -65,6 +69,11 @@ public:
     // The graphic tinted by the state: the authored one, else the first Graphic on this object.
     Graphic* TargetGraphic() const;
     void SetTargetGraphic(Graphic* graphic) { _targetGraphic.Set(graphic); }
+    // The explicit neighbour on the side of `direction` ((±1, 0) or (0, ±1); y up), or null.
+    Selectable* ExplicitNeighbour(glm::ivec2 direction) const;
+    void SetExplicitNeighbour(glm::ivec2 direction, Selectable* neighbour);
+    // Active, interactable, navigable and on a canvas whose input is on (as of the last layout).
+    bool CanTakeFocus() const;
 
     State CurrentState() const;
     bool IsPointerInside() const { return _pointerInside; }
@@ -95,6 +104,8 @@ private:
     ColorBlock _colors;
     NavigationMode _navigation = NavigationMode::Automatic;
     ObjectRef<Graphic> _targetGraphic;
+    // Objects carrying the neighbouring widgets (a widget's own type is incomplete here).
+    ObjectRef<GameObject> _selectOnUp, _selectOnDown, _selectOnLeft, _selectOnRight;
 
     bool _groupsAllow = true;
     bool _pointerInside = false;

@@ -10,6 +10,7 @@
 #include "engine/ui/canvas_raycaster.h"
 #include "engine/ui/content_size_fitter.h"
 #include "engine/ui/event_system.h"
+#include "engine/ui/focus_mark.h"
 #include "engine/core/game_object.h"
 #include "engine/ui/graphic.h"
 #include "engine/ui/grid_layout_group.h"
@@ -33,7 +34,7 @@ void RegisterUiAssets(AssetDatabase& database) { database.RegisterType<Template>
 void RegisterUiComponents() {
     ComponentRegistry::Register<Canvas, CanvasRaycaster, CanvasGroup, RectTransform, RectMask, Image, Text, Button,
                                 Toggle, ToggleGroup, Slider, ScrollRect, HorizontalLayoutGroup, VerticalLayoutGroup,
-                                GridLayoutGroup, LayoutElement, ContentSizeFitter, EventSystem, WorldFollower, RawImage>();
+                                GridLayoutGroup, LayoutElement, ContentSizeFitter, EventSystem, WorldFollower, RawImage, FocusMark>();
     RegisterUiAnimationChannels();
 }
 

@@ -20,6 +20,8 @@
 #include "game/fight/move.h"
 #include "game/fight/move_instance.h"
 #include "game/progression/player_stats.h"
+#include "game/ui/floating_healthbar.h"
+#include "game/ui/ui_manager.h"
 
 namespace {
 
@@ -120,6 +122,7 @@ void AiController::OnEnable() {
 
 void AiController::OnDestroy() {
     RemoveUpdateable();
+    ReturnHealthbar();
     if (Character* character = _subscribedCharacter.Get()) {
         character->OnDamage.UnsubscribeAll(this);
         character->OnSpawn.UnsubscribeAll(this);
@@ -145,7 +148,7 @@ void AiController::RefreshMoves() {
 void AiController::OnSpawn() {
     _alive = true;
     if (IsActiveAndEnabled()) AddUpdateable();
-    // The floating health bar joins here once the HUD provides them.
+    TakeHealthbar();
     if (Character* character = GetCharacter())
         character->OnSetAttackMove.SubscribeOwned(this, kAttackMove, [this](const Move*) { RefreshMoves(); });
     SubscribeRoomEvents();
@@ -153,6 +156,7 @@ void AiController::OnSpawn() {
 
 void AiController::OnDie(Character* character) {
     _alive = false;
+    ReturnHealthbar();
     RemoveUpdateable();
     if (character) {
         GameManager* manager = GameManager::Instance();
@@ -164,6 +168,35 @@ void AiController::OnDie(Character* character) {
     _enemy.Reset();
     if (Character* self = _subscribedCharacter.Get()) self->OnSetAttackMove.Unsubscribe(this, kAttackMove);
     UnsubscribeRoomEvents();
+}
+
+void AiController::TakeHealthbar() {
+    ReturnHealthbar();  // a respawn never holds two bars
+    Character* character = GetCharacter();
+    UIManager* hud = UIManager::Instance();
+    if (!_displayHealthbar || !hud || !character) return;
+    Tolvern::UI::FloatingHealthbar* bar = hud->GetHealthbar();
+    if (!bar) return;
+    bar->Setup(character);
+    bar->gameObject()->SetName(character->gameObject()->Name() + " Health Bar");
+    _healthbar = engine::Handle<engine::Component>(bar);
+}
+
+engine::Component* AiController::Healthbar() const {
+    // A bar notices its character's death or disappearance by itself and goes back to the pool,
+    // where another character may take it: it is this character's only while it follows it.
+    auto* bar = static_cast<Tolvern::UI::FloatingHealthbar*>(_healthbar.Get());
+    return bar && bar->IsSetup() && bar->GetCharacter() == GetCharacter() ? bar : nullptr;
+}
+
+void AiController::ReturnHealthbar() {
+    auto* bar = static_cast<Tolvern::UI::FloatingHealthbar*>(Healthbar());
+    _healthbar.Reset();
+    if (!bar) return;
+    if (UIManager* hud = UIManager::Instance())
+        hud->ReturnHealthbar(bar);
+    else
+        bar->Release();
 }
 
 void AiController::SubscribeRoomEvents() {

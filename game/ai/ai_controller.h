@@ -98,6 +98,13 @@ public:
     float OriginalNavSpeed() const { return _originalNavSpeed; }
     bool ComboChance() const { return _comboChance; }
     bool DisplayHealthbar() const { return _displayHealthbar; }
+    // The floating health bar over the character while it lives (null without a HUD, with
+    // `_displayHealthbar` off, or once the bar went back to the HUD's pool by itself).
+    engine::Component* Healthbar() const;
+
+private:
+    void TakeHealthbar();
+    void ReturnHealthbar();
 
 protected:
     void Awake() override;
@@ -154,6 +161,7 @@ private:
     bool _haveDestination = false;
     float _attackDistance = 0.0f;
     bool _displayHealthbar = true;
+    engine::Handle<engine::Component> _healthbar;  // a FloatingHealthbar from the HUD's pool
 
     bool _started = false;
     bool _alive = false;  // between a spawn and the next death

@@ -17,6 +17,7 @@
 #include "game/characters/character.h"
 #include "game/characters/health.h"
 #include "game/core/game_manager.h"
+#include "game/ui/ui_manager.h"
 #include "game/core/i_interactable.h"
 #include "game/progression/game_database.h"
 #include "game/progression/player_stats.h"
@@ -77,8 +78,8 @@ void PlayerController::Unsubscribe() {
 }
 
 void PlayerController::FlashDamage(float amount) {
-    // The screen flash belongs to the HUD, which this game does not have yet; hook it in here.
-    (void)amount;
+    (void)amount;  // any loss flashes the same
+    if (UIManager* hud = UIManager::Instance()) hud->FlashDamage();
 }
 
 void PlayerController::OnPlayerDie() {

@@ -1,4 +1,5 @@
 #include "game/dungeon/level_prefab_sticher.h"
+#include "game/ui/popup_manager.h"
 
 #include <algorithm>
 #include <array>
@@ -39,6 +40,15 @@ LevelPrefabSticher* LevelPrefabSticher::Instance() {
     return s_instance.Get();
 }
 
+namespace {
+
+// Popup types name a window of the interface's popup manager.
+std::string UnknownPopupType(const std::string& name) {
+    return "unknown popup type \"" + name + "\" (known: " + PopupManager::KnownTypeNames() + ")";
+}
+
+}  // namespace
+
 void LevelPrefabSticher::Fields(engine::Binder& b) {
     b("settings", settings);
     b("regenerateOnStart", regenerateOnStart);
@@ -53,7 +63,19 @@ void LevelPrefabSticher::Fields(engine::Binder& b) {
     b("enterPopupType", enterPopupType);
     b("enterPopupText", enterPopupText);
     b("enterPopupDuration", enterPopupDuration);
-    b("bossPopupTypes", bossPopupTypes);
+    // Bound element by element so that an unknown popup type is reported at its own element.
+    std::size_t bossTypes = bossPopupTypes.size();
+    if (b.BeginArray("bossPopupTypes", bossTypes)) {
+        if (b.Reading()) bossPopupTypes.resize(bossTypes);
+        for (std::size_t i = 0; i < bossPopupTypes.size(); ++i) {
+            b.BeginElement(i);
+            b(nullptr, bossPopupTypes[i]);
+            if (b.Reading() && !PopupManager::PopupTypeFromName(bossPopupTypes[i]))
+                b.Problem(nullptr, UnknownPopupType(bossPopupTypes[i]));
+            b.EndElement();
+        }
+        b.EndArray();
+    }
     b("bossPopupTexts", bossPopupTexts);
     b("endRoomPopupTexts", endRoomPopupTexts);
     b("bossPopupTime", bossPopupTime);
@@ -107,6 +129,10 @@ void LevelPrefabSticher::Fields(engine::Binder& b) {
         if (!group.dungeonMaterialSwaps.empty() && group.dungeonMaterialSwaps.size() < swapMaterials.size())
             b.Problem("levelGroups",
                       "group \"" + group.name + "\" has fewer material swaps than swapMaterials");
+    for (const char* field : {"loadingScreenType", "enterPopupType"}) {
+        const std::string& name = std::string_view(field) == "enterPopupType" ? enterPopupType : loadingScreenType;
+        if (!PopupManager::PopupTypeFromName(name)) b.Problem(field, UnknownPopupType(name));
+    }
 }
 
 // ---- lifecycle ------------------------------------------------------------------------------

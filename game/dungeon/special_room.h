@@ -70,7 +70,10 @@ struct SpecialRoom {
     void Validate(engine::Binder& b, const char* field) const;
 };
 
-// True when dungeon level `level` is a multiple of `period`; never for a period of 0.
-inline bool IsMultipleOfPeriod(int level, int period) { return period != 0 && level % period == 0; }
+// True when dungeon level `level` is a multiple of `period`; never for a period of 0. Safe for every
+// pair of ints: every level is a multiple of -1 (INT_MIN % -1 itself would overflow and trap).
+inline bool IsMultipleOfPeriod(int level, int period) {
+    return period != 0 && (period == -1 || level % period == 0);
+}
 
 }  // namespace LevelGeneration

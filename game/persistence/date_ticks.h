@@ -1,6 +1,7 @@
 #pragma once
-// DateTicks: dates as the save file stores them — 100 ns ticks since 0001-01-01 00:00, in the
-// player's local time (so a date read back shows the wall-clock time it was saved at).
+// DateTicks: dates as the save file stores them — 100 ns ticks since 0001-01-01 00:00 UTC, so
+// dates from devices in different time zones compare as they should. (Saves written before the
+// file said so hold local-time ticks: LocalToUtc converts them once.)
 #include <cstdint>
 
 class DateTicks {
@@ -9,8 +10,12 @@ public:
     // Ticks from 0001-01-01 to 1970-01-01.
     static constexpr std::int64_t kUnixEpochTicks = 621'355'968'000'000'000;
 
+    // The date-time now, UTC.
+    static std::int64_t UtcNow();
     // The local date-time now.
     static std::int64_t LocalNow();
+    // A local-time tick count as UTC, with the offset the local time zone has at that moment.
+    static std::int64_t LocalToUtc(std::int64_t localTicks);
     // A moment given as Unix time, shifted by the local offset from UTC. [Units: us, s]
     static constexpr std::int64_t FromUnix(std::int64_t unixMicroseconds, std::int64_t utcOffsetSeconds) {
         return kUnixEpochTicks + (unixMicroseconds + utcOffsetSeconds * 1'000'000) * 10;

@@ -8,7 +8,7 @@
 SaveManagerCore::SaveManagerCore(std::filesystem::path saveFile, engine::KeyValueStore& store, Clock clock)
     : _saveFile(std::move(saveFile)),
       _store(store),
-      _clock(clock ? std::move(clock) : Clock(&DateTicks::LocalNow)) {
+      _clock(clock ? std::move(clock) : Clock(&DateTicks::UtcNow)) {
     _settings._owner = this;
     _playerData._owner = this;
 }
@@ -53,6 +53,10 @@ void SaveManagerCore::SettingsLoad() {
 
 void SaveManagerCore::Load(const engine::SaveFile& reader) {
     _updateDate.Load(reader);
+    _utcDates.Value = false;
+    _utcDates.Load(reader);
+    if (!_utcDates.Value && _updateDate.Exists(reader) && _updateDate.Value != 0)
+        _updateDate.Value = DateTicks::LocalToUtc(_updateDate.Value);
     for (SaveablePropertyBase* saveable : _playerData.Saveables()) saveable->Load(reader);
 }
 
@@ -89,6 +93,8 @@ bool SaveManagerCore::Save(engine::SaveFile& writer) {
 
 bool SaveManagerCore::SaveNoDate(engine::SaveFile& writer) {
     _updateDate.InternalSave(writer);
+    _utcDates.Value = true;
+    _utcDates.InternalSave(writer);
     for (SaveablePropertyBase* saveable : _playerData.Saveables()) saveable->InternalSave(writer);
     return writer.Commit();
 }

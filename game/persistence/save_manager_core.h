@@ -16,8 +16,9 @@
 // its end, and a forced request is written one second later. The request made when the
 // application quits is written at once (OnApplicationQuit), so the last second is not lost.
 //
-// Dates are local date-times in 100 ns ticks since 0001-01-01 (DateTicks); the clock can be
-// replaced for tests.
+// Dates are UTC date-times in 100 ns ticks since 0001-01-01 (DateTicks); the clock can be
+// replaced for tests. Every write also marks the file "UpdateDateUtc"; a file without the mark
+// holds a local-time "UpdateDate" from an older version, converted to UTC once when it is loaded.
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -40,7 +41,7 @@ class SaveManagerCore {
 public:
     using Settings = SaveManagerSettings;
     using PlayerData = SaveManagerPlayerData;
-    // The local date-time now, in ticks.
+    // The UTC date-time now, in ticks.
     using Clock = std::function<std::int64_t()>;
 
     // The save file's name in the save folder.
@@ -137,6 +138,7 @@ private:
     Settings _settings;
     PlayerData _playerData;
     SaveableLong _updateDate{"UpdateDate", 0};
+    SaveableBool _utcDates{"UpdateDateUtc", false};
     std::int64_t _loadDate = 0;
     Timer _saveRate{kSaveRate};
     bool _savePending = false;

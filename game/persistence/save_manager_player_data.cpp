@@ -22,7 +22,9 @@ bool SaveManagerPlayerData::SetFromJson(std::string_view json) {
         engine::Log::Error("Player data document refused: " + problem + "; the player data is unchanged");
         return false;
     }
-    for (SaveablePropertyBase* saveable : _saveables) saveable->FromJsonable(jsonable);
+    // An entry the document lacks leaves its property as it is: a partial copy loses nothing.
+    for (SaveablePropertyBase* saveable : _saveables)
+        if (saveable->InJsonable(jsonable)) saveable->FromJsonable(jsonable);
     if (_owner) _owner->SaveInteral(true, true);
     return true;
 }

@@ -42,9 +42,9 @@ public:
 
     // The player data as a JSON document.
     std::string GetJson();
-    // Sets every property from the document (a missing entry gives the empty value: 0, false, an
-    // empty array), then asks the manager for a forced, dated save. Refused text (reported)
-    // changes nothing.
+    // Sets every property the document holds (a property it lacks keeps its value), then asks the
+    // manager for a forced, dated save. The arrays are taken as they are: fit them to the database
+    // before indexing them. Refused text (reported) changes nothing.
     bool SetFromJson(std::string_view json);
 
     void Fields(engine::Binder& b);

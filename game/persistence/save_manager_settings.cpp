@@ -24,9 +24,12 @@ bool SaveManagerSettings::SetFromJson(std::string_view json) {
         engine::Log::Error("Settings document refused: " + problem + "; the settings are unchanged");
         return false;
     }
-    for (SaveablePropertyBase* saveable : _saveables) saveable->FromJsonable(jsonable);
+    // An entry the document lacks leaves its property as it is: a partial copy loses nothing.
+    for (SaveablePropertyBase* saveable : _saveables)
+        if (saveable->InJsonable(jsonable)) saveable->FromJsonable(jsonable);
     for (SaveableAsset* asset : _customSaveables)
-        if (asset && asset->SaveableBase()) asset->SaveableBase()->FromJsonable(jsonable);
+        if (asset && asset->SaveableBase() && asset->SaveableBase()->InJsonable(jsonable))
+            asset->SaveableBase()->FromJsonable(jsonable);
     if (_owner) _owner->SaveInteral(true, true);
     return true;
 }

@@ -40,8 +40,8 @@ public:
 
     // The settings as a JSON document.
     std::string GetJson();
-    // Sets every setting from the document (a missing entry gives the empty value: 0, false), then
-    // asks the manager for a forced, dated save. Refused text (reported) changes nothing.
+    // Sets every setting the document holds (a setting it lacks keeps its value), then asks the
+    // manager for a forced, dated save. Refused text (reported) changes nothing.
     bool SetFromJson(std::string_view json);
 
     void Fields(engine::Binder& b);

@@ -20,11 +20,13 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
 #include "engine/core/binder.h"
 #include "engine/platform/save_file.h"
+#include "game/persistence/jsonable_data.h"
 #include "game/persistence/saveable_property_base.h"
 
 template <typename T>
@@ -50,6 +52,24 @@ public:
         } else {
             (void)reader;
         }
+    }
+
+    bool InJsonable(const JsonableData& jsonable) const override {
+        auto has = [this](const auto& list) {
+            for (const auto& entry : list)
+                if (entry.Key == _path) return true;
+            return false;
+        };
+        if constexpr (std::is_same_v<T, bool>) return has(jsonable.Bools());
+        else if constexpr (std::is_same_v<T, std::int32_t>) return has(jsonable.Ints());
+        else if constexpr (std::is_same_v<T, float> || std::is_same_v<T, double> || std::is_same_v<T, std::int64_t>)
+            return has(jsonable.Doubles());
+        else if constexpr (std::is_same_v<T, std::string>) return has(jsonable.Strings());
+        else if constexpr (std::is_same_v<T, std::vector<bool>>) return has(jsonable.BoolArrays());
+        else if constexpr (std::is_same_v<T, std::vector<std::int32_t>>) return has(jsonable.IntArrays());
+        else if constexpr (std::is_same_v<T, std::vector<float>> || std::is_same_v<T, std::vector<std::int64_t>>)
+            return has(jsonable.DoubleArrays());
+        else return SaveablePropertyBase::InJsonable(jsonable);
     }
 
     // The authored path and value (scene copies of the records may change both).

@@ -48,6 +48,12 @@ public:
     virtual void AddToJsonable(JsonableData& jsonable) const { (void)jsonable; }
     // Sets the value from the document's entry for `Path` (the empty value when there is none).
     virtual void FromJsonable(const JsonableData& jsonable) { (void)jsonable; }
+    // Whether the document holds an entry for `Path` of this property's kind (a cloud copy that
+    // lacks an entry leaves the property alone).
+    virtual bool InJsonable(const JsonableData& jsonable) const {
+        (void)jsonable;
+        return true;
+    }
 
 protected:
     std::string _path;

@@ -8,6 +8,7 @@
 
 #include "game/core/game_setup.h"
 #include "game/persistence/save_manager_core.h"
+#include "game/persistence/saved_value_guard.h"
 #include "game/progression/game_database.h"
 #include "game/progression/level_progress.h"
 
@@ -42,16 +43,23 @@ PlayerStats::PlayerStats(int experience, int gold, Context context) : _context(c
 
 std::unique_ptr<PlayerStats> PlayerStats::CreateFromSave(Context context, int startingGold) {
     SaveManagerCore* save = context.save;
-    const GameDatabase* database = context.database;
-
     int gold = startingGold;
+    // Saved gold is outside input: below zero (a damaged or edited file) it is clamped, and said.
     if (save && save->DataExist(save->PlayerSettingsData().Gold()))
-        gold = save->PlayerSettingsData().Gold().Value;
+        gold = SavedValueGuard::Clamp("Gold", save->PlayerSettingsData().Gold().Value, 0,
+                                      std::numeric_limits<std::int32_t>::max());
     auto stats = std::make_unique<PlayerStats>(0, gold, context);
     // The save's own default gold may differ from the starting gold: keep what the player has, so
     // the next write (and the next start) holds the same amount.
     if (save) save->PlayerSettingsData().Gold().Value = gold;
 
+    stats->TakeLastingValues(/*fromFile=*/true);
+    return stats;
+}
+
+void PlayerStats::TakeLastingValues(bool fromFile) {
+    SaveManagerCore* save = _context.save;
+    const GameDatabase* database = _context.database;
     std::vector<bool> heroDefaults;
     std::vector<int> upgradeDefaults;
     if (database) {
@@ -65,34 +73,46 @@ std::unique_ptr<PlayerStats> PlayerStats::CreateFromSave(Context context, int st
     int selected = 0;
     if (save) {
         auto& data = save->PlayerSettingsData();
-        heroes = save->NormalizeSaveableArray(data.UnlockedCharacters(), data.UnlockedCharacters().Value,
-                                              heroDefaults);
-        levels =
-            save->NormalizeSaveableArray(data.UpgradeLevels(), data.UpgradeLevels().Value, upgradeDefaults);
+        if (fromFile) {
+            heroes = save->NormalizeSaveableArray(data.UnlockedCharacters(), data.UnlockedCharacters().Value,
+                                                  heroDefaults);
+            levels = save->NormalizeSaveableArray(data.UpgradeLevels(), data.UpgradeLevels().Value, upgradeDefaults);
+        } else {
+            heroes = SaveManagerCore::FitToDefaults(data.UnlockedCharacters().Value, heroDefaults);
+            levels = SaveManagerCore::FitToDefaults(data.UpgradeLevels().Value, upgradeDefaults);
+        }
         selected = data.SelectedCharacter().Value;
     }
     // Heroes and upgrades are indexed by their position in the database from here on: the saved
     // arrays were fitted to the database's lengths.
     assert(heroes.size() == heroDefaults.size() && levels.size() == upgradeDefaults.size());
-    stats->GenerateUnlockCharacters(std::move(heroes));
+    GenerateUnlockCharacters(std::move(heroes));
 
     // A saved selection that names no hero the player owns (a shrunken database, a damaged or
     // edited file) would index past the hero list or hand out a locked hero: fall back to the
     // first unlocked hero.
     if (database && !database->PlayableCharacters().empty() &&
-        !(InRange(selected, database->PlayableCharacters().size()) && stats->IsCharacterUnlocked(selected))) {
+        !(InRange(selected, database->PlayableCharacters().size()) && IsCharacterUnlocked(selected))) {
         selected = 0;
-        for (std::size_t i = 0; i < stats->_unlockedCharacters.size(); ++i)
-            if (stats->_unlockedCharacters[i]) {
+        for (std::size_t i = 0; i < _unlockedCharacters.size(); ++i)
+            if (_unlockedCharacters[i]) {
                 selected = static_cast<int>(i);
                 break;
             }
     }
     assert(!database || database->PlayableCharacters().empty() ||
            InRange(selected, database->PlayableCharacters().size()));
-    stats->SelectCharacter(selected);
-    stats->GenerateUpgradeLevels(std::move(levels));
-    return stats;
+    SelectCharacter(selected);
+    GenerateUpgradeLevels(std::move(levels));
+}
+
+void PlayerStats::RefreshFromSave() {
+    SaveManagerCore* save = _context.save;
+    if (!save) return;
+    const int previous = _gold;
+    _gold = save->PlayerSettingsData().Gold().Value;
+    TakeLastingValues(/*fromFile=*/false);
+    if (_gold != previous) OnAddGold.Raise(_gold - previous);
 }
 
 void PlayerStats::RequestSave() {

@@ -9,7 +9,8 @@
 //
 // The lasting values are mirrored into the save manager's player data and a rate-limited save is
 // requested whenever they change. The record keeps its own copies of the arrays and writes them
-// into the save's values on every change; it never reads them back after CreateFromSave.
+// into the save's values on every change; it reads them back only when told to (RefreshFromSave,
+// after the cloud copy was applied).
 //
 // Indices come from the screens and from saved data. The operations that index arrays check them:
 // an id outside the database or outside the record's arrays is refused (false, nothing changes),
@@ -59,6 +60,11 @@ public:
     //    becomes the first unlocked hero (0 when none is).
     // The fitted arrays and selection are written back into the save's values.
     static std::unique_ptr<PlayerStats> CreateFromSave(Context context, int startingGold);
+    // Takes the lasting values again from the save's current values (after the cloud copy was
+    // applied to them): the gold, the hero flags and upgrade levels fitted to the database as
+    // CreateFromSave fits them, and the selection. Raises OnAddGold with the change of gold when
+    // there is one. The run values stay.
+    void RefreshFromSave();
 
     // Gold and experience set; raises OnAddGold with the whole gold.
     void Setup(int experience, int gold);
@@ -123,6 +129,9 @@ public:
 
 private:
     void RequestSave();
+    // The hero flags, the selection and the upgrade levels from the save, fitted to the database
+    // (`fromFile`: entries the file does not hold take the defaults) and mirrored back into it.
+    void TakeLastingValues(bool fromFile);
 
     Context _context;
     int _selectedCharacter = -1;

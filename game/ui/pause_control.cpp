@@ -5,24 +5,12 @@
 #include "engine/core/engine.h"
 #include "engine/core/scene_manager.h"
 #include "engine/core/time.h"
-#include "engine/input/input.h"
-#include "engine/ui/event_system.h"
 #include "game/core/game_manager.h"
-
-namespace {
-
-// A press that no widget of the interface is under (the menu's buttons take their own).
-bool PressedOutsideTheInterface(const engine::Input& input) {
-    const engine::EventSystem* events = engine::EventSystem::Current();
-    for (const engine::PointerState& pointer : input.Pointers())
-        if (pointer.pressed && !(events && events->IsPointerOverUi(pointer.position))) return true;
-    return false;
-}
-
-}  // namespace
+#include "game/ui/messages_manager.h"
+#include "game/ui/ui_panel.h"
 
 PauseControl::PauseControl() {
-    SetUpdatePhases(engine::UpdatePhase::Update | engine::UpdatePhase::LateUpdate);
+    SetUpdatePhases(engine::UpdatePhase::LateUpdate);
 }
 
 void PauseControl::Fields(engine::Binder& b) {
@@ -33,13 +21,16 @@ void PauseControl::Methods(engine::MethodList& m) {
     m("Resume", &PauseControl::Resume);
     m("Restart", &PauseControl::Restart);
     m("Quit", &PauseControl::Quit);
+    m("ConfirmQuit", &PauseControl::ConfirmQuit);
 }
 
 void PauseControl::Resume() {
     GameManager* manager = GameManager::Instance();
     if (!manager) return;
+    // Closing the menu re-opens the panel beneath, which applies its own pause.
+    if (engine::GameObject* overlay = _overlay.Get())
+        if (UIPanel* menu = overlay->GetComponent<UIPanel>(); menu && menu->Open()) menu->TryClose();
     manager->Pause(false);
-    ShowOverlay(false);
 }
 
 void PauseControl::Restart() {
@@ -53,28 +44,16 @@ void PauseControl::Quit() {
     if (engine::Engine* engine = engine::Engine::Current()) engine->Quit();
 }
 
-void PauseControl::Start() {
-    const GameManager* manager = GameManager::Instance();
-    ShowOverlay(manager && manager->GamePaused());
-}
-
-void PauseControl::ShowOverlay(bool show) {
-    engine::GameObject* overlay = _overlay.Get();
-    if (overlay && overlay->ActiveSelf() != show) overlay->SetActive(show);
-}
-
-void PauseControl::Update() {
-    GameManager* manager = GameManager::Instance();
-    if (!manager) return;
-    if (const engine::Input* input = engine::Input::Current()) {
-        const bool back = input->GetBackDown();
-        if (!manager->GamePaused()) {
-            if (back) manager->Pause(true);
-        } else if (back || PressedOutsideTheInterface(*input)) {
-            manager->Pause(false);
-        }
+void PauseControl::ConfirmQuit() {
+    MessagesManager* messages = MessagesManager::Instance();
+    if (!messages) {
+        Quit();
+        return;
     }
-    ShowOverlay(manager->GamePaused());
+    engine::Handle<PauseControl> self(this);
+    messages->DisplayPopup(kQuitQuestion, [self] {
+        if (PauseControl* control = self.Get()) control->Quit();
+    }, nullptr);
 }
 
 void PauseControl::LateUpdate() {
@@ -82,5 +61,4 @@ void PauseControl::LateUpdate() {
     if (!manager) return;
     // After every Update of the frame, so the next frame's physics steps see it.
     if (manager->GamePaused() && engine::Time::TimeScale() != 0.0f) engine::Time::SetTimeScale(0.0f);
-    ShowOverlay(manager->GamePaused());
 }

@@ -1,20 +1,18 @@
 #pragma once
-// PauseControl: pauses and resumes the game with the "Back" button (Escape, the device's back key,
-// a pad's Start or Back), shows the pause menu while the game is paused, and carries the menu's
-// commands.
+// PauseControl: the pause menu's commands, and the pause held while the game is paused.
 //
-//  - Back while playing pauses (GameManager::Pause: time stops, the touch rig hides); Back while
-//    paused resumes, and so does a press of the mouse or a finger where the interface has nothing
-//    under it (no event system, or no raycast target there). The shipped menu covers the screen
-//    with its backdrop, whose click resumes through its authored event.
-//  - The menu (`_overlay`) is shown exactly while the game is paused, whoever paused it.
+//  - The menu ("_overlay") is a UIPanel on the panel stack that pauses when it opens; the back
+//    button (handled once, by UIPanelsManager) opens it when nothing else is open and closes it
+//    when it is the top panel. Closing it uncovers the play panel, which unpauses.
 //  - While paused the time scale is held at 0: a timed freeze that ends during the pause (it puts
 //    the time scale back to 1) or starts during it does not let the game run on behind the menu.
-//  - Event methods (for the menu's buttons): "Resume"; "Restart" (resumes and loads the scene
-//    again at the end of the frame); "Quit" (the program stops after this frame).
+//  - Event methods (for the menu's buttons): "Resume" (closes the menu and unpauses); "Restart"
+//    (resumes and loads the scene again at the end of the frame); "ConfirmQuit" (asks with a
+//    message whose confirm quits; at once without a messages manager); "Quit" (the program stops
+//    after this frame).
 // Nothing happens without a GameManager (Quit still quits).
 //
-// Authored fields: "_overlay" (GameObject, usually a child of the HUD).
+// Authored fields: "_overlay" (GameObject holding the menu's UIPanel, usually a child of the HUD).
 #include "engine/core/component.h"
 #include "engine/core/event_methods.h"
 #include "engine/core/object_ref.h"
@@ -30,14 +28,12 @@ public:
     void Resume();
     void Restart();
     void Quit();
+    void ConfirmQuit();
+    static constexpr const char* kQuitQuestion = "Quit the game?";
 
 protected:
-    void Start() override;
-    void Update() override;
     void LateUpdate() override;
 
 private:
-    void ShowOverlay(bool show);
-
     engine::ObjectRef<engine::GameObject> _overlay;
 };

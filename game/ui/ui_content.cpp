@@ -1,9 +1,18 @@
 #include "game/ui/ui_content.h"
 
 #include "engine/assets/component_registry.h"
-#include "game/ui/hud_readout.h"
+#include "game/ui/attack_buttons.h"
+#include "game/ui/dynamic_bar.h"
+#include "game/ui/floating_healthbar.h"
+#include "game/ui/messages_manager.h"
 #include "game/ui/pause_control.h"
+#include "game/ui/popup_manager.h"
+#include "game/ui/ui_manager.h"
+#include "game/ui/ui_panel.h"
 
 void RegisterUiGameComponents() {
-    engine::ComponentRegistry::Register<HudReadout, PauseControl>();
+    engine::ComponentRegistry::Register<UIManager, PauseControl, UIPanel, UIPanelsManager, PopupWindow, PopupManager,
+                                        MessagesManager, Tolvern::UI::DynamicFillBar, Tolvern::UI::DynamicUnitsBar,
+                                        Tolvern::UI::FloatingHealthbar, Tolvern::UI::AttackButton,
+                                        Tolvern::UI::AttackSkillButton>();
 }

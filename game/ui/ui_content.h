@@ -1,4 +1,5 @@
 #pragma once
-// Registration of the game's interface components (HUD readout, pause control) with the
+// Registration of the game's interface components (HUD, bars, floating health bars, attack buttons,
+// pause control, panels, popups and messages) with the
 // component registry.
 void RegisterUiGameComponents();

@@ -17,8 +17,13 @@
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/rect_transform.h"
+#include "engine/ui/text.h"
 #include "game/core/audio_manager.h"
 #include "game/core/game_manager.h"
+#include "game/ui/messages_manager.h"
+#include "game/ui/pause_control.h"
+#include "game/ui/popup_manager.h"
+#include "game/ui/ui_panel.h"
 
 namespace {
 
@@ -58,7 +63,12 @@ protected:
         engine::Transform* t = hud ? hud->transform()->Find("Pause Overlay") : nullptr;
         return t ? t->gameObject() : nullptr;
     }
-    bool MenuShown() { return Menu() && Menu()->ActiveInHierarchy(); }
+    // The menu's panel is open and its window is up.
+    bool MenuShown() {
+        const UIPanel* panel = Menu() ? Menu()->GetComponent<UIPanel>() : nullptr;
+        engine::Transform* window = Menu() ? Menu()->transform()->Find("Window") : nullptr;
+        return panel && panel->Open() && window && window->gameObject()->ActiveInHierarchy();
+    }
     std::string Selected() {
         engine::EventSystem* es = engine::EventSystem::Current();
         return es && es->Selected() ? es->Selected()->Name() : "";
@@ -76,14 +86,38 @@ protected:
         Frames(1);
     }
     // A left click at the centre of the menu's part `path`, through the SDL events of the window.
-    void ClickOn(const std::string& path) {
-        engine::Transform* t = Menu()->transform()->Find(path);
+    void ClickOn(const std::string& path) { ClickOnPart(Menu(), path); }
+    // The same on a part of the HUD (the message box: "Messages/Message/Window/Buttons/Confirm").
+    void ClickOnHud(const std::string& path) { ClickOnPart(Scene().Find("HUD"), path); }
+    void ClickOnPart(engine::GameObject* root, const std::string& path) {
+        engine::Transform* t = root->transform()->Find(path);
         ASSERT_NE(t, nullptr) << path;
         const glm::vec2 c = t->gameObject()->GetComponent<engine::RectTransform>()->ScreenRect().Center();
         for (Uint32 type : {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN}) Mouse(type, c);
         Frames(1);
         Mouse(SDL_MOUSEBUTTONUP, c);
         Frames(1);
+    }
+    // One press of a key or pad button, as the window delivers it.
+    void Press(const std::string& device) {
+        SDL_Event e{};
+        const bool key = device.rfind("key:", 0) == 0;
+        e.type = key ? SDL_KEYDOWN : SDL_CONTROLLERBUTTONDOWN;
+        if (key)
+            e.key.keysym.scancode = SDL_GetScancodeFromName(device.substr(4).c_str());
+        else
+            e.cbutton.button = static_cast<Uint8>(SDL_GameControllerGetButtonFromString(device.substr(4).c_str()));
+        runtime->Input().HandleEvent(e);
+        Frames(1);
+        e.type = key ? SDL_KEYUP : SDL_CONTROLLERBUTTONUP;
+        runtime->Input().HandleEvent(e);
+        Frames(1);
+    }
+    bool QuitAsked() {
+        const MessagesManager* messages = MessagesManager::Instance();
+        return messages && messages->MessageOpen() &&
+               Scene().Find("HUD")->transform()->Find("Messages/Message/Window/Text")->gameObject()
+                       ->GetComponent<engine::Text>()->String() == PauseControl::kQuitQuestion;
     }
     void Mouse(Uint32 type, glm::vec2 at) {
         SDL_Event e{};
@@ -150,12 +184,19 @@ TEST_F(PauseMenuTest, TheKeyboardResumesAndRestartsAndTheMouseQuits) {
     EXPECT_FALSE(MenuShown());
     EXPECT_EQ(engine::Time::TimeScale(), 1.0f);
 
-    // Quit, clicked with the mouse: the program stops after this frame.
+    // Quit, clicked with the mouse, asks first, with the focus on the confirm button; confirmed,
+    // the program stops after this frame.
     Tap("Back");
     ASSERT_TRUE(MenuShown());
     EXPECT_FALSE(runtime->Engine().QuitRequested());
     StopSounds();
     ClickOn("Window/Quit");
+    EXPECT_FALSE(runtime->Engine().QuitRequested());
+    EXPECT_TRUE(ClickSounded());
+    ASSERT_TRUE(QuitAsked());
+    EXPECT_EQ(Selected(), "Confirm");
+    StopSounds();
+    ClickOnHud("Messages/Message/Window/Buttons/Confirm");
     EXPECT_TRUE(runtime->Engine().QuitRequested());
     EXPECT_TRUE(ClickSounded());
 }
@@ -166,8 +207,17 @@ TEST_F(PauseMenuTest, AClickBesideTheWindowResumesAndOneOnItsTitleDoesNot) {
     ClickOn("Window/Title");
     EXPECT_TRUE(Paused()) << "the window is not a way out";
     StopSounds();
-    ClickOn("Dim");  // its centre is under the window: a corner of the backdrop instead
+    ClickOn("Dim");  // its centre is under the window (on its quit button): a corner of the backdrop instead
     EXPECT_TRUE(Paused());
+    // Answered "cancel", the question leaves the menu as it was.
+    ASSERT_TRUE(QuitAsked());
+    ClickOnHud("Messages/Message/Window/Buttons/Cancel");
+    EXPECT_FALSE(QuitAsked());
+    EXPECT_TRUE(MenuShown());
+    EXPECT_TRUE(Paused());
+    EXPECT_FALSE(runtime->Engine().QuitRequested());
+    Frames(30);  // the message's window has faded out
+    StopSounds();
     const engine::UiRect screen = Menu()->transform()->Find("Dim")->gameObject()
                                       ->GetComponent<engine::RectTransform>()->ScreenRect();
     const glm::vec2 corner = screen.min + glm::vec2(40.0f, 40.0f);
@@ -178,6 +228,49 @@ TEST_F(PauseMenuTest, AClickBesideTheWindowResumesAndOneOnItsTitleDoesNot) {
     EXPECT_FALSE(Paused());
     EXPECT_FALSE(MenuShown());
     EXPECT_TRUE(ClickSounded());
+}
+
+TEST_F(PauseMenuTest, EscapeAndTheGamepadsBackOpenTheMenuAndCloseIt) {
+    const struct {
+        const char* opens;
+        const char* closes;
+        bool focus;  // a step of navigation in the menu first
+    } cases[] = {
+        {"key:Escape", "key:Escape", false},
+        {"pad:back", "pad:back", false},
+        {"pad:start", "key:Escape", false},
+        {"pad:back", "pad:b", true},  // b is back while a menu has the focus
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.opens) + " then " + c.closes);
+        Press(c.opens);
+        EXPECT_TRUE(MenuShown());
+        EXPECT_TRUE(Paused());
+        if (c.focus) {
+            NavigateDown();
+            EXPECT_EQ(Selected(), "Resume");
+        }
+        Press(c.closes);
+        EXPECT_FALSE(MenuShown());
+        EXPECT_FALSE(Paused());
+        EXPECT_EQ(engine::Time::TimeScale(), 1.0f);
+        EXPECT_EQ(Selected(), "");
+    }
+}
+
+TEST_F(PauseMenuTest, TheFirstLevelIsAnnouncedInItsBanner) {
+    engine::Transform* banner = Scene().Find("HUD")->transform()->Find("Popups/Level Banner");
+    ASSERT_NE(banner, nullptr);
+    EXPECT_TRUE(banner->gameObject()->ActiveInHierarchy());
+    EXPECT_EQ(banner->Find("Label")->gameObject()->GetComponent<engine::Text>()->String(), "Dungeon level 1");
+    const PopupWindow* loading =
+        Scene().Find("HUD")->transform()->Find("Popups/Loading")->gameObject()->GetComponent<PopupWindow>();
+    EXPECT_TRUE(!loading->Active() || loading->Hiding()) << "the loading window goes once the level stands";
+    Frames(30);
+    EXPECT_FALSE(loading->gameObject()->ActiveInHierarchy());
+    EXPECT_TRUE(banner->gameObject()->ActiveInHierarchy());
+    Frames(170);  // its lifetime is 2.5 s
+    EXPECT_FALSE(banner->gameObject()->ActiveInHierarchy());
 }
 
 }  // namespace

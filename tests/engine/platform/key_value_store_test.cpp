@@ -8,6 +8,8 @@
 #include <string>
 
 #include "engine/core/log.h"
+#include "engine/platform/save_dir_lock.h"
+#include "tests/engine/platform/special_files.h"
 
 namespace {
 
@@ -151,6 +153,61 @@ TEST_F(KeyValueStoreTest, ACorruptFileIsKeptAsideAndTheStoreStartsEmpty) {
     KeyValueStore kv(_file);
     EXPECT_EQ(kv.CorruptCopy(), fs::path(_file.string() + ".corrupt.2"));
     EXPECT_EQ(ReadAll(_file.string() + ".corrupt"), damaged[4]);
+}
+
+// Anything but a regular file where the settings file or its temporary file belongs (a folder, a
+// FIFO that would block a read for ever, a socket, a device) is said for what it is; it is never
+// parsed as a damaged file, renamed or replaced, and nothing is saved over it.
+TEST_F(KeyValueStoreTest, SpecialFilesAreRefusedSaidAndLeftWhereTheyAre) {
+    for (const auto& kind : special_files::Kinds()) {
+        for (const bool temp : {false, true}) {
+            SCOPED_TRACE(std::string(kind.name) + (temp ? " as the temporary file" : " as the file"));
+            fs::remove_all(_dir);
+            fs::create_directories(_dir);
+            const fs::path at = temp ? fs::path(_file.string() + ".tmp") : _file;
+            ASSERT_TRUE(kind.make(at));
+            const mode_t type = special_files::TypeAt(at);
+
+            engine::LogCapture log;
+            {
+                KeyValueStore kv(_file);
+                EXPECT_TRUE(kv.CorruptCopy().empty());
+                EXPECT_FALSE(log.Contains("end line")) << "read as a damaged file";
+                kv.SetFloat("Music", 0.25f);
+                EXPECT_EQ(kv.Save(), false);
+                kv.InjectFault(KeyValueStore::Fault::OpenTemp);  // no second try when it closes
+            }
+            EXPECT_TRUE(log.Contains(kind.says)) << "the log does not say what is there";
+            EXPECT_EQ(special_files::TypeAt(at), type) << "moved, deleted or replaced";
+            EXPECT_FALSE(fs::exists(_file.string() + ".corrupt"));
+        }
+    }
+}
+
+// A save cut short leaves "settings.kv.tmp". The process that holds the save folder clears it when
+// the store opens; any other process leaves it (it may be the holder's save in progress).
+TEST_F(KeyValueStoreTest, ALeftoverTempFileIsClearedOnlyByTheHolderOfTheFolder) {
+    {
+        KeyValueStore kv(_file);
+        kv.SetFloat("Music", 0.5f);
+        ASSERT_TRUE(kv.Save());
+        kv.SetFloat("Music", 0.9f);
+        kv.InjectFault(KeyValueStore::Fault::MidWrite);
+        engine::LogCapture quiet;
+        EXPECT_FALSE(kv.Save());
+    }
+    const fs::path temp = _file.string() + ".tmp";
+    ASSERT_TRUE(fs::exists(temp));
+    EXPECT_EQ(KeyValueStore(_file).GetFloat("Music"), 0.5f);
+    EXPECT_TRUE(fs::exists(temp)) << "cleared without holding the folder";
+
+    std::string problem;
+    const auto held = engine::SaveDirLock::Acquire(_dir, problem);
+    ASSERT_NE(held, nullptr) << problem;
+    engine::LogCapture log;
+    EXPECT_EQ(KeyValueStore(_file).GetFloat("Music"), 0.5f);
+    EXPECT_FALSE(fs::exists(temp));
+    EXPECT_TRUE(log.Contains("left over from an interrupted save"));
 }
 
 }  // namespace

@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "engine/core/log.h"
+#include "engine/platform/save_dir_lock.h"
 #include "engine/platform/save_format.h"
+#include "tests/engine/platform/special_files.h"
 
 namespace fs = std::filesystem;
 using engine::LogCapture;
@@ -365,12 +367,16 @@ TEST_F(SaveFileTest, HugeArrayCountIsRefusedBeforeAllocating) {
 }
 
 // A crash (here: a commit stopped where the process would have died) between writing the
-// temporary file and renaming it over the file loses nothing that was saved before.
+// temporary file and renaming it over the file loses nothing that was saved before; the next
+// start, holding the save folder, clears the leftover.
 TEST_F(SaveFileTest, CrashBeforeTheRenameKeepsTheLastCompletedSave) {
     for (auto stage : {SaveFile::CommitStage::TempWritten, SaveFile::CommitStage::BackupMade}) {
         SCOPED_TRACE(static_cast<int>(stage));
         fs::remove_all(_dir);
         fs::create_directories(_dir);
+        std::string problem;
+        const auto held = engine::SaveDirLock::Acquire(_dir, problem);
+        ASSERT_NE(held, nullptr) << problem;
         CommitGold(100);
         {
             SaveFile file(File());
@@ -434,4 +440,57 @@ TEST_F(SaveFileTest, CommitCreatesTheFolderAndReportsAnUnwritableOne) {
     LogCapture log;
     EXPECT_FALSE(blocked.Commit());
     EXPECT_TRUE(log.Contains("not written"));
+}
+
+// A temporary file is only ever removed by the process that holds the save folder. Nothing holds
+// it here, so the file may be another game's commit in progress: loading must leave it alone.
+TEST_F(SaveFileTest, LoadingLeavesATempFileAloneWhenTheFolderIsNotHeld) {
+    CommitGold(100);
+    const Bytes inProgress = {1, 2, 3};
+    WriteBytes(SaveFile(File()).TempPath(), inProgress);
+    EXPECT_EQ(LoadedGold(SaveFile::LoadStatus::Loaded), 100);
+    EXPECT_EQ(ReadBytes(SaveFile(File()).TempPath()), inProgress);
+}
+
+// Anything but a regular file where the save file, its temporary file or its backup belongs is
+// refused with what it is, and is never read (a FIFO would block for ever), moved or deleted.
+TEST_F(SaveFileTest, SpecialFilesAreRefusedAndLeftWhereTheyAre) {
+    enum class Place { File, Temp, Backup };
+    for (const auto& kind : special_files::Kinds()) {
+        for (const Place place : {Place::File, Place::Temp, Place::Backup}) {
+            SCOPED_TRACE(std::string(kind.name) + " as the " +
+                         (place == Place::File ? "file" : place == Place::Temp ? "temporary file" : "backup"));
+            fs::remove_all(_dir);
+            fs::create_directories(_dir);
+            const SaveFile names(File());
+            const fs::path at = place == Place::File   ? File()
+                                : place == Place::Temp ? names.TempPath()
+                                                       : names.BackupPath();
+            if (place != Place::File) CommitGold(100);
+            ASSERT_TRUE(kind.make(at));
+            const mode_t type = special_files::TypeAt(at);
+
+            LogCapture log;
+            SaveFile file(File());
+            const SaveFile::LoadStatus status = file.Load();
+            file.Write("Gold", std::int32_t{120});
+            const bool committed = file.Commit();
+            if (place == Place::File) {
+                EXPECT_NE(status, SaveFile::LoadStatus::Loaded);
+                EXPECT_FALSE(committed);
+                const auto check = SaveFile::Check(File());
+                EXPECT_FALSE(check.ok);
+                EXPECT_NE(check.reason.find(kind.says), std::string::npos) << check.reason;
+            } else {
+                EXPECT_EQ(status, SaveFile::LoadStatus::Loaded);
+                // A commit cannot go through a temporary file that is not one; a backup that is
+                // not a file is only left unrefreshed.
+                EXPECT_EQ(committed, place == Place::Backup);
+                EXPECT_EQ(LoadedGold(SaveFile::LoadStatus::Loaded), place == Place::Backup ? 120 : 100);
+            }
+            EXPECT_TRUE(log.Contains(kind.says)) << "the log does not say what is there";
+            EXPECT_EQ(special_files::TypeAt(at), type) << "moved, deleted or replaced";
+            EXPECT_TRUE(FilesStartingWith("game.dat.corrupt").empty());
+        }
+    }
 }

@@ -220,10 +220,13 @@ TEST_F(CharacterDataTest, CharacterPrefabIsTheComponentOnTheTemplateRoot) {
     engine::AssetDatabase& main = engine::AssetDatabase::Main();
     main.SetRoot(QUILLO_TEST_CONTENT);
     engine::RegisterTemplateTypes(main);
-    main.AddMemoryFile("templates/probe_unit.json", R"({"name": "Unit", "components": [{"type": "PrefabProbe"}]})");
-    main.AddMemoryFile("templates/probe_nested.json", R"({"template": "templates/probe_unit.json", "name": "Boss"})");
-    main.AddMemoryFile("templates/probe_plain.json", R"({"name": "Rock", "children": [
-        {"name": "Child", "components": [{"type": "PrefabProbe"}]}]})");
+    const std::pair<const char*, const char*> probes[] = {
+        {"templates/probe_unit.json", R"({"name": "Unit", "components": [{"type": "PrefabProbe"}]})"},
+        {"templates/probe_nested.json", R"({"template": "templates/probe_unit.json", "name": "Boss"})"},
+        {"templates/probe_plain.json", R"({"name": "Rock", "children": [
+        {"name": "Child", "components": [{"type": "PrefabProbe"}]}]})"},
+    };
+    for (const auto& [path, text] : probes) main.AddMemoryFile(path, text);
 
     struct Case {
         const char* prefab;
@@ -234,17 +237,26 @@ TEST_F(CharacterDataTest, CharacterPrefabIsTheComponentOnTheTemplateRoot) {
         {"templates/probe_unit.json", true},
         {"templates/probe_nested.json", true},  // on the root of a nested template
         {"templates/probe_plain.json", false},  // only on a child
-        {"templates/probe_missing.json", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.prefab);
-        const CharacterData* data =
-            Read(std::string(R"({"_stats": {"_health": 1, "_damage": 1}, "_prefab": {"_path": ")") + c.prefab +
-                 R"("}})");
+        _db.Clear();
+        _db.ClearProblems();
+        for (const auto& [path, text] : probes) _db.AddMemoryFile(path, text);
+        _db.AddMemoryFile("characters/test.json",
+                          std::string(R"({"_stats": {"_health": 1, "_damage": 1}, "_prefab": {"_path": ")") +
+                              c.prefab + R"("}})");
+        const CharacterData* data = _db.Load<CharacterData>("characters/test.json");
         ASSERT_NE(data, nullptr) << Problems();
         EXPECT_EQ(data->GetCharacterPrefab<PrefabProbe>() != nullptr, c.found);
         EXPECT_EQ(data->PrefabTemplate() != nullptr, c.found || std::string(c.prefab) == "templates/probe_plain.json");
     }
+    // A prefab path that names no template is a content problem of the data at "_prefab/_path".
+    EXPECT_EQ(Read(R"({"_stats": {"_health": 1, "_damage": 1}, "_prefab": {"_path": "templates/probe_missing.json"}})"),
+              nullptr);
+    EXPECT_NE(Problems().find("characters/test.json: /_prefab/_path: missing asset 'templates/probe_missing.json'"),
+              std::string::npos)
+        << Problems();
     main.Clear();
     main.ClearProblems();
 }

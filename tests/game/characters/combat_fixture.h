@@ -71,6 +71,7 @@ protected:
           "_hurtAnimation": {"_animation": "clips/test_c.json"},
           "_attack1": "moves/test_slash.json", "_attack2": "moves/test_heavy.json",
           "_attack3": "moves/test_guard.json", "_attack4": "moves/test_noclip.json"})");
+        Content().AddMemoryFile("templates/test/sliced.json", R"({"name": "SlicedBody"})");
         Content().AddMemoryFile("characters/test_target.json", kTarget);
         std::string blocker = kTarget;
         auto swap = [&blocker](const std::string& from, const std::string& to) {

@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -171,6 +172,7 @@ TEST_F(SaveManagerCoreTest, FirstStartCreatesAnEmptyFileAndSavesEverythingASecon
                          "Tutorial  bool  false",
                          "UnlockedCharacters  bool[]  []",
                          "UpdateDate  int64  " + std::to_string(kStartTicks + 8 * 1'250'000),
+                         "UpdateDateUtc  bool  true",
                          "UpgradeLevels  int32[]  []",
                      }));
     engine::KeyValueStore settings(_folder / "settings.kv");
@@ -206,6 +208,30 @@ TEST_F(SaveManagerCoreTest, SavedValuesAndOtherTagsSurviveARestart) {
     EXPECT_TRUE(_core->DataExist(readKills));
 }
 
+// Older saves hold local-time dates: read once as UTC (the zone's offset taken off), and marked.
+TEST_F(SaveManagerCoreTest, LocalTimeDateOfAnOlderSaveIsReadAsUtcOnce) {
+    const char* oldZone = std::getenv("TZ");
+    const std::string restore = oldZone ? oldZone : "";
+    setenv("TZ", "UTC-2", 1);  // two hours east of Greenwich
+    tzset();
+    const std::int64_t localTicks = kStartTicks + 2 * 3600 * DateTicks::kTicksPerSecond;
+    {
+        SaveFile file(_folder / "quillo.dat");
+        file.Write("UpdateDate", localTicks);
+        ASSERT_TRUE(file.Commit());
+    }
+    _core->StartUp();
+    EXPECT_EQ(_core->LoadDate(), kStartTicks);
+    _core->OnApplicationQuit();
+
+    MakeCore();
+    _core->StartUp();  // marked UTC now: not shifted again
+    EXPECT_EQ(_core->LoadDate(), _core->UpdateDate().Value);
+    EXPECT_EQ(_core->LoadDate(), kStartTicks);
+    if (oldZone) setenv("TZ", restore.c_str(), 1); else unsetenv("TZ");
+    tzset();
+}
+
 TEST_F(SaveManagerCoreTest, BadSaveFileAndBadSettingDoNotStopStartUp) {
     TempFolder::Write(_folder / "quillo.dat", "not a save file at all");
     SaveableAssetLong eventTime("EventTime", 77);
@@ -228,6 +254,18 @@ TEST_F(SaveManagerCoreTest, BadSaveFileAndBadSettingDoNotStopStartUp) {
         aside += entry.path().filename().string().rfind("quillo.dat.corrupt-", 0) == 0;
     EXPECT_EQ(aside, 1);
     EXPECT_EQ(_store->GetString("EventTime"), "77");
+}
+
+// The manager reads the file at start-up, before every write and for every DataExist. Without the
+// save folder held by this process, a temporary file found then may be another game's write in
+// progress (deleting it makes that game's rename fail and its save is lost): it is left alone.
+TEST_F(SaveManagerCoreTest, ReadingLeavesTheTempFileOfAnotherWriterAlone) {
+    _core->StartUp();
+    const std::filesystem::path temp = _folder / "quillo.dat.tmp";
+    TempFolder::Write(temp, "another writer's commit in progress");
+    _core->DataExist(_core->PlayerSettingsData().Gold());
+    _core->Load();
+    EXPECT_TRUE(std::filesystem::exists(temp));
 }
 
 TEST_F(SaveManagerCoreTest, NormalizeSaveableArrayFitsSavedArraysToTheDefaults) {
@@ -263,7 +301,7 @@ TEST_F(SaveManagerCoreTest, NormalizeSaveableArrayFitsSavedArraysToTheDefaults) 
               (std::vector<bool>{true, true}));
 }
 
-TEST_F(SaveManagerCoreTest, CloudDocumentSetsEveryPropertyAndSchedulesASave) {
+TEST_F(SaveManagerCoreTest, CloudDocumentSetsThePropertiesItHoldsAndSchedulesASave) {
     _core->StartUp();
     RunUntil(9);
     _events.clear();
@@ -271,9 +309,11 @@ TEST_F(SaveManagerCoreTest, CloudDocumentSetsEveryPropertyAndSchedulesASave) {
     data.Gold().Value = 500;
     data.UnlockedCharacters().Value = {true, true};
 
-    ASSERT_TRUE(data.SetFromJson(R"({"_ints":[{"Key":"SelectedCharacter","Value":2}]})"));
-    EXPECT_EQ(data.Gold().Value, 0);  // missing from the document
-    EXPECT_TRUE(data.UnlockedCharacters().Value.empty());
+    // "Gold" only as a bool: no gold entry of its own kind, so the gold stays too.
+    ASSERT_TRUE(data.SetFromJson(
+        R"({"_ints":[{"Key":"SelectedCharacter","Value":2}],"_bools":[{"Key":"Gold","Value":true}]})"));
+    EXPECT_EQ(data.Gold().Value, 500);  // missing from the document: kept
+    EXPECT_EQ(data.UnlockedCharacters().Value, (std::vector<bool>{true, true}));
     EXPECT_EQ(data.SelectedCharacter().Value, 2);
     EXPECT_TRUE(_core->SavePending());
     RunUntil(18);
@@ -296,4 +336,5 @@ TEST(DateTicksTest, CountsHundredNanosecondsFromYearOne) {
     EXPECT_EQ(DateTicks::FromUnix(946'684'800'000'000, 7200), 630'822'888'000'000'000);
     const std::int64_t now = DateTicks::LocalNow();
     EXPECT_GT(now, DateTicks::FromUnix(1'600'000'000'000'000, 0));
+    EXPECT_GT(DateTicks::UtcNow(), DateTicks::FromUnix(1'600'000'000'000'000, 0));
 }

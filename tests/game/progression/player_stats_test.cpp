@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/log.h"
 #include "engine/platform/key_value_store.h"
 #include "engine/platform/save_file.h"
 #include "game/persistence/save_manager_core.h"
@@ -336,6 +337,19 @@ TEST_F(PlayerStatsTest, BuiltFromTheSave) {
         EXPECT_EQ(Saved().UnlockedCharacters().Value, c.heroes) << c.name;
         EXPECT_EQ(Saved().UpgradeLevels().Value, c.levels) << c.name;
         EXPECT_EQ(Saved().SelectedCharacter().Value, c.selected) << c.name;
+    }
+}
+
+// Saved gold is outside input like every saved value: below zero it is clamped to zero, and said.
+TEST_F(PlayerStatsTest, NegativeSavedGoldIsClampedAndSaid) {
+    for (const std::int32_t saved : {-1, -2147483647 - 1}) {
+        SCOPED_TRACE(saved);
+        WriteSaveFile([saved](engine::SaveFile& f) { f.Write("Gold", saved); });
+        engine::LogCapture log;
+        auto stats = PlayerStats::CreateFromSave(Context(), 150);
+        EXPECT_EQ(stats->Gold(), 0);
+        EXPECT_EQ(Saved().Gold().Value, 0);
+        EXPECT_TRUE(log.Contains("\"Gold\" value " + std::to_string(saved))) << "the clamp is not said";
     }
 }
 

@@ -1,4 +1,4 @@
-// The heads-up readout and the pause control, on the shipped HUD template with a real hero.
+// The heads-up hudManager and the pause control, on the shipped HUD template with a real hero.
 #include <cmath>
 #include <string>
 
@@ -8,18 +8,37 @@
 
 #include "engine/core/time.h"
 #include "engine/input/input.h"
+#include "engine/physics/sphere_collider.h"
+#include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "game/characters/health.h"
+#include "game/core/i_interactable.h"
+#include "game/progression/level_progress_additive.h"
+#include "game/progression/player_stats.h"
+#include "game/ui/attack_buttons.h"
 #include "game/dungeon/room_info.h"
-#include "game/ui/hud_readout.h"
+#include "game/ui/ui_manager.h"
+#include "game/ui/dynamic_bar.h"
 #include "game/ui/pause_control.h"
+#include "game/ui/ui_panel.h"
 #include "game/ui/ui_content.h"
 #include "tests/game/characters/character_test_fixture.h"
 
 namespace {
 
 using character_test::CharacterFixture;
+
+// Something to use: any interactable in range turns the attack button into the interact button.
+class Lever : public engine::Component, public IInteractable {
+    QUILLO_COMPONENT(Lever)
+public:
+    void Interact(Character*) override {}
+    void AddInteractable() override { GameManager::Instance()->AddInteractable(this); }
+    void RemoveInteractable() override { GameManager::Instance()->RemoveInteractable(this); }
+    void DisplayInfo(Character*) override {}
+    engine::GameObject* GetSceneObject() override { return gameObject(); }
+};
 
 engine::GameObject* Find(engine::GameObject* root, const std::string& path) {
     engine::Transform* t = root->transform();
@@ -57,9 +76,23 @@ protected:
         hero.insert(hero.find(R"({"type": "Character")"), R"({"type": "PlayerController"}, )");
         Content().AddMemoryFile("templates/test/hud_hero.json", hero);
 
+        // A setup with the player's level curve, the HUD's tuning and an interactable layer; the
+        // player record is made anew from it.
+        std::string setup = character_test::kSetup;
+        setup.insert(setup.find('{') + 1, R"(
+          "_playerLevelProgress": "progress/player.json", "_levelUpFreezeTime": 0.5,
+          "_interactableLayer": {"_layerIndex": 9}, "_interactableInteractiongRange": 1.5,
+          "_uiSettings": {"_flashDamageOpacity": 0.5, "_flashDamageFadeSpeed": 1, "_floatingExperienceFadeDelay": 1,
+                          "_floatingExperineceFadeSpeed": 1, "_floatingExperienceTextSpeed": 60,
+                          "_floatingLevelUpFadeDelay": 1, "_floatingLevelUpFadeSpeed": 2},)");
+        Content().AddMemoryFile("setup_hud.json", setup);
+        Content().AddMemoryFile("templates/test/hud_manager.json",
+                                R"({"name": "GameManager", "components": [{"type": "GameManager", "_setup": "setup_hud.json"}]})");
+        GameManager::ClearPlayerData();
+
         // As in a scene: the manager first, the hero beside it, woken together.
         Content().AddMemoryFile("templates/test/hud_world.json", R"({"name": "World", "children": [
-          {"template": "templates/test/manager.json"}, {"template": "templates/test/hud_hero.json"}]})");
+          {"template": "templates/test/hud_manager.json"}, {"template": "templates/test/hud_hero.json"}]})");
         Scene().DestroyImmediate(manager->gameObject());
         engine::GameObject* world = engine::Instantiate(Scene(), *Load("templates/test/hud_world.json"));
         manager = world->GetComponentInChildren<GameManager>();
@@ -70,8 +103,8 @@ protected:
         const engine::Template* hud = Load("templates/ui/hud.json");
         ASSERT_NE(hud, nullptr);
         this->hud = engine::Instantiate(Scene(), *hud);
-        readout = this->hud->GetComponent<HudReadout>();
-        ASSERT_NE(readout, nullptr);
+        hudManager = this->hud->GetComponent<UIManager>();
+        ASSERT_NE(hudManager, nullptr);
         ASSERT_NE(this->hud->GetComponent<PauseControl>(), nullptr);
         Step(2);  // settled on the floor
     }
@@ -79,6 +112,18 @@ protected:
     void TearDown() override {
         engine::Time::SetTimeScale(1.0f);
         CharacterFixture::TearDown();
+        GameManager::ClearPlayerData();
+    }
+    float Alpha(const std::string& path) {
+        engine::GameObject* o = Part(path);
+        if (auto* group = o ? o->GetComponent<engine::CanvasGroup>() : nullptr) return group->Alpha();
+        auto* image = o ? o->GetComponent<engine::Image>() : nullptr;
+        return image ? image->Color().a : -1.0f;
+    }
+    std::string TextOf(const std::string& path) {
+        engine::GameObject* o = Part(path);
+        auto* text = o ? o->GetComponent<engine::Text>() : nullptr;
+        return text ? text->String() : "<no text>";
     }
 
     engine::GameObject* Part(const std::string& path) { return Find(hud, path); }
@@ -86,11 +131,17 @@ protected:
         engine::GameObject* o = Part(path);
         return o && o->ActiveInHierarchy();
     }
+    // The pause menu's panel is open and its window is up.
+    bool MenuShown() {
+        engine::GameObject* menu = Part("Pause Overlay");
+        const UIPanel* panel = menu ? menu->GetComponent<UIPanel>() : nullptr;
+        return panel && panel->Open() && Shown("Pause Overlay/Window");
+    }
 
     engine::Input input;
     Character* hero = nullptr;
     engine::GameObject* hud = nullptr;
-    HudReadout* readout = nullptr;
+    UIManager* hudManager = nullptr;
 };
 
 TEST_F(HudTest, BarsAndGameOverFollowTheHero) {
@@ -117,13 +168,20 @@ TEST_F(HudTest, BarsAndGameOverFollowTheHero) {
             health->SetShield(c.shield);
         }
         RunFrames(1);
+        // The numbers and the bars' values follow at once; the drawn fills glide there.
         EXPECT_EQ(Part("Hero/Health Bar/Label")->GetComponent<engine::Text>()->String(), c.label);
+        auto* healthBar = Part("Hero/Health Bar")->GetComponent<Tolvern::UI::DynamicFillBar>();
+        auto* shieldBar = Part("Hero/Shield Bar")->GetComponent<Tolvern::UI::DynamicFillBar>();
+        ASSERT_TRUE(healthBar && shieldBar);
+        EXPECT_NEAR(healthBar->ValuePercent(), c.healthFill, 1e-5f);
+        EXPECT_NEAR(shieldBar->ValuePercent(), c.shieldFill, 1e-5f);
+        EXPECT_TRUE(Shown("Hero/Shield Bar"));
+        EXPECT_EQ(Shown("Game Over"), c.gameOver);
+        RunFrames(30);
         EXPECT_NEAR(Part("Hero/Health Bar/Fill")->GetComponent<engine::Image>()->FillAmount(), c.healthFill,
                     1e-5f);
-        EXPECT_TRUE(Shown("Hero/Shield Bar"));
         EXPECT_NEAR(Part("Hero/Shield Bar/Fill")->GetComponent<engine::Image>()->FillAmount(), c.shieldFill,
                     1e-5f);
-        EXPECT_EQ(Shown("Game Over"), c.gameOver);
     }
     // Outside a dungeon or a horde nothing is counted and no banner shows.
     EXPECT_FALSE(Shown("Enemies"));
@@ -131,14 +189,14 @@ TEST_F(HudTest, BarsAndGameOverFollowTheHero) {
 }
 
 TEST_F(HudTest, HeroFiguresWithoutHeroOrShield) {
-    EXPECT_FALSE(HudReadout::FiguresOf(nullptr).present);
+    EXPECT_FALSE(UIManager::FiguresOf(nullptr).present);
     Character* walker = Spawn("templates/test/walker.json", {3, 0, 0});
     ASSERT_NE(walker, nullptr);
-    const HudReadout::HeroFigures f = HudReadout::FiguresOf(walker);
+    const UIManager::HeroFigures f = UIManager::FiguresOf(walker);
     EXPECT_TRUE(f.present);
     EXPECT_FALSE(f.hasShield);
-    EXPECT_EQ(f.shieldFill, 0.0f);
-    EXPECT_EQ(HudReadout::HealthText(f.health, f.maxHealth), "10 / 10");
+    EXPECT_EQ(f.shield, 0.0f);
+    EXPECT_EQ(UIManager::HealthText(f.shownHealth, f.shownMaxHealth), "10 / 10");
 }
 
 TEST(HudRoomCount, EnemiesShowOnlyWhileARoomIsBeingCleared) {
@@ -149,12 +207,12 @@ TEST(HudRoomCount, EnemiesShowOnlyWhileARoomIsBeingCleared) {
         int enemiesLeft;
         int expected;
     } cases[] = {
-        {"in a corridor", -1, false, 0, HudReadout::kNoCount},
+        {"in a corridor", -1, false, 0, UIManager::kNoCount},
         {"fighting", 2, false, 3, 3},
         {"last one", 0, false, 1, 1},
-        {"room cleared", 2, true, 0, HudReadout::kNoCount},
-        {"cleared room with a straggler of the player's team", 2, true, 1, HudReadout::kNoCount},
-        {"entered, none left", 4, false, 0, HudReadout::kNoCount},
+        {"room cleared", 2, true, 0, UIManager::kNoCount},
+        {"cleared room with a straggler of the player's team", 2, true, 1, UIManager::kNoCount},
+        {"entered, none left", 4, false, 0, UIManager::kNoCount},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -162,10 +220,10 @@ TEST(HudRoomCount, EnemiesShowOnlyWhileARoomIsBeingCleared) {
         room.node = c.node;
         room.cleared = c.cleared;
         room.enemiesLeft = c.enemiesLeft;
-        EXPECT_EQ(HudReadout::RoomEnemies(room), c.expected);
+        EXPECT_EQ(UIManager::RoomEnemies(room), c.expected);
     }
-    EXPECT_EQ(HudReadout::EnemiesText(3), "Enemies 3");
-    EXPECT_EQ(HudReadout::LevelText(2), "Level 2");
+    EXPECT_EQ(UIManager::EnemiesText(3), "Enemies 3");
+    EXPECT_EQ(UIManager::LevelText(2), "Level 2");
 }
 
 TEST_F(HudTest, BackPausesAndResumesAndTheHeroStandsStillMeanwhile) {
@@ -178,7 +236,7 @@ TEST_F(HudTest, BackPausesAndResumesAndTheHeroStandsStillMeanwhile) {
     RunFrames(1);
     EXPECT_TRUE(manager->GamePaused());
     EXPECT_EQ(engine::Time::TimeScale(), 0.0f);
-    EXPECT_TRUE(Shown("Pause Overlay"));
+    EXPECT_TRUE(MenuShown());
     const glm::vec3 pausedAt = hero->transform()->Position();
     RunFrames(30);
     EXPECT_EQ(hero->transform()->Position(), pausedAt);
@@ -187,7 +245,7 @@ TEST_F(HudTest, BackPausesAndResumesAndTheHeroStandsStillMeanwhile) {
     RunFrames(1);
     EXPECT_FALSE(manager->GamePaused());
     EXPECT_EQ(engine::Time::TimeScale(), 1.0f);
-    EXPECT_FALSE(Shown("Pause Overlay"));
+    EXPECT_FALSE(MenuShown());
     RunFrames(10);
     EXPECT_GT(hero->transform()->Position().z, pausedAt.z + 0.1f);
 }
@@ -203,7 +261,7 @@ TEST_F(HudTest, AClickResumesAndAFreezeEndingDuringThePauseDoesNotRestartTime) {
     EXPECT_FALSE(manager->GameFreezed());
     EXPECT_EQ(engine::Time::TimeScale(), 0.0f);
     EXPECT_EQ(hero->transform()->Position(), pausedAt);
-    EXPECT_TRUE(Shown("Pause Overlay"));
+    EXPECT_TRUE(MenuShown());
 
     // A click beside the menu's window, on its dimmed backdrop.
     SDL_Event click{};
@@ -217,7 +275,158 @@ TEST_F(HudTest, AClickResumesAndAFreezeEndingDuringThePauseDoesNotRestartTime) {
     input.HandleEvent(click);
     RunFrames(1);
     EXPECT_FALSE(manager->GamePaused());
-    EXPECT_FALSE(Shown("Pause Overlay"));
+    EXPECT_FALSE(MenuShown());
+}
+
+TEST(HudExperience, TheBarShowsTheLevelItStandsAtAndIsFullWhereThereIsNoSpan) {
+    const LevelProgressAdditive curve(100, 20, 25);  // levels at 0, 100, 225, 375, ...
+    const LevelProgressAdditive capped(100, 3, 0);   // 0, 100, 200 and no further
+    const LevelProgress flat(100, 5);                // every level at 0
+    const struct {
+        const char* name;
+        const LevelProgress* curve;
+        int experience;
+        int level;
+        float fill;
+    } cases[] = {
+        {"start", &curve, 0, 1, 0.0f},
+        {"half way", &curve, 50, 1, 0.5f},
+        {"a requirement met counts", &curve, 100, 2, 0.0f},
+        {"within the second level", &curve, 162, 2, 62.0f / 125.0f},
+        {"at the cap", &capped, 200, 3, 1.0f},
+        {"past the cap", &capped, 250, 3, 1.0f},
+        {"flat curve", &flat, 40, 5, 1.0f},
+        {"no curve", nullptr, 40, 1, 1.0f},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const UIManager::ExperienceFigures f = UIManager::ExperienceOf(c.curve, c.experience);
+        EXPECT_EQ(f.level, c.level);
+        EXPECT_NEAR(f.fill, c.fill, 1e-5f);
+    }
+}
+
+TEST_F(HudTest, ALevelUpShowsTheBannerFreezesTheGameAndTheBannerFadesAway) {
+    PlayerStats* record = GameManager::PlayerData();
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(TextOf("Hero/Experience/Level"), "LV 1");
+    EXPECT_FALSE(Shown("Level Up"));
+    EXPECT_FALSE(Shown("Hero/Experience/Skill Points"));
+    EXPECT_TRUE(Shown("Hero/Experience/No Skill Points"));
+
+    record->AddExperience(120);  // past the first level at 100
+    RunFrames(1);
+    EXPECT_TRUE(Shown("Level Up"));
+    EXPECT_FLOAT_EQ(Alpha("Level Up"), 1.0f);
+    EXPECT_TRUE(manager->GameFreezed());
+    EXPECT_EQ(TextOf("Hero/Experience/Level"), "LV 2");
+    EXPECT_NEAR(Part("Hero/Experience/Fill")->GetComponent<engine::Image>()->FillAmount(), 20.0f / 125.0f, 1e-5f);
+    EXPECT_TRUE(Shown("Hero/Experience/Skill Points"));
+    EXPECT_FALSE(Shown("Hero/Experience/No Skill Points"));
+
+    // The freeze (0.5 s of real time) holds the banner; then it waits 1 s and fades over 0.5 s.
+    RunFrames(45);
+    EXPECT_FALSE(manager->GameFreezed());
+    EXPECT_TRUE(Shown("Level Up"));
+    RunFrames(60);
+    EXPECT_TRUE(Shown("Level Up"));
+    EXPECT_LT(Alpha("Level Up"), 1.0f);
+    RunFrames(40);
+    EXPECT_FALSE(Shown("Level Up"));
+}
+
+TEST_F(HudTest, GainedExperienceCountsUpAddsOnWhileCountingAndANotificationTakesOver) {
+    PlayerStats* record = GameManager::PlayerData();
+    ASSERT_NE(record, nullptr);
+    EXPECT_FLOAT_EQ(Alpha("Floating Experience"), 0.0f);
+    record->AddExperience(30);
+    RunFrames(15);  // 60 a second: 15 shown so far
+    EXPECT_FLOAT_EQ(Alpha("Floating Experience"), 1.0f);
+    EXPECT_TRUE(Shown("Floating Experience/Caption"));
+    EXPECT_EQ(TextOf("Floating Experience/Number"), "15");
+    record->AddExperience(60);  // while counting: on to 90 without starting again
+    RunFrames(1);
+    EXPECT_EQ(hudManager->TargetExperience(), 90);
+    EXPECT_EQ(TextOf("Floating Experience/Number"), "16");
+    RunFrames(120);
+    EXPECT_EQ(TextOf("Floating Experience/Number"), "90");
+
+    hudManager->NotificationText("A lever clicks");
+    RunFrames(1);
+    EXPECT_FALSE(hudManager->CountingExperience());
+    EXPECT_EQ(TextOf("Floating Experience/Number"), "A lever clicks");
+    EXPECT_FALSE(Shown("Floating Experience/Caption"));
+    EXPECT_FLOAT_EQ(Alpha("Floating Experience"), 1.0f);
+    RunFrames(60 + 62);  // the delay, then a fade of 1 s
+    EXPECT_FLOAT_EQ(Alpha("Floating Experience"), 0.0f);
+}
+
+TEST_F(HudTest, LosingHealthFlashesTheScreenAtTheSetOpacityFadingLinearly) {
+    ::Health* health = hero->Health();
+    health->SetShield(0);
+    RunFrames(1);
+    EXPECT_FLOAT_EQ(Alpha("Damage Flash"), 0.0f);
+    const struct {
+        int frames;   // after the hit
+        float alpha;  // 0.5 at the hit, falling 1 a second in strength
+    } samples[] = {{1, 0.5f}, {30, 0.25f}, {60, 0.0f}, {30, 0.0f}};
+    health->Damage(2.0f);
+    for (const auto& s : samples) {
+        SCOPED_TRACE(s.frames);
+        RunFrames(s.frames);
+        EXPECT_NEAR(Alpha("Damage Flash"), s.alpha, 0.01f);
+    }
+    // The flash keeps its authored colour; only its alpha moves.
+    const glm::vec4 color = Part("Damage Flash")->GetComponent<engine::Image>()->Color();
+    EXPECT_GT(color.r, 0.5f);
+    EXPECT_LT(color.g, 0.2f);
+}
+
+TEST_F(HudTest, TheAttackButtonShowsTheInteractIconWhileSomethingIsInRange) {
+    engine::GameObject* lever = Create("Lever");
+    lever->SetLayer(9);
+    lever->AddComponent<engine::SphereCollider>()->SetRadius(0.4f);
+    lever->AddComponent<Lever>()->AddInteractable();
+    auto* button = Part("Attack Buttons/Attack")->GetComponent<Tolvern::UI::AttackButton>();
+    ASSERT_NE(button, nullptr);
+    const struct {
+        const char* name;
+        glm::vec3 lever;  // relative to the hero
+        const char* icon;
+    } cases[] = {
+        {"beside the hero", {0, 0.5f, 1.0f}, "star"},
+        {"out of range", {0, 0.5f, 5.0f}, "sword"},
+        {"back in range", {0.8f, 0.5f, 0}, "star"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        lever->transform()->SetPosition(hero->transform()->Position() + c.lever);
+        Step(2);
+        RunFrames(12);  // the sensor looks ten times a second
+        EXPECT_EQ(button->ShownIcon(), c.icon);
+        EXPECT_EQ(Part("Attack Buttons/Attack/Icon")->GetComponent<engine::Image>()->Sprite(), c.icon);
+    }
+}
+
+TEST_F(HudTest, TheItemCardShowsWhileAskedForAndGoesAQuarterSecondAfterTheLastRequest) {
+    EXPECT_FALSE(Shown("Item Cards/Offered"));
+    EXPECT_FALSE(Shown("Item Cards/Equipped"));
+    const UIManager::ItemCard offered{"Iron sword", "Damage +4"}, equipped{"Stick", "Damage +1"};
+    // Asked for every frame for a while, with and then without an equipped item to compare.
+    for (int i = 0; i < 10; ++i) {
+        hudManager->ShowItemCard(offered, i < 5 ? &equipped : nullptr);
+        RunFrames(1);
+        EXPECT_TRUE(Shown("Item Cards/Offered"));
+        EXPECT_EQ(Shown("Item Cards/Equipped"), i < 5) << i;
+    }
+    EXPECT_EQ(TextOf("Item Cards/Offered/Name"), "Iron sword");
+    EXPECT_EQ(TextOf("Item Cards/Offered/Stats"), "Damage +4");
+    EXPECT_EQ(TextOf("Item Cards/Equipped/Name"), "Stick");
+    RunFrames(13);  // 0.22 s after the last request
+    EXPECT_TRUE(Shown("Item Cards/Offered"));
+    RunFrames(3);
+    EXPECT_FALSE(Shown("Item Cards/Offered"));
+    EXPECT_FALSE(Shown("Item Cards/Equipped"));
 }
 
 }  // namespace

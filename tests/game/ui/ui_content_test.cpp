@@ -14,6 +14,7 @@
 #include "engine/ui/slider.h"
 #include "engine/ui/toggle.h"
 #include "game/content_registration.h"
+#include "game/ui/ui_panel.h"
 #include "tests/engine/ui/ui_fixture.h"
 
 namespace {
@@ -98,7 +99,10 @@ TEST_F(UiContentTest, ThePauseMenuCoversTheHudAndItsJournalScrolls) {
     engine::GameObject* hud = Place("ui/sandbox_hud.json");
     engine::GameObject* menu = Place("ui/pause_menu.json");
     ASSERT_TRUE(hud && menu);
-    RunFrames(1);
+    UIPanel* panel = menu->GetComponent<UIPanel>();
+    ASSERT_NE(panel, nullptr);
+    panel->TryOpen();
+    RunFrames(20);  // its window has come in
     int fights = 0;
     hud->transform()->Find("Panel/Fight Button")->gameObject()->GetComponent<engine::Button>()->OnClick().Subscribe(
         [&] { ++fights; });
@@ -115,7 +119,7 @@ TEST_F(UiContentTest, ThePauseMenuCoversTheHudAndItsJournalScrolls) {
 
     // The journal's content is taller than its view; the wheel scrolls it to the end.
     auto* scroll = menu->transform()->Find("Window/Journal")->gameObject()->GetComponent<engine::ScrollRect>();
-    EXPECT_FLOAT_EQ(scroll->VerticalNormalizedPosition(), 1.0f);
+    EXPECT_NEAR(scroll->VerticalNormalizedPosition(), 1.0f, 1e-4f);
     const glm::vec2 journal = CentreOf(menu, "Window/Journal");
     MoveTo(journal.x, journal.y);
     SDL_Event wheel{};
@@ -125,8 +129,8 @@ TEST_F(UiContentTest, ThePauseMenuCoversTheHudAndItsJournalScrolls) {
     RunFrames(1);
     EXPECT_NEAR(scroll->VerticalNormalizedPosition(), 0.0f, 1e-4f);
 
-    // Hidden, the menu lets the HUD have its clicks again.
-    menu->SetActive(false);
+    // Closed, the menu lets the HUD have its clicks again (at once, while its window fades out).
+    panel->TryClose();
     Click(fight.x, fight.y);
     EXPECT_EQ(fights, 1);
 }

@@ -1,0 +1,38 @@
+#pragma once
+// CloudSettings: the "cloud" section of the player's settings file,
+// $XDG_CONFIG_HOME/quillo/settings.json (default ~/.config/quillo/settings.json):
+//
+//   {"cloud": {"endpoint": "https://cloud.example.net",
+//              "account": {"name": "alice", "password": "...", "create": true},
+//              "linkCode": "ABCDE-FGHJK",
+//              "timeoutSeconds": 5}}
+//
+// Every key is optional. Without an endpoint the game stays offline. "http://" is accepted for a
+// service on this machine only. "account" is the player's own account of ours (the desktop's
+// platform sign-in); without one the device's random identifier signs in. "linkCode" joins this
+// device to the account that made the code; it is removed from the file once it has been used.
+// The rest of the file belongs to the other settings and is left as it is.
+#include <filesystem>
+#include <string>
+
+struct CloudSettings {
+    std::string endpoint;
+    std::string accountName;
+    std::string accountPassword;  // a secret: never logged, never written by the game
+    bool createAccount = true;
+    std::string linkCode;
+    int timeoutSeconds = 5;
+
+    bool HasAccount() const { return !accountName.empty() && !accountPassword.empty(); }
+
+    // $XDG_CONFIG_HOME/quillo/settings.json, else ~/.config/quillo/settings.json.
+    static std::filesystem::path DefaultPath();
+    // Reads the "cloud" section. A missing file or section gives the defaults (offline). A file
+    // that cannot be read, or a malformed section, gives the defaults too, with the reason in
+    // `problem`; `warning` tells of a usable section with something to fix (a password file that
+    // others can read).
+    static CloudSettings Load(const std::filesystem::path& file, std::string& problem, std::string& warning);
+    // Removes "cloud"/"linkCode" from the file, keeping every other key and their order. False
+    // with `problem` when the file could not be rewritten.
+    static bool ForgetLinkCode(const std::filesystem::path& file, std::string& problem);
+};

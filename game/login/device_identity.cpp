@@ -1,0 +1,91 @@
+#include "game/login/device_identity.h"
+
+#include <fcntl.h>
+#include <sys/random.h>
+#include <sys/utsname.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <fstream>
+
+namespace {
+
+bool IsIdentifier(const std::string& s) {
+    if (s.size() != 43) return false;
+    for (char c : s)
+        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_')) return false;
+    return true;
+}
+
+// 32 random bytes as URL-safe base64 without padding (43 characters).
+bool MakeIdentifier(std::string& out) {
+    unsigned char raw[32];
+    std::size_t filled = 0;
+    while (filled < sizeof raw) {
+        const ssize_t n = getrandom(raw + filled, sizeof raw - filled, 0);
+        if (n <= 0) return false;
+        filled += static_cast<std::size_t>(n);
+    }
+    static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
+    out.clear();
+    std::uint32_t bits = 0;
+    int count = 0;
+    for (unsigned char byte : raw) {
+        bits = (bits << 8) | byte;
+        count += 8;
+        while (count >= 6) {
+            count -= 6;
+            out += kAlphabet[(bits >> count) & 63];
+        }
+    }
+    if (count > 0) out += kAlphabet[(bits << (6 - count)) & 63];
+    return true;
+}
+
+}  // namespace
+
+std::string DeviceIdentity::LoadOrCreate(const std::filesystem::path& file, std::string& problem) {
+    problem.clear();
+    {
+        std::ifstream in(file, std::ios::binary);
+        std::string text;
+        if (in && std::getline(in, text) && IsIdentifier(text)) return text;
+    }
+    std::string id;
+    if (!MakeIdentifier(id)) {
+        problem = "no random bytes for the device identifier";
+        return {};
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(file.parent_path(), ec);
+    const std::string temporary = file.string() + ".tmp";
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        problem = file.string() + ": cannot be written";
+        return {};
+    }
+    const std::string line = id + "\n";
+    const bool written = ::write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size());
+    ::fsync(fd);
+    ::close(fd);
+    if (!written || ::rename(temporary.c_str(), file.c_str()) != 0) {
+        ::unlink(temporary.c_str());
+        problem = file.string() + ": cannot be written";
+        return {};
+    }
+    return id;
+}
+
+engine::services::DeviceLogin DeviceIdentity::Login(const std::string& deviceId) {
+    engine::services::DeviceLogin login;
+    login.deviceId = deviceId;
+    utsname name{};
+    if (::uname(&name) == 0) {
+        login.model = std::string("desktop ") + name.machine;
+        login.os = std::string(name.sysname) + " " + name.release;
+    } else {
+        login.model = "desktop";
+        login.os = "unknown";
+    }
+    return login;
+}

@@ -1,0 +1,334 @@
+#include "game/login/login_manager_core.h"
+
+#include <thread>
+
+#include "engine/core/log.h"
+#include "game/login/platform_sign_in.h"
+#include "game/persistence/save_manager_core.h"
+#include "game/persistence/saveable_properties.h"
+#include "game/progression/player_stats.h"
+
+using engine::Log;
+using engine::services::CloudError;
+using engine::services::LoginResult;
+using engine::services::PlayerInfo;
+using engine::services::UserData;
+
+namespace {
+constexpr int kSaveTag = 0x10c1;
+
+// `fn` wrapped so that it does nothing once the core that made it is gone.
+template <typename... Args, typename F>
+std::function<void(Args...)> WhileAlive(const std::shared_ptr<bool>& alive, F fn) {
+    return [weak = std::weak_ptr<bool>(alive), fn = std::move(fn)](Args... args) {
+        if (weak.lock()) fn(args...);
+    };
+}
+}  // namespace
+
+LoginManagerCore::LoginManagerCore(SaveManagerCore& save, engine::services::CloudService* service,
+                                   PlatformSignIn& platform, engine::services::DeviceLogin device,
+                                   std::function<PlayerStats*()> record)
+    : _save(save), _service(service), _platform(platform), _device(std::move(device)), _record(std::move(record)) {}
+
+LoginManagerCore::~LoginManagerCore() {
+    if (_subscribed && !_saveDetached) _save.OnSave.Unsubscribe(this, kSaveTag);
+}
+
+void LoginManagerCore::SetLinkCode(std::string code, std::function<void()> used) {
+    _linkCode = std::move(code);
+    _linkUsed = std::move(used);
+}
+
+void LoginManagerCore::Setup() {
+    Log::Info("Ready to login");
+    _infoRequestParameters = {true, true, true, true};
+    _platform.Configure();
+    Login();
+}
+
+void LoginManagerCore::Login() {
+    OnConnecting.Raise();
+    if (!_service) {
+        // Offline: the failure is told on the next frame, so that whoever subscribes at start hears it.
+        Log::Info("Cloud sync is off: no cloud endpoint in the settings");
+        _offlineFailurePending = true;
+        return;
+    }
+    _platform.Authenticate(WhileAlive<bool>(_alive, [this](bool success) { Authentication(success); }));
+}
+
+void LoginManagerCore::Authentication(bool success) {
+    _logState = logState::LogingProcess;
+    if (success) {
+        Log::Info("Succefully authenticated");
+        LoginWithSocial();
+    } else {
+        Log::Info("Could not authenticate");
+        LoginWithDeviceID();
+    }
+}
+
+void LoginManagerCore::LoginWithSocial() {
+    Log::Info("Trying to log Social");
+    _logState = logState::LogingProcess;
+    _deviceLogin = false;
+    _service->LoginWithAccount(
+        _platform.ServerCredentials(),
+        WhileAlive<const LoginResult&>(_alive, [this](const LoginResult& r) { OnLoginSuccess(r); }),
+        WhileAlive<const CloudError&>(_alive, [this](const CloudError& e) { OnLoginFail(e); }));
+}
+
+void LoginManagerCore::LoginWithDeviceID() {
+    _logState = logState::LogingProcess;
+    _deviceLogin = true;
+    _service->LoginWithDevice(
+        _device, WhileAlive<const LoginResult&>(_alive, [this](const LoginResult& r) { OnLoginSuccess(r); }),
+        WhileAlive<const CloudError&>(_alive, [this](const CloudError& e) { OnLoginFail(e); }));
+}
+
+void LoginManagerCore::OnLoginSuccess(const LoginResult&) {
+    if (_deviceLogin && !_linkCode.empty()) {
+        std::string code = std::move(_linkCode);
+        _linkCode.clear();
+        _service->Link(
+            code,
+            WhileAlive<const LoginResult&>(_alive,
+                                           [this](const LoginResult&) {
+                                               Log::Info("This device joined the account of the link code");
+                                               if (_linkUsed) _linkUsed();
+                                               RequestInfo();
+                                           }),
+            WhileAlive<const CloudError&>(_alive, [this](const CloudError& e) {
+                // The device's own account stays signed in.
+                Log::Warning("The link code was not accepted: " + e.Report());
+                RequestInfo();
+            }));
+        return;
+    }
+    RequestInfo();
+}
+
+void LoginManagerCore::RequestInfo() {
+    _service->GetPlayerInfo(
+        WhileAlive<const PlayerInfo&>(_alive, [this](const PlayerInfo& i) { OnGetInfoSuccess(i); }),
+        WhileAlive<const CloudError&>(_alive, [this](const CloudError& e) { OnGetInfoFailed(e); }));
+}
+
+void LoginManagerCore::OnLoginFail(const CloudError& error) {
+    Log::Error(error.Report());
+    _logState = logState::LoggedOff;
+    OnLoginFailed.Raise();
+}
+
+void LoginManagerCore::OnGetInfoFailed(const CloudError& error) {
+    Log::Error(error.Report());
+    _logState = logState::LoggedOff;
+    // The loading screen waits for one of the two outcomes: a failed request is a failed login.
+    OnLoginFailed.Raise();
+}
+
+void LoginManagerCore::OnGetInfoSuccess(const PlayerInfo&) {
+    Log::Info("Getting info");
+    _logState = logState::LoggedIn;
+    _service->GetUserData(WhileAlive<const UserData&>(_alive, [this](const UserData& d) { OnDownloaded(d); }),
+                          WhileAlive<const CloudError&>(_alive, [this](const CloudError& e) {
+                              Log::Error("Got error retrieving user data:");
+                              Log::Error(e.Report());
+                              EndDownload(false);
+                          }));
+    if (!_subscribed && !_saveDetached) {
+        _subscribed = true;
+        _save.OnSave.SubscribeOwned(this, kSaveTag, [this] { OnSave(); });
+    }
+}
+
+bool LoginManagerCore::ReadCloudDate(const UserData& cloud, std::optional<std::int64_t>& date) {
+    date.reset();
+    auto found = cloud.data.find(std::string(UPDATEDATEKEY));
+    if (found == cloud.data.end()) return true;
+    std::int64_t parsed = 0;
+    if (!ParseInt64(found->second, parsed)) {
+        Log::Error("The cloud copy's UpdateDate is not a decimal integer (\"" + found->second.substr(0, 32) +
+                   "\"): nothing is applied, and nothing is uploaded over a copy that was not read");
+        return false;
+    }
+    date = parsed;
+    return true;
+}
+
+bool LoginManagerCore::ApplyCloudCopy(const UserData& cloud) {
+    const auto& data = cloud.data;
+    Log::Info("Downloading from the cloud");
+    bool applied = false;
+    if (auto settings = data.find(std::string(SETTINGSKEY)); settings != data.end()) {
+        Log::Info("Have Settings: " + settings->second);
+        applied = _save.PlayerSettingsPreferences().SetFromJson(settings->second) || applied;
+    }
+    if (auto player = data.find(std::string(DATAKEY)); player != data.end()) {
+        Log::Info("Have Data: " + player->second);
+        if (_save.PlayerSettingsData().SetFromJson(player->second)) {
+            applied = true;
+            // In the file at once: a player record built before the forced save is written reads it.
+            _save.Save(_save.PlayerSettingsData().Saveables());
+            if (PlayerStats* record = _record ? _record() : nullptr) record->RefreshFromSave();
+        }
+    }
+    return applied;
+}
+
+LoginManagerCore::Documents LoginManagerCore::LocalDocuments() {
+    return {_save.PlayerSettingsPreferences().GetJson(), _save.PlayerSettingsData().GetJson()};
+}
+
+LoginManagerCore::Documents LoginManagerCore::CloudDocuments(const UserData& cloud) {
+    Documents d;
+    if (auto it = cloud.data.find(std::string(SETTINGSKEY)); it != cloud.data.end()) d.settings = it->second;
+    if (auto it = cloud.data.find(std::string(DATAKEY)); it != cloud.data.end()) d.data = it->second;
+    return d;
+}
+
+void LoginManagerCore::OnDownloaded(const UserData& data) {
+    _cloudVersion = data.version;
+    _base = CloudDocuments(data);
+    _baseKnown = true;
+    std::optional<std::int64_t> cloudDate;
+    if (!ReadCloudDate(data, cloudDate)) {
+        _uploadsBlocked = true;
+        EndDownload(false);
+        return;
+    }
+    if (cloudDate) {
+        const std::int64_t local = _save.LoadDate();
+        // Saturating difference: dates from outside must not overflow it.
+        std::int64_t diff = 0;
+        if (__builtin_sub_overflow(local, *cloudDate, &diff)) diff = local > *cloudDate ? INT64_MAX : INT64_MIN;
+        Log::Info("Last Upload Date: " + std::to_string(*cloudDate) + " :: Local: " + std::to_string(local) +
+                  " :: Diff: " + std::to_string(diff) + " || " + std::to_string(diff / 10'000'000) + " secs");
+        if (diff > kLocalWinsTicks) {
+            Log::Info("Local progress is newer. Skip download");
+            EndDownload(false);
+            return;
+        }
+    }
+    EndDownload(ApplyCloudCopy(data));
+}
+
+void LoginManagerCore::EndDownload(bool applied) {
+    _downloadDone = true;
+    OnLoginSuccessfull.Raise();
+    // Applying asked for a forced save; its OnSave uploads the merged state with its new date.
+    if (!applied) SaveUserData();
+}
+
+void LoginManagerCore::OnSave() { SaveUserData(); }
+
+void LoginManagerCore::SaveUserData() {
+    if (_logState != logState::LoggedIn || !_service || _saveDetached) return;
+    if (!_downloadDone || _uploadsBlocked) return;
+    if (_uploading) {
+        _uploadAgain = true;
+        return;
+    }
+    _conflicts = 0;
+    Upload();
+}
+
+void LoginManagerCore::Upload() {
+    _uploading = true;
+    const Documents sent = LocalDocuments();
+    engine::services::UserDataMap data{
+        {std::string(SETTINGSKEY), sent.settings},
+        {std::string(DATAKEY), sent.data},
+        {std::string(UPDATEDATEKEY), std::to_string(_save.UpdateDate().Value)},
+    };
+    _service->UpdateUserData(_cloudVersion, std::move(data),
+                             WhileAlive<const std::int64_t&>(_alive,
+                                                             [this, sent](const std::int64_t& version) {
+                                                                 _cloudVersion = version;
+                                                                 _base = sent;
+                                                                 _baseKnown = true;
+                                                                 FinishUpload();
+                                                             }),
+                             WhileAlive<const CloudError&>(_alive, [this](const CloudError& e) { OnUploadFailed(e); }));
+}
+
+void LoginManagerCore::OnUploadFailed(const CloudError& error) {
+    if (error.code == "version_conflict" && _conflicts < kConflictRetries) {
+        ++_conflicts;
+        // Another device wrote since the copy was read: read it again and merge before writing.
+        _service->GetUserData(
+            WhileAlive<const UserData&>(_alive, [this](const UserData& d) { OnConflictDownload(d); }),
+            WhileAlive<const CloudError&>(_alive, [this](const CloudError& e) {
+                Log::Error("Got error retrieving user data:");
+                Log::Error(e.Report());
+                FinishUpload();
+            }));
+        return;
+    }
+    Log::Error(error.Report());
+    FinishUpload();
+}
+
+void LoginManagerCore::OnConflictDownload(const UserData& data) {
+    _cloudVersion = data.version;
+    std::optional<std::int64_t> cloudDate;
+    if (!ReadCloudDate(data, cloudDate)) {
+        _uploadsBlocked = true;
+        FinishUpload();
+        return;
+    }
+    const Documents cloud = CloudDocuments(data);
+    bool takeCloud = false;
+    if (!_baseKnown) {
+        // The copy was never read (the download failed): the sign-in rule decides, as it would
+        // have then — the cloud wins unless the save loaded at start-up is clearly newer.
+        takeCloud = !cloudDate || !(_save.LoadDate() > *cloudDate && _save.LoadDate() - *cloudDate > kLocalWinsTicks);
+    } else {
+        // A three-way merge of whole copies against the one both sides last agreed on: a side
+        // that did not change gives way to one that did; when both changed, the newer save wins.
+        const bool localChanged = LocalDocuments() != _base;
+        const bool cloudChanged = cloud != _base;
+        takeCloud = !localChanged;
+        if (localChanged && cloudChanged) takeCloud = !cloudDate || *cloudDate >= _save.UpdateDate().Value;
+    }
+    _base = cloud;
+    _baseKnown = true;
+    Log::Info(std::string("The cloud copy changed since it was read: ") +
+              (takeCloud ? "taking the cloud copy" : "keeping the local save"));
+    if (takeCloud) {
+        // Its forced save is uploaded when written (over this version).
+        if (ApplyCloudCopy(data)) {
+            FinishUpload();
+            return;
+        }
+    }
+    Upload();
+}
+
+void LoginManagerCore::FinishUpload() {
+    _uploading = false;
+    if (_uploadAgain) {
+        _uploadAgain = false;
+        SaveUserData();
+    }
+}
+
+void LoginManagerCore::Tick() {
+    if (_service) _service->Poll();
+    if (_offlineFailurePending) {
+        _offlineFailurePending = false;
+        _logState = logState::LoggedOff;
+        OnLoginFailed.Raise();
+    }
+}
+
+void LoginManagerCore::Flush(std::chrono::milliseconds limit) {
+    if (!_service) return;
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (_service->Busy() && std::chrono::steady_clock::now() < end) {
+        _service->Poll();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    _service->Poll();
+}

@@ -1,0 +1,164 @@
+#pragma once
+// LoginManagerCore: signing in to the cloud service and keeping the cloud copy of the settings
+// and the player data in step with the save — without a scene. The LoginManager component
+// (login_manager.h) drives it.
+//
+// Sign-in: Setup() → Login() raises OnConnecting and asks the platform to sign the player in;
+// signed in → login with the platform account, otherwise with the device identifier (both create
+// the account on first use). A link code from the settings then joins a device login to the
+// code's account. Then the combined player information is asked for; once it arrives the state is
+// LoggedIn and the user data is downloaded.
+//
+// Download step (the cloud copy is "Settings", "Data" and "UpdateDate"):
+//  1. with an "UpdateDate": diff = LoadDate (the save's date read at start-up) − the cloud's date;
+//     logged as "Last Upload Date: C :: Local: L :: Diff: D || S secs"; more than 1,000,000,000
+//     ticks (100 s) newer locally → "Local progress is newer. Skip download" and nothing applied;
+//  2. otherwise "Downloading from the cloud", and each document the copy holds is applied
+//     ("Have Settings: ...", "Have Data: ..."); entries a document lacks keep their local values.
+//  After applying, the player data is written to the file at once (a record built from the file
+//  now sees it), the live player record is refreshed (its arrays fitted to the database), and the
+//  forced save that applying asks for is uploaded when it is written.
+//  A cloud "UpdateDate" that is not a decimal integer fails the step before anything is applied,
+//  and then nothing is uploaded in this process: the cloud copy was never read, so it is not
+//  overwritten.
+//
+// Uploads ("Settings", "Data", "UpdateDate" of the save) happen only while LoggedIn and never
+// before the download step has ended: the first follows the step (when it applied nothing), and
+// one follows every file save (OnSave). One upload is in flight at a time; saves meanwhile fold
+// into one more. Each upload names the version of the cloud copy last seen; when another device
+// wrote in between (409), the copy is downloaded again and merged against the copy both last
+// agreed on: when only one side changed its documents, that side wins; when both did, the newer
+// save wins (no 100 s grace here: both are live saves, and a grace would drop the newer one).
+// The cloud copy is applied (its forced save uploaded later) or the local one uploaded again
+// (a few times at most). When the copy was never read (the download had failed), the sign-in
+// rule decides instead, so a new device's defaults never replace progress it could not read.
+//
+// Events: OnConnecting (sign-in starts), OnLoginSuccessfull (logged in and the download step has
+// ended, so the save holds the merged data), OnLoginFailed (the login or the information request
+// failed, or there is no service: the game goes on offline). No retry after a failure.
+//
+// Main thread only: the service's answers arrive through Tick().
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "engine/core/event.h"
+#include "engine/services/cloud_service.h"
+
+class PlatformSignIn;
+class PlayerStats;
+class SaveManagerCore;
+
+class LoginManagerCore {
+public:
+    enum class logState { LoggedOff = 0, LogingProcess = 1, LoggedIn = 2 };
+
+    static constexpr std::string_view SETTINGSKEY = "Settings";
+    static constexpr std::string_view DATAKEY = "Data";
+    static constexpr std::string_view UPDATEDATEKEY = "UpdateDate";
+    // How much newer the local save must be to keep it over the cloud copy. [Units: ticks, 100 s]
+    static constexpr std::int64_t kLocalWinsTicks = 1'000'000'000;
+    // Uploads tried again after a version conflict, per upload.
+    static constexpr int kConflictRetries = 3;
+
+    // What the combined information request asks for.
+    struct InfoRequestParameters {
+        bool userData = false, accountInfo = false, playerProfile = false, titleData = false;
+    };
+
+    // `service` null: no cloud (offline). The save, service and platform outlive the core.
+    // `record`: the live player record to refresh after applying (null when none yet).
+    LoginManagerCore(SaveManagerCore& save, engine::services::CloudService* service, PlatformSignIn& platform,
+                     engine::services::DeviceLogin device, std::function<PlayerStats*()> record = {});
+    ~LoginManagerCore();
+    LoginManagerCore(const LoginManagerCore&) = delete;
+    LoginManagerCore& operator=(const LoginManagerCore&) = delete;
+
+    // A link code to use after the next device login; `used` runs once it joined the account.
+    void SetLinkCode(std::string code, std::function<void()> used);
+
+    // "Ready to login", the request parameters, the platform's configuration, Login().
+    void Setup();
+    void Login();
+    void Authentication(bool success);
+    void LoginWithSocial();
+    void LoginWithDeviceID();
+    // Uploads the three keys when LoggedIn (and the download step has ended).
+    void SaveUserData();
+    // Once per frame: delivers the service's answers (and a pending offline failure).
+    void Tick();
+    // At quit, after the last save: delivers answers until none is owed (the last upload) or
+    // `limit` has passed.
+    void Flush(std::chrono::milliseconds limit);
+
+    // The save manager went away first: forget it (nothing is unsubscribed or uploaded any more).
+    void DetachSave() { _saveDetached = true; }
+    SaveManagerCore& Save() { return _save; }
+
+    logState LogState() const { return _logState; }
+    // Whether the download step has ended (applied, skipped or failed).
+    bool DownloadDone() const { return _downloadDone; }
+    const InfoRequestParameters& InfoRequest() const { return _infoRequestParameters; }
+    // The version of the cloud copy last read or written.
+    std::int64_t CloudVersion() const { return _cloudVersion; }
+
+    engine::Event<> OnLoginSuccessfull;
+    engine::Event<> OnLoginFailed;
+    engine::Event<> OnConnecting;
+
+private:
+    void OnLoginSuccess(const engine::services::LoginResult& result);
+    void OnLoginFail(const engine::services::CloudError& error);
+    void RequestInfo();
+    void OnGetInfoSuccess(const engine::services::PlayerInfo& info);
+    void OnGetInfoFailed(const engine::services::CloudError& error);
+    // The settings and player-data documents of a copy.
+    struct Documents {
+        std::string settings, data;
+        bool operator==(const Documents&) const = default;
+    };
+    Documents LocalDocuments();
+    static Documents CloudDocuments(const engine::services::UserData& cloud);
+    // The cloud copy's "UpdateDate" (none when it has none). False (logged) when it is no decimal
+    // integer.
+    static bool ReadCloudDate(const engine::services::UserData& cloud, std::optional<std::int64_t>& date);
+    // Applies the documents the copy holds. True when one was applied.
+    bool ApplyCloudCopy(const engine::services::UserData& cloud);
+    void OnDownloaded(const engine::services::UserData& data);
+    void EndDownload(bool applied);
+    void OnSave();
+    void Upload();
+    void OnUploadFailed(const engine::services::CloudError& error);
+    void OnConflictDownload(const engine::services::UserData& data);
+    void FinishUpload();
+
+    SaveManagerCore& _save;
+    engine::services::CloudService* _service;
+    PlatformSignIn& _platform;
+    engine::services::DeviceLogin _device;
+    std::function<PlayerStats*()> _record;
+    std::string _linkCode;
+    std::function<void()> _linkUsed;
+    bool _deviceLogin = false;
+
+    logState _logState = logState::LoggedOff;
+    InfoRequestParameters _infoRequestParameters;
+    bool _offlineFailurePending = false;
+    bool _subscribed = false;
+    bool _downloadDone = false;
+    bool _uploadsBlocked = false;
+    bool _uploading = false;
+    bool _uploadAgain = false;
+    int _conflicts = 0;
+    std::int64_t _cloudVersion = 0;
+    // The copy this device and the cloud last agreed on (read or written).
+    Documents _base;
+    bool _baseKnown = false;  // false until a download or an upload went through
+    bool _saveDetached = false;
+    // Answers that arrive after the core is gone find this expired.
+    std::shared_ptr<bool> _alive = std::make_shared<bool>(true);
+};

@@ -1,0 +1,92 @@
+#pragma once
+// The HUD's icons on the attack buttons of the on-screen controls.
+//
+// AttackButton: the main attack button shows `_interactIcon` while the hero's interaction sensor
+// finds something to use (PlayerController::CanInteract) and `_attackIcon` otherwise.
+//
+// AttackSkillButton: a skill button (`_type` AttackB..AttackD) shows the icon of the skill bound to
+// its slot and, while the move of that slot cools down, a radial fill of time left over total
+// (`_cooldownImage`) and the whole seconds left plus one (`_cooldownText`: 1.2 s shows "2").
+// The skills screen tells the buttons their skills through Refresh(skill1, skill2, skill3); until
+// then a button shows `_defaultIcon` while the hero has a move in its slot.
+//
+// Both sit on the touch button named `_button` while the touch controls are shown (its centre,
+// in screen pixels, under a screen canvas) and at their authored place otherwise.
+//     {"type": "AttackButton", "_button": "Fire1", "_icon": "#Icon", "_attackIcon": "sword",
+//      "_interactIcon": "star"}
+#include <string>
+
+#include <glm/vec2.hpp>
+
+#include "engine/core/component.h"
+#include "engine/core/object_ref.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
+#include "game/characters/input_type.h"
+
+class Character;
+class Skill;
+
+namespace Tolvern::UI {
+
+// Puts `object` on the touch button named `button` while the touch controls are shown; back at
+// `authored` (its anchored position) otherwise.
+class TouchButtonAnchor {
+public:
+    void Place(engine::GameObject* object, const std::string& button);
+
+private:
+    bool _known = false;
+    bool _onButton = false;
+    glm::vec2 _authored{0.0f};
+};
+
+class AttackButton final : public engine::Component {
+    QUILLO_COMPONENT(AttackButton)
+public:
+    AttackButton();
+    void Fields(engine::Binder& b) override;
+    // The icon shown now (its sprite name).
+    const std::string& ShownIcon() const;
+
+protected:
+    void Update() override;
+
+private:
+    std::string _button = "Fire1";
+    engine::ObjectRef<engine::Image> _icon;
+    std::string _attackIcon, _interactIcon;
+    TouchButtonAnchor _anchor;
+};
+
+class AttackSkillButton final : public engine::Component {
+    QUILLO_COMPONENT(AttackSkillButton)
+public:
+    AttackSkillButton();
+    void Fields(engine::Binder& b) override;
+
+    // The skills of the three active slots (AttackB, AttackC, AttackD); any may be null.
+    void Refresh(const Skill* skill1, const Skill* skill2, const Skill* skill3);
+    Tolvern::FightSystem::inputType Type() const { return _type; }
+
+protected:
+    void Start() override;
+    void Update() override;
+
+private:
+    void ClearCooldown();
+    void ShowIcon(const std::string& sprite);
+
+    std::string _button;
+    Tolvern::FightSystem::inputType _type = Tolvern::FightSystem::inputType::AttackB;
+    engine::ObjectRef<engine::Image> _icon;
+    engine::ObjectRef<engine::Image> _cooldownImage;
+    engine::ObjectRef<engine::Text> _cooldownText;
+    std::string _defaultIcon;
+
+    bool _skillsKnown = false;  // Refresh was called: the icon follows the skills, not the slot
+    int _shownSeconds = -1;
+    TouchButtonAnchor _anchor;
+};
+
+}  // namespace Tolvern::UI
