@@ -73,6 +73,7 @@ void RunObserver::WatchRecord() {
     });
     record->OnAddGold.SubscribeOwned(this, kGoldTag, [this](int amount) {
         if (amount > 0) _outcome.gold += amount;
+        if (amount < 0) _outcome.goldSpent -= amount;
     });
 }
 
@@ -200,6 +201,7 @@ void AddOutcomeFields(nlohmann::json& report, const RunOutcome& o) {
     report["damageTaken"] = o.damageTaken;
     report["experience"] = o.experience;
     report["gold"] = o.gold;
+    report["goldSpent"] = o.goldSpent;
     report["coinsPicked"] = o.coinsPicked;
     report["chestsOpened"] = o.chestsOpened;
     report["itemsEquipped"] = o.itemsEquipped;

@@ -37,6 +37,7 @@ struct RunOutcome {
     double damageTaken = 0.0;
     long long experience = 0;  // gained during the run
     long long gold = 0;        // gained during the run (spending does not subtract)
+    long long goldSpent = 0;   // spent during the run (statues)
     int levelsCompleted = 0;
     int dungeonLevel = 0;      // the dungeon level being played at the end (0: no dungeon)
     int roomsEntered = 0;
@@ -117,6 +118,6 @@ private:
 
 // Adds the outcome's fields to a report object: levelsCompleted, dungeonLevel, roomsEntered,
 // roomsCleared, levelSeconds, kills, heroDeaths, damageDealt, damageTaken, experience, gold,
-// coinsPicked, chestsOpened, itemsEquipped, potionsUsed, statuesUsed, and "horde" with
+// goldSpent, coinsPicked, chestsOpened, itemsEquipped, potionsUsed, statuesUsed, and "horde" with
 // outcome, released, killed and total in a horde scene.
 void AddOutcomeFields(nlohmann::json& report, const RunOutcome& outcome);

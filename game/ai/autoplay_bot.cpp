@@ -26,6 +26,7 @@
 #include "game/dungeon/level_prefab_sticher.h"
 #include "game/fight/move.h"
 #include "game/progression/equipment_item.h"
+#include "game/ui/messages_manager.h"
 #include "game/progression/inventory.h"
 #include "game/progression/inventory_item.h"
 #include "game/progression/player_stats.h"
@@ -73,6 +74,7 @@ constexpr float kTouchReach = 0.3f;        // [Units: m] walked up to a pickable
 constexpr float kUseReach = 0.9f;          // [Units: m] walked up to what is used by interaction
 constexpr float kInteractRetry = 0.6f;     // [Units: s] between two presses of the interact button
 constexpr float kPotionHealth = 0.85f;     // a potion is worth it below this share of health
+constexpr float kSubmitInterval = 0.3f;    // [Units: s, real time] between two presses of "Submit"
 constexpr float kAvoidSeconds = 0.35f;     // [Units: s] of one step away from an unwanted interactable
 
 glm::vec2 Flat(const glm::vec3& v) { return {v.x, v.z}; }
@@ -288,6 +290,16 @@ void AutoplayBot::Update() {
         _hero = gameObject()->GetComponent<Character>();
         hero = _hero.Get();
         if (!hero) return;
+    }
+    // A message waits for an answer (a chest's or a statue's offer, the game paused): confirm it,
+    // its first selected button.
+    if (const MessagesManager* messages = MessagesManager::Instance(); messages && messages->MessageOpen()) {
+        _submitCooldown -= engine::Time::UnscaledDelta();
+        if (_submitCooldown <= 0.0f) {
+            TapOnce("Submit");
+            _submitCooldown = kSubmitInterval;
+        }
+        return;
     }
     if (const GameManager* manager = GameManager::Instance();
         manager && (manager->GamePaused() || manager->GameFreezed()))

@@ -5,7 +5,8 @@
 // "Fire5", and the hero's PlayerController turns that into walking and attacks as for any player.
 //
 // Once per rendered frame (engine Update; what it sets is read at the next frame's start, one frame
-// late, like a player's thumb), unless the game is paused or frozen or the hero is dead:
+// late, like a player's thumb): a message waiting for an answer (a chest's or statue's offer) is
+// confirmed with "Submit"; otherwise, unless the game is paused or frozen or the hero is dead:
 //  - target: the nearest living character on the hero's hits layer, not on the hero's team,
 //    within `detectionRadius` (one that lies down or stands up, and so cannot be hurt, counts as a
 //    little farther away);
@@ -191,6 +192,7 @@ private:
     std::size_t _skippedNext = 0;
     std::array<engine::Collider*, kQueryHits> _errandHits{};
     float _avoidTime = 0.0f;
+    float _submitCooldown = 0.0f;
     glm::vec2 _avoidDirection{0.0f};
 
     glm::vec2 _stick{0.0f};

@@ -87,7 +87,7 @@ void Chest::Interact(Character* interacter) {
     if (_state != state::Idle) return;
     _interacter = engine::Handle<Character>(interacter);
     GameManager* manager = GameManager::Instance();
-    if ((!_ads && !_showMessage) || !WorldUi::Current()) {
+    if ((!_ads && !_showMessage) || !WorldUi::CanAsk()) {
         Open();
         return;
     }
@@ -95,10 +95,28 @@ void Chest::Interact(Character* interacter) {
         manager->Pause(true);
         _pausedByOffer = true;
     }
+    // Every answer resumes the game (the message panel leaves the pause alone).
+    const engine::Handle<Chest> self(this);
     std::function<void()> alternate;
-    if (_ads) alternate = [this] { WatchAds(); };
-    // The confirm answer opens; whether closing the popup resumes the game is the popup's own rule.
-    WorldUi::ShowOffer(_popupMessage, [this] { Open(); }, [this] { Resume(); }, std::move(alternate));
+    if (_ads)
+        alternate = [self] {
+            if (Chest* chest = self.Get()) {
+                chest->Resume();
+                chest->WatchAds();
+            }
+        };
+    WorldUi::ShowOffer(
+        _popupMessage,
+        [self] {
+            if (Chest* chest = self.Get()) {
+                chest->Resume();
+                chest->Open();
+            }
+        },
+        [self] {
+            if (Chest* chest = self.Get()) chest->Resume();
+        },
+        std::move(alternate));
 }
 
 void Chest::Resume() {

@@ -9,9 +9,10 @@
 //    destroyed or opened: no interactable (a chest that cannot be used is not offered to the
 //    interact action, which would take the attack button next to it);
 //  - Interact(c), only Idle: `c` is the opener; with `_ads`, the game pauses and the popup
-//    (WorldUi::ShowOffer) asks `_popupMessage` with confirm (Open), cancel (resume) and the advert
-//    answer (WatchAds); without `_ads` but with `_showMessage` the same without the advert answer;
-//    otherwise (and whenever there are no popup screens) it opens at once, without a pause;
+//    (WorldUi::ShowOffer) asks `_popupMessage` with confirm (Open), cancel and the advert answer
+//    (WatchAds); without `_ads` but with `_showMessage` the same without the advert answer; every
+//    answer resumes the game. Otherwise (and in a scene that cannot ask) it opens at once,
+//    without a pause;
 //  - Open: with a `_requiredItem`, one is taken from the opener's inventory; when that fails,
 //    `_lockedMessage` is shown and the chest stays Idle (it can be tried again). Then Claim;
 //  - WatchAds: a rewarded advert; Claim when it was watched to the end;

@@ -60,14 +60,25 @@ void StatueShop::Interact(Character* interacter) {
     if (_purchased || !_upgrade) return;
     _interacter = engine::Handle<Character>(interacter);
     GameManager* manager = GameManager::Instance();
-    if (WorldUi::Current() && manager) {
+    if (WorldUi::CanAsk() && manager) {
         manager->Pause(true);
         _pausedByOffer = true;
     }
+    const engine::Handle<StatueShop> self(this);
     std::function<void()> alternate;
-    if (_ads) alternate = [this] { WatchAds(); };
-    WorldUi::ShowOffer(OfferMessage(), [this] { ConfirmPurchase(); }, [this] { CancelPurchase(); },
-                       std::move(alternate));
+    if (_ads)
+        alternate = [self] {
+            if (StatueShop* statue = self.Get()) statue->WatchAds();
+        };
+    WorldUi::ShowOffer(
+        OfferMessage(),
+        [self] {
+            if (StatueShop* statue = self.Get()) statue->ConfirmPurchase();
+        },
+        [self] {
+            if (StatueShop* statue = self.Get()) statue->CancelPurchase();
+        },
+        std::move(alternate));
 }
 
 void StatueShop::Resume() {

@@ -8,8 +8,8 @@
 //   Interact(c)        nothing once spent. Otherwise `c` is the buyer, the game pauses and the
 //                      popup (WorldUi::ShowOffer) offers "<description>\n$<price>" with confirm
 //                      (ConfirmPurchase), cancel (CancelPurchase) and, with `_ads`, the advert
-//                      answer (WatchAds). Without popup screens the offer is confirmed at once,
-//                      without a pause.
+//                      answer (WatchAds). In a scene that cannot ask, the offer is confirmed at
+//                      once, without a pause.
 //   ConfirmPurchase()  resumes the game (when the offer paused it); when the buyer's gold covers
 //                      the price (PlayerStats::Buy) the upgrade is claimed, otherwise the
 //                      setup's not-enough-gold message is shown and the statue stays available.

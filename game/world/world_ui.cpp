@@ -3,6 +3,8 @@
 #include <utility>
 
 #include "engine/core/log.h"
+#include "game/core/game_manager.h"
+#include "game/ui/interface_calls.h"
 
 namespace {
 IWorldUi* g_ui = nullptr;
@@ -16,11 +18,13 @@ void WorldUi::Clear(IWorldUi* ui) {
     if (g_ui == ui) g_ui = nullptr;
 }
 
+bool WorldUi::CanAsk() { return g_ui || MessagesManager::Instance(); }
+
 void WorldUi::ShowNotification(const std::string& message) {
     if (message.empty()) return;
     if (g_ui)
         g_ui->ShowNotification(message);
-    else
+    else if (!ui::ShowNotification(message))
         engine::Log::Info(message);
 }
 
@@ -33,6 +37,11 @@ bool WorldUi::ShowOffer(const std::string& message, std::function<void()> confir
     if (g_ui) {
         g_ui->ShowOffer(message, std::move(confirm), std::move(cancel), std::move(alternate));
         return true;
+    }
+    if (MessagesManager::Instance()) {
+        const GameManager* manager = GameManager::Instance();
+        const std::string icon = manager && manager->HasSetup() ? manager->UISettings().AdsIcon() : std::string();
+        return ui::ShowMessage(message, std::move(confirm), std::move(cancel), std::move(alternate), icon);
     }
     if (confirm) confirm();
     return false;

@@ -1,14 +1,17 @@
 #pragma once
 // IWorldUi: what the world objects of this folder (pickables, chests, statues, the coin picker)
-// ask of the game's screens. The HUD and popup screens implement it and install themselves with
-// WorldUi::Set while they exist (and WorldUi::Clear when they go); until then there is none, and
-// each caller does what a player would see without a screen:
-//  - ShowNotification: the message is written to the log (info) instead;
-//  - ShowItemComparison: nothing (a pickable's card is not shown);
-//  - ShowOffer: the offer is taken as confirmed at once, without pausing (a chest opens, a statue
-//    sells when the gold covers its price) — the way a scene without popups stays playable;
-//  - CoinCounterViewportPoint: flying coins head for WorldUi::kDefaultCounterPoint (the top-left
-//    of the screen).
+// ask of the game's screens. A screen that serves all of it installs itself with WorldUi::Set
+// while it exists (and WorldUi::Clear when it goes). Without one, WorldUi's calls go to what the
+// scene has:
+//  - ShowNotification: the interface's notification strip (ui::ShowNotification); in a scene
+//    without a messages manager, the log (info);
+//  - ShowItemComparison: nothing — the item comparison card is still to come;
+//  - ShowOffer: the interface's message with its answers (ui::ShowMessage; the alternate answer
+//    with the setup's adverts icon); in a scene without a messages manager the offer is taken as
+//    confirmed at once, without pausing (a chest opens, a statue sells when the gold covers its
+//    price), so that such a scene stays playable;
+//  - CoinCounterViewportPoint: the HUD has no gold counter yet, so flying coins head for
+//    WorldUi::kDefaultCounterPoint (the top-left of the screen).
 #include <functional>
 #include <string>
 
@@ -41,6 +44,9 @@ public:
 
     // The installed screens, or null.
     static IWorldUi* Current();
+    // An offer can be asked (installed screens, or the scene's messages manager): callers pause the
+    // game for it. False: ShowOffer confirms at once.
+    static bool CanAsk();
     static void Set(IWorldUi* ui);
     // Uninstalls `ui` when it is the installed one.
     static void Clear(IWorldUi* ui);

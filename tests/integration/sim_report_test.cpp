@@ -125,7 +125,7 @@ TEST(SimReport, TheReportFileHoldsExactlyTheDocumentedCamelCaseFields) {
         "stepMs", "stepMs.p50", "stepMs.p99", "stepMs.max", "frameMs", "frameMs.p50", "frameMs.p99",
         "frameMs.max", "objects", "errors", "warnings", "levelsCompleted", "dungeonLevel", "roomsEntered",
         "roomsCleared", "levelSeconds", "kills", "heroDeaths", "damageDealt", "damageTaken", "experience", "gold",
-        "runReward", "goldHeld", "coinsPicked", "chestsOpened", "itemsEquipped", "potionsUsed", "statuesUsed"};
+        "runReward", "goldHeld", "goldSpent", "coinsPicked", "chestsOpened", "itemsEquipped", "potionsUsed", "statuesUsed"};
     const std::set<std::string> horde = {"horde", "horde.outcome", "horde.released", "horde.killed",
                                          "horde.total"};
     struct Case {

@@ -74,10 +74,10 @@ TEST_F(ChestTest, HowTheInteractionAsks) {
     const Case cases[] = {
         {"neither ads nor message: at once", true, false, false, "", false, false, state::Opening, false},
         {"no popup screens: at once", false, true, true, "", false, false, state::Opening, false},
-        {"message, confirmed", true, false, true, "confirm", true, true, state::Opening, true},
+        {"message, confirmed", true, false, true, "confirm", true, true, state::Opening, false},
         {"message, cancelled", true, false, true, "cancel", true, true, state::Idle, false},
-        {"advert watched", true, true, true, "advert", true, true, state::Opening, true},
-        {"advert skipped", true, true, true, "skipped advert", true, true, state::Idle, true},
+        {"advert watched", true, true, true, "advert", true, true, state::Opening, false},
+        {"advert skipped", true, true, true, "skipped advert", true, true, state::Idle, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
