@@ -68,6 +68,7 @@ void RunObserver::UnsubscribeAll() {
 
 void RunObserver::Begin(engine::Engine& engine) {
     _brokenBefore = BreakableObject::BrokenCount();
+    _tallyAtBegin = WorldTally::Counts();
     Refresh(engine);
     WatchRecord();
     WatchLevel();
@@ -85,6 +86,7 @@ void RunObserver::WatchRecord() {
     });
     record->OnAddGold.SubscribeOwned(this, kGoldTag, [this](int amount) {
         if (amount > 0) _outcome.gold += amount;
+        if (amount < 0) _outcome.goldSpent -= amount;
     });
     record->OnUnlockSkill.SubscribeOwned(this, kUnlockTag, [this] { ++_outcome.skillsUnlocked; });
 }
@@ -147,6 +149,12 @@ void RunObserver::AfterFrame(engine::Engine& engine) {
     WatchRecord();
     WatchLevel();
     WatchSkills();
+    const WorldTally& tally = WorldTally::Counts();
+    _outcome.coinsPicked = tally.coinsPicked - _tallyAtBegin.coinsPicked;
+    _outcome.chestsOpened = tally.chestsOpened - _tallyAtBegin.chestsOpened;
+    _outcome.itemsEquipped = tally.itemsEquipped - _tallyAtBegin.itemsEquipped;
+    _outcome.potionsUsed = tally.potionsUsed - _tallyAtBegin.potionsUsed;
+    _outcome.statuesUsed = tally.statuesUsed - _tallyAtBegin.statuesUsed;
 
     GameManager* manager = GameManager::Instance();
     const Character* hero = manager ? manager->Player() : nullptr;
@@ -223,6 +231,12 @@ void AddOutcomeFields(nlohmann::json& report, const RunOutcome& o) {
     report["skillsUnlocked"] = o.skillsUnlocked;
     report["skillsEquipped"] = o.skillsEquipped;
     report["skillUses"] = o.skillUses;
+    report["goldSpent"] = o.goldSpent;
+    report["coinsPicked"] = o.coinsPicked;
+    report["chestsOpened"] = o.chestsOpened;
+    report["itemsEquipped"] = o.itemsEquipped;
+    report["potionsUsed"] = o.potionsUsed;
+    report["statuesUsed"] = o.statuesUsed;
     if (o.hordePresent)
         report["horde"] = {{"outcome", o.hordeOutcome},
                            {"released", o.hordeReleased},

@@ -20,6 +20,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "engine/core/handle.h"
+#include "game/world/world_tally.h"
 
 namespace engine {
 class Component;
@@ -37,11 +38,18 @@ struct RunOutcome {
     long long experience = 0;  // gained during the run
     long long gold = 0;        // gained during the run (spending does not subtract)
     long long breakablesBroken = 0;  // breakable objects broken during the run (by anyone)
+    long long goldSpent = 0;   // spent during the run (statues)
     int levelsCompleted = 0;
     int dungeonLevel = 0;      // the dungeon level being played at the end (0: no dungeon)
     int roomsEntered = 0;
     int roomsCleared = 0;
     std::vector<double> levelSeconds;  // simulated time at which each level was completed [Units: s]
+    // What the world gave the player during the run (game/world/world_tally.h).
+    long long coinsPicked = 0;
+    long long chestsOpened = 0;
+    long long itemsEquipped = 0;
+    long long potionsUsed = 0;
+    long long statuesUsed = 0;
     // The horde of a horde scene (hordePresent false elsewhere).
     bool hordePresent = false;
     std::string hordeOutcome;  // "running", "won", "lost"
@@ -110,12 +118,14 @@ private:
     engine::Handle<engine::Component> _skills;  // the PlayerSkills whose events are followed
     double _heroDeadSeconds = 0.0;
     long long _brokenBefore = 0;  // the process's count of broken breakables when the run began
+    WorldTally _tallyAtBegin;  // the process-wide counts when the run began
     engine::Handle<Character> _fallWatch;  // the hero whose starting height is known
     float _heroStartY = 0.0f;
 };
 
 // Adds the outcome's fields to a report object: levelsCompleted, dungeonLevel, roomsEntered,
 // roomsCleared, levelSeconds, kills, heroDeaths, damageDealt, damageTaken, experience, gold,
-// breakablesBroken, skillsUnlocked, skillsEquipped, skillUses, and "horde" with
+// breakablesBroken, skillsUnlocked, skillsEquipped, skillUses, goldSpent, coinsPicked, chestsOpened,
+// itemsEquipped, potionsUsed, statuesUsed, and "horde" with
 // outcome, released, killed and total in a horde scene.
 void AddOutcomeFields(nlohmann::json& report, const RunOutcome& outcome);

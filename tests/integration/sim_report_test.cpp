@@ -126,7 +126,8 @@ TEST(SimReport, TheReportFileHoldsExactlyTheDocumentedCamelCaseFields) {
         "stepMs", "stepMs.p50", "stepMs.p99", "stepMs.max", "frameMs", "frameMs.p50", "frameMs.p99",
         "frameMs.max", "objects", "errors", "warnings", "levelsCompleted", "dungeonLevel", "roomsEntered",
         "roomsCleared", "levelSeconds", "kills", "heroDeaths", "damageDealt", "damageTaken", "experience", "gold",
-        "breakablesBroken", "runReward", "goldHeld", "skillsUnlocked", "skillsEquipped", "skillUses"};
+        "breakablesBroken", "runReward", "goldHeld", "skillsUnlocked", "skillsEquipped", "skillUses",
+        "goldSpent", "coinsPicked", "chestsOpened", "itemsEquipped", "potionsUsed", "statuesUsed"};
     const std::set<std::string> horde = {"horde", "horde.outcome", "horde.released", "horde.killed",
                                          "horde.total"};
     struct Case {
