@@ -1,6 +1,7 @@
 // Coins: a coin pickup flies along its curves to the counter and credits the gold on arrival;
 // pickups in quick succession take separate effects and idle ones are used again; coins lying on
-// the ground are credited through their pickable; where the counter is; one picker per scene.
+// the ground are credited through their pickable, and a broken prop's through its loot; where the
+// counter is; one picker per scene.
 #include "game/world/coin_picker.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/trail_renderer.h"
 #include "game/progression/player_stats.h"
+#include "game/world/breakable_loot.h"
 #include "game/world/coin_effect.h"
 #include "game/world/pickable_coin.h"
 #include "game/world/world_tally.h"
@@ -120,6 +122,24 @@ TEST_F(CoinTest, CoinsOnTheGroundAreCreditedThroughTheirPickable) {
     EXPECT_EQ(Effects().front()->CoinsToAdd(), 7);
     RunSeconds(0.6f);
     EXPECT_EQ(Gold(), gold + 7);
+}
+
+// A broken prop's gold flies from where it stood and is credited on arrival; a break with no gold
+// and no loot draws sends nothing.
+TEST_F(CoinTest, ABrokenPropsGoldReachesTheCounter) {
+    const int gold = Gold();
+    auto* loot = Scene().CreateObject("Crate")->AddComponent<BreakableLoot>();
+    BreakableReward nothing;
+    loot->ReleaseRewards(nothing);
+    EXPECT_TRUE(Effects().empty());
+    BreakableReward reward;
+    reward.coins = 5;
+    reward.coinOrigin = {1, 0.5f, 1};
+    loot->ReleaseRewards(reward);
+    ASSERT_EQ(Effects().size(), 1u);
+    EXPECT_EQ(Effects().front()->CoinsToAdd(), 5);
+    RunSeconds(0.6f);
+    EXPECT_EQ(Gold(), gold + 5);
 }
 
 TEST_F(CoinTest, TheCounterIsWhereTheScreensSayOrAtTheHero) {
