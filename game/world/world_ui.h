@@ -5,7 +5,8 @@
 // scene has:
 //  - ShowNotification: the interface's notification strip (ui::ShowNotification); in a scene
 //    without a messages manager, the log (info);
-//  - ShowItemComparison: nothing — the item comparison card is still to come;
+//  - ShowItemComparison: the HUD's item card (UIManager::ShowItemCard) with the card of what the
+//    character wears in that slot beside it;
 //  - ShowOffer: the interface's message with its answers (ui::ShowMessage; the alternate answer
 //    with the setup's adverts icon); in a scene without a messages manager the offer is taken as
 //    confirmed at once, without pausing (a chest opens, a statue sells when the gold covers its
