@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "game/flow/ads_manager.h"
+
 namespace {
 IRewardedAdvert* g_advert = nullptr;
 }
@@ -15,7 +17,9 @@ void RewardedAdvert::Clear(IRewardedAdvert* advert) {
 }
 
 bool RewardedAdvert::Show(std::function<void()> onFinished) {
-    if (!g_advert) return false;
+    // Without an installed one, the game's advert service (the local stand-in unless another
+    // is installed) shows it.
+    if (!g_advert) return AdsManager::ShowRewardedAd(std::move(onFinished));
     return g_advert->Show([done = std::move(onFinished)](bool finished) {
         if (finished && done) done();
     });

@@ -1,7 +1,7 @@
 #pragma once
 // IRewardedAdvert: the rewarded video advert that can open a chest without its key or pay for a
-// statue's upgrade. The advert service installs itself with RewardedAdvert::Set while it exists;
-// without one no advert can be shown, so the advert answer of a chest or statue gives nothing.
+// statue's upgrade. A service of its own may install itself with RewardedAdvert::Set while it
+// exists; without one the game's advert service (AdsManager) shows it.
 #include <functional>
 
 class IRewardedAdvert {
@@ -17,7 +17,7 @@ public:
     static IRewardedAdvert* Current();
     static void Set(IRewardedAdvert* advert);
     static void Clear(IRewardedAdvert* advert);
-    // Shows one through the installed service: `onFinished` runs only when it was watched to the
-    // end. False without a service (nothing runs).
+    // Shows one through the installed service, else AdsManager: `onFinished` runs only when it
+    // was watched to the end. False when none can be shown now (nothing runs).
     static bool Show(std::function<void()> onFinished);
 };
