@@ -5,7 +5,8 @@
 // kind in the horde has attacked and 100 steps in a row made no allocation and no new object
 // (pooled effects, projectiles) — see bench/warm_up.h. Counters:
 //   allocs   heap allocations per step once warm (operator new, Bullet's and Detour's allocators)
-//   alive    share of the horde still alive after the last step (a sanity check: 1)
+//   alive    share of the horde still alive after the last step
+//   died     characters of the horde that died during the timed steps (a sanity check: 0)
 //   warm     steps the warm-up took; settled: 1 when it ended with allocation-free steps (0: it
 //            gave up, see allocs)
 #include <set>
@@ -96,6 +97,7 @@ public:
         return 1.0 -
                static_cast<double>(_spawner->KilledCount()) / static_cast<double>(_spawner->TotalCount());
     }
+    int Killed() const { return _spawner ? _spawner->KilledCount() : 0; }
     double Released() const { return _spawner ? static_cast<double>(_spawner->ReleasedCount()) : 0.0; }
 
 private:
@@ -114,6 +116,7 @@ void HordeStep(benchmark::State& state) {
         state.SkipWithError("a kind of the horde never attacked");
         return;
     }
+    const int killedBefore = arena.Killed();
     long long allocations = 0;
     long long steps = 0;
     for (auto _ : state) {
@@ -124,6 +127,7 @@ void HordeStep(benchmark::State& state) {
     }
     state.counters["allocs"] = steps ? static_cast<double>(allocations) / static_cast<double>(steps) : 0.0;
     state.counters["alive"] = arena.Alive();
+    state.counters["died"] = arena.Killed() - killedBefore;
     state.counters["released"] = arena.Released();
     state.counters["warm"] = arena.WarmedUp().frames;
     state.counters["settled"] = arena.WarmedUp().settled ? 1.0 : 0.0;
