@@ -68,6 +68,10 @@ public:
         const GameManager* manager = GameManager::Instance();
         const Character* hero = manager ? manager->Player() : nullptr;
         auto observe = [&] {
+            // Once the whole horde is out and watched, there is nobody new to look for.
+            if (_spawner->ReleasedCount() == _spawner->TotalCount() &&
+                static_cast<int>(watched.size()) >= _spawner->TotalCount())
+                return;
             for (Character* c : scene.FindObjectsOfType<Character>()) {
                 c->SetDamageProtection(true);
                 if (c == hero || !c->Data() || !watched.insert(c).second) continue;
