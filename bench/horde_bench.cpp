@@ -6,7 +6,8 @@
 // (pooled effects, projectiles) — see bench/warm_up.h. Counters:
 //   allocs   heap allocations per step once warm (operator new, Bullet's and Detour's allocators)
 //   alive    share of the horde still alive after the last step
-//   died     characters of the horde that died during the timed steps (a sanity check: 0)
+//   died     characters of the horde that died during the timed steps: no damage is taken, but in
+//            the largest crowds a character is now and then pushed off the ground and falls
 //   warm     steps the warm-up took; settled: 1 when it ended with allocation-free steps (0: it
 //            gave up, see allocs)
 #include <set>
