@@ -4,7 +4,8 @@
 // progress (levels completed, rooms entered and cleared) and, in a horde scene, the horde's state.
 //
 // It reads the live scene after every frame — characters' health and death — so the game needs no
-// hooks for those. Health lost by the hero counts as damage taken; health lost by characters of
+// hooks for those. New characters are looked for every 30 frames, and only when objects were made
+// or removed since the last look (at least every 600 frames): a quiet scene is not walked. Health lost by the hero counts as damage taken; health lost by characters of
 // other teams as damage dealt; allies are ignored. Experience and gold are summed from the player
 // record's events (gains only: a new scene resets the run's experience and statues spend gold, and
 // neither takes back what was earned). Dungeon progress comes from the level generator's events
@@ -14,7 +15,9 @@
 // It also tells when a run is over before its time: the hero dead for 5 s without being revived,
 // the hero fallen out of the world, or the horde decided.
 #include <cstdint>
+#include <cstddef>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include <nlohmann/json_fwd.hpp>
@@ -109,7 +112,11 @@ private:
     const char* _endReason = "";
     std::vector<Tracked> _tracked;
     std::vector<Character*> _scratch;
+    std::unordered_set<std::uint64_t> _known;  // handle keys of the tracked characters
     int _framesSinceRefresh = 0;
+    int _framesSinceForced = 0;
+    std::size_t _objectsAtRefresh = 0;  // the scene's objects at the last look
+    std::size_t _liveAtRefresh = 0;     // the process's live objects (components too) then
     int _sceneLoads = -1;
     PlayerStats* _record = nullptr;
     engine::Handle<engine::Component> _level;  // the generator whose events are followed
