@@ -10,6 +10,7 @@ written files, which CI regenerates and compares byte for byte.
 OUT_DIR (default: the repository's content/) receives templates/dungeon/...; the shapes and the
 settings are read from --content (default: the repository's content/).
 """
+import content_json
 import argparse
 import json
 import math
@@ -34,24 +35,11 @@ SWAP = [FLOOR, WALL, PILLAR, CLOSER]
 # ---- formatting ----------------------------------------------------------------------------
 
 def fmt(v, indent=0):
-    pad = "  " * indent
-    inline = json.dumps(v, separators=(", ", ": "))
-    if len(inline) + len(pad) <= 118:
-        return inline
-    if isinstance(v, dict):
-        items = [f'{pad}  {json.dumps(k)}: {fmt(x, indent + 1).lstrip()}' for k, x in v.items()]
-        return "{\n" + ",\n".join(items) + "\n" + pad + "}"
-    if isinstance(v, list):
-        items = [pad + "  " + fmt(x, indent + 1).lstrip() for x in v]
-        return "[\n" + ",\n".join(items) + "\n" + pad + "]"
-    return inline
+    return content_json.fmt(v, 118, indent)
 
 
 def write(path, data):
-    full = os.path.join(OUT, path)
-    os.makedirs(os.path.dirname(full), exist_ok=True)
-    with open(full, "w", encoding="utf-8", newline="\n") as f:
-        f.write(fmt(data) + "\n")
+    content_json.write(OUT, path, data, 118)
 
 
 def r(x):

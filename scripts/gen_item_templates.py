@@ -12,6 +12,7 @@ OUT_DIR (default: the repository's content/) receives templates/items/... and te
 
 Weapons are rigid parts under the hand bone: a weapon's origin is the grip, and it reaches along
 -y (the way the arm hangs) for blades and axes, along +y for staves."""
+import content_json
 import json
 import math
 import os
@@ -22,24 +23,11 @@ INTERACTABLE, WALLS = 5, 4
 
 
 def fmt(v, indent=0):
-    pad = "  " * indent
-    inline = json.dumps(v, separators=(", ", ": "))
-    if len(inline) + len(pad) <= 110:
-        return inline
-    if isinstance(v, dict):
-        items = [f'{pad}  {json.dumps(k)}: {fmt(x, indent + 1).lstrip()}' for k, x in v.items()]
-        return "{\n" + ",\n".join(items) + "\n" + pad + "}"
-    if isinstance(v, list):
-        items = [pad + "  " + fmt(x, indent + 1).lstrip() for x in v]
-        return "[\n" + ",\n".join(items) + "\n" + pad + "]"
-    return inline
+    return content_json.fmt(v, 110, indent)
 
 
 def write(path, data):
-    full = os.path.join(ROOT, path)
-    os.makedirs(os.path.dirname(full), exist_ok=True)
-    with open(full, "w") as f:
-        f.write(fmt(data) + "\n")
+    content_json.write(ROOT, path, data, 110)
 
 
 def r(x):
