@@ -1,5 +1,7 @@
 #include "game/ui/skills_ui.h"
 
+#include <algorithm>
+
 #include "engine/assets/instantiate.h"
 #include "engine/core/binder.h"
 #include "engine/core/game_object.h"
@@ -312,6 +314,10 @@ void SkillsUI::Opened() {
     EndCarry();
     if (PlayerSkills* skills = Skills()) {
         skills->SetScreenOpen(true);
+        // The details show an offered skill: the selected one, else the first of the offer.
+        const auto offer = skills->Offer();
+        if (!offer.empty() && std::find(offer.begin(), offer.end(), skills->SelectedSkill()) == offer.end())
+            skills->SelectSkill(offer[0]);
         _shownSkill = skills->SelectedSkill();
     }
     MakeOfferSlots();
