@@ -31,6 +31,8 @@ GameRuntime::~GameRuntime() {
     _engine.reset();
     _input.reset();
     _audio.reset();
+    // The player record points into the content (its level curve, the database): it goes with it.
+    GameManager::ClearPlayerData();
     _content.Clear();
     // The player record points into the content just cleared (its curve and database): the next
     // runtime builds it again from the save.

@@ -7,6 +7,7 @@
 #include "game/ui/messages_manager.h"
 #include "game/ui/pause_control.h"
 #include "game/ui/popup_manager.h"
+#include "game/ui/skills_ui.h"
 #include "game/ui/ui_manager.h"
 #include "game/ui/ui_panel.h"
 
@@ -14,5 +15,6 @@ void RegisterUiGameComponents() {
     engine::ComponentRegistry::Register<UIManager, PauseControl, UIPanel, UIPanelsManager, PopupWindow, PopupManager,
                                         MessagesManager, Tolvern::UI::DynamicFillBar, Tolvern::UI::DynamicUnitsBar,
                                         Tolvern::UI::FloatingHealthbar, Tolvern::UI::AttackButton,
-                                        Tolvern::UI::AttackSkillButton>();
+                                        Tolvern::UI::AttackSkillButton, SkillsUI, SkillInfo, SkillUISlot,
+                                        SkillListElement, ActiveSkillSlot, DragDropSlot>();
 }

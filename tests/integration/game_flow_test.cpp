@@ -2,11 +2,13 @@
 // checkpoint, reviving, resuming a saved run after a restart, and the run summary in a horde.
 #include <filesystem>
 #include <functional>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "app/app_context.h"
 #include "app/commands.h"
@@ -47,10 +49,14 @@ std::int32_t SavedInt(const std::filesystem::path& file, const std::string& tag)
     return value;
 }
 
-int Sim(const std::filesystem::path& saves, const char* seed) {
+int Sim(const std::filesystem::path& saves, const char* seed, const std::string& report = {}) {
     std::string dir = saves.string();
     std::vector<const char*> words = {"sim", "--scene", "Dungeon", "--autoplay", "--save-dir", dir.c_str(),
                                       "--seconds", "60", "--seed", seed};
+    if (!report.empty()) {
+        words.push_back("--report");
+        words.push_back(report.c_str());
+    }
     // Each run is a new program: the record of the last one is gone.
     GameManager::ClearPlayerData();
     const int code = RunSim(static_cast<int>(words.size()), const_cast<char**>(words.data()));
@@ -107,9 +113,14 @@ TEST_F(GameFlowTest, ASimWritesTheSaveAndTheNextRunKeepsTheGold) {
     ASSERT_EQ(Sim(saves.Path(), "3"), 0);
     const std::int32_t first = SavedInt(saves.Path() / "quillo.dat", "Gold");
     EXPECT_GT(first, 0);
-    ASSERT_EQ(Sim(saves.Path(), "4"), 0);
+    const std::string report = (saves.Path() / "report.json").string();
+    ASSERT_EQ(Sim(saves.Path(), "4", report), 0);
     const std::int32_t second = SavedInt(saves.Path() / "quillo.dat", "Gold");
-    EXPECT_GT(second, first);
+    // The second run began with the first one's gold (statues may have spent some of it since).
+    std::ifstream in(report);
+    const nlohmann::json r = nlohmann::json::parse(in);
+    EXPECT_GT(r["gold"].get<long long>(), 0);
+    EXPECT_EQ(second, first + r["gold"].get<long long>() - r["goldSpent"].get<long long>());
 }
 
 // Each game over from a checkpoint counts one death, and the file holds the checkpoint's values
