@@ -21,6 +21,7 @@
 #include "engine/ui/event_system.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
+#include "game/ai/autoplay_bot.h"
 #include "game/ai/horde_spawner.h"
 #include "game/characters/character.h"
 #include "game/characters/health.h"
@@ -36,6 +37,8 @@
 namespace {
 
 constexpr float kWidth = 1280.0f, kHeight = 720.0f;
+// Long enough for the bot to read a screen and answer it. [Units: s]
+constexpr float kScreenSeconds = 1.0f;
 
 class GameOverTest : public ::testing::Test {
 protected:
@@ -261,4 +264,25 @@ TEST_F(GameOverTest, AWonHordeShowsItsSummaryWithoutAGenerator) {
     Press("pad:a");
     Frames(3);
     EXPECT_EQ(GameManager::PlayerData()->Gold(), goldBefore + reward);
+}
+
+// The autoplay bot answers the screens as a player would: the first fall is revived by watching the
+// advert to its end, the second goes home through the summary, which pays the run's reward.
+TEST_F(GameOverTest, TheAutoplayBotRevivesOnceThenGoesHome) {
+    Load("Dungeon");
+    Hero()->gameObject()->AddComponent<AutoplayBot>();
+    PlayerStats* record = GameManager::PlayerData();
+    const int goldBefore = record->Gold();
+    Die();
+    Seconds(kScreenSeconds + AdvertWindow::Instance()->Duration());
+    ASSERT_FALSE(GameManager::Instance()->IsGameOver());
+    ASSERT_FALSE(Hero()->IsDead());
+
+    SummaryTracker::Instance()->SetKills(4);
+    Die();
+    const int reward = SummaryTracker::Instance()->GetGoldReward();
+    EXPECT_FALSE(ReviveOffered());
+    Seconds(2 * kScreenSeconds);
+    EXPECT_FALSE(AdvertWindow::Instance() && AdvertWindow::Instance()->Pending());
+    EXPECT_EQ(record->Gold(), goldBefore + reward);
 }
