@@ -16,6 +16,7 @@
 #include "game/ai/horde_spawner.h"
 #include "game/characters/character.h"
 #include "game/core/game_manager.h"
+#include "game/flow/ads_manager.h"
 #include "game/progression/game_database.h"
 #include "game/progression/player_stats.h"
 
@@ -36,6 +37,15 @@ bool AppContext::Init(CommandLine& args, std::string& error) {
     if (args.Has("--hero")) hero = args.Int<int>("--hero", 0, 0);
     autoplay = args.Has("--autoplay");
     unlockAll = args.Has("--unlock-all");
+    if (auto ads = args.Value("--ads")) {
+        // Development: how the local advert stand-in answers (the bot and tests script it).
+        LocalAdsService::Mode mode;
+        if (!LocalAdsService::ParseMode(*ads, mode)) {
+            error = "--ads takes countdown, finish, skip, fail or none";
+            return false;
+        }
+        LocalAdsService::Shared().SetMode(mode);
+    }
     return true;
 }
 

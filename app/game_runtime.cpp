@@ -8,6 +8,7 @@
 #include "engine/input/input_bindings.h"
 #include "engine/input/input_registration.h"
 #include "game/content_registration.h"
+#include "game/core/game_manager.h"
 
 GameRuntime::GameRuntime(const AppContext& app, bool soundDevice) : _content(engine::AssetDatabase::Main()) {
     engine::Time::Reset();
@@ -30,7 +31,12 @@ GameRuntime::~GameRuntime() {
     _engine.reset();
     _input.reset();
     _audio.reset();
+    // The player record points into the content (its level curve, the database): it goes with it.
+    GameManager::ClearPlayerData();
     _content.Clear();
+    // The player record points into the content just cleared (its curve and database): the next
+    // runtime builds it again from the save.
+    GameManager::ClearPlayerData();
 }
 
 bool GameRuntime::HasScene(const std::string& name, std::string& error) {

@@ -13,7 +13,7 @@
 
 int RunPlay(int argc, char** argv) {
     CommandLine args(argc, argv,
-                     {"--data", "--save-dir", "--seed", "--scene", "--windowed", "--hero", "--horde-level"},
+                     {"--data", "--save-dir", "--seed", "--scene", "--windowed", "--hero", "--horde-level", "--ads"},
                      {"--fullscreen", "--autoplay", "--unlock-all"});
     AppContext app;
     std::string error;
@@ -27,7 +27,7 @@ int RunPlay(int argc, char** argv) {
     if (!args.Errors().empty() || !args.Positional().empty()) {
         for (const auto& e : args.Errors()) std::fprintf(stderr, "quillo: %s\n", e.c_str());
         std::fprintf(stderr,
-                     "usage: quillo play [--scene NAME] [--horde-level N] [--hero I] [--unlock-all] [--autoplay] "
+                     "usage: quillo play [--scene NAME] [--horde-level N] [--hero I] [--unlock-all] [--ads MODE] [--autoplay] "
                      "[--windowed WxH | --fullscreen]\n");
         return 2;
     }

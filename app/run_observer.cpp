@@ -6,7 +6,9 @@
 
 #include "engine/core/game_object.h"
 #include "engine/core/engine.h"
+#include "engine/core/object.h"
 #include "engine/core/scene.h"
+#include "game/flow/ads_manager.h"
 #include "engine/core/scene_manager.h"
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
@@ -21,8 +23,13 @@
 
 namespace {
 
-// New characters (spawned, released from a pool, a new scene) are picked up this often.
+// New characters (spawned, a new scene) are picked up this often — when objects were made or
+// removed since the last look (a character is never made without changing the counts). Released
+// from a pool, a character was already there, inactive, and is known.
 constexpr int kRefreshFrames = 30;
+// ... and at least this often, whatever the counts say (a window in which exactly as many objects
+// went as came).
+constexpr int kForcedRefreshFrames = 600;
 // Subscription tags of the observer.
 constexpr int kExperienceTag = 0;
 constexpr int kGoldTag = 1;
@@ -68,6 +75,7 @@ void RunObserver::UnsubscribeAll() {
 
 void RunObserver::Begin(engine::Engine& engine) {
     _brokenBefore = BreakableObject::BrokenCount();
+    _tallyAtBegin = WorldTally::Counts();
     Refresh(engine);
     WatchRecord();
     WatchLevel();
@@ -85,6 +93,7 @@ void RunObserver::WatchRecord() {
     });
     record->OnAddGold.SubscribeOwned(this, kGoldTag, [this](int amount) {
         if (amount > 0) _outcome.gold += amount;
+        if (amount < 0) _outcome.goldSpent -= amount;
     });
     record->OnUnlockSkill.SubscribeOwned(this, kUnlockTag, [this] { ++_outcome.skillsUnlocked; });
 }
@@ -120,18 +129,23 @@ void RunObserver::WatchHorde(engine::Engine& engine) {
 }
 
 void RunObserver::Refresh(engine::Engine& engine) {
+    engine::Scene& scene = engine.ActiveScene();
     _scratch.clear();
-    for (Character* c : engine.ActiveScene().FindObjectsOfType<Character>(/*includeInactive=*/true))
-        _scratch.push_back(c);
-    for (Character* c : _scratch) {
-        const bool known = std::any_of(_tracked.begin(), _tracked.end(),
-                                       [c](const Tracked& t) { return t.character.Get() == c; });
-        if (known) continue;
-        const Health* health = c->Health();
-        _tracked.push_back({engine::Handle<Character>(c), health ? health->CurrentHealth() : 0.0f, c->IsDead()});
-    }
+    for (engine::Transform* root : scene.Roots())
+        root->gameObject()->GetComponentsInChildren(_scratch, /*includeInactive=*/true);
     std::erase_if(_tracked, [](const Tracked& t) { return !t.character.Get(); });
+    _known.clear();
+    for (const Tracked& t : _tracked) _known.insert(t.character.Key());
+    for (Character* c : _scratch) {
+        const engine::Handle<Character> handle(c);
+        if (!_known.insert(handle.Key()).second) continue;
+        const Health* health = c->Health();
+        _tracked.push_back({handle, health ? health->CurrentHealth() : 0.0f, c->IsDead()});
+    }
     _framesSinceRefresh = 0;
+    _framesSinceForced = 0;
+    _objectsAtRefresh = scene.ObjectCount();
+    _liveAtRefresh = engine::Object::LiveCount();
 }
 
 void RunObserver::AfterFrame(engine::Engine& engine) {
@@ -142,11 +156,24 @@ void RunObserver::AfterFrame(engine::Engine& engine) {
         WatchHorde(engine);
         Refresh(engine);
     } else if (++_framesSinceRefresh >= kRefreshFrames) {
-        Refresh(engine);
+        // Nothing made or removed since the last look: no new character to find, no scan.
+        const bool changed = engine.ActiveScene().ObjectCount() != _objectsAtRefresh ||
+                             engine::Object::LiveCount() != _liveAtRefresh;
+        _framesSinceForced += _framesSinceRefresh;
+        if (changed || _framesSinceForced >= kForcedRefreshFrames)
+            Refresh(engine);
+        else
+            _framesSinceRefresh = 0;
     }
     WatchRecord();
     WatchLevel();
     WatchSkills();
+    const WorldTally& tally = WorldTally::Counts();
+    _outcome.coinsPicked = tally.coinsPicked - _tallyAtBegin.coinsPicked;
+    _outcome.chestsOpened = tally.chestsOpened - _tallyAtBegin.chestsOpened;
+    _outcome.itemsEquipped = tally.itemsEquipped - _tallyAtBegin.itemsEquipped;
+    _outcome.potionsUsed = tally.potionsUsed - _tallyAtBegin.potionsUsed;
+    _outcome.statuesUsed = tally.statuesUsed - _tallyAtBegin.statuesUsed;
 
     GameManager* manager = GameManager::Instance();
     const Character* hero = manager ? manager->Player() : nullptr;
@@ -194,7 +221,8 @@ void RunObserver::AfterFrame(engine::Engine& engine) {
         if (horde->Outcome() == HordeSpawner::outcome::Won) _endReason = "hordeWon";
         if (horde->Outcome() == HordeSpawner::outcome::Lost) _endReason = "hordeLost";
     }
-    if (hero && hero->IsDead())
+    // A fallen hero watching the advert that revives it is not counted as gone for good.
+    if (hero && hero->IsDead() && !AdsManager::Service().Showing())
         _heroDeadSeconds += engine::Time::UnscaledDelta();
     else
         _heroDeadSeconds = 0.0;
@@ -223,6 +251,12 @@ void AddOutcomeFields(nlohmann::json& report, const RunOutcome& o) {
     report["skillsUnlocked"] = o.skillsUnlocked;
     report["skillsEquipped"] = o.skillsEquipped;
     report["skillUses"] = o.skillUses;
+    report["goldSpent"] = o.goldSpent;
+    report["coinsPicked"] = o.coinsPicked;
+    report["chestsOpened"] = o.chestsOpened;
+    report["itemsEquipped"] = o.itemsEquipped;
+    report["potionsUsed"] = o.potionsUsed;
+    report["statuesUsed"] = o.statuesUsed;
     if (o.hordePresent)
         report["horde"] = {{"outcome", o.hordeOutcome},
                            {"released", o.hordeReleased},

@@ -4,7 +4,8 @@
 // progress (levels completed, rooms entered and cleared) and, in a horde scene, the horde's state.
 //
 // It reads the live scene after every frame — characters' health and death — so the game needs no
-// hooks for those. Health lost by the hero counts as damage taken; health lost by characters of
+// hooks for those. New characters are looked for every 30 frames, and only when objects were made
+// or removed since the last look (at least every 600 frames): a quiet scene is not walked. Health lost by the hero counts as damage taken; health lost by characters of
 // other teams as damage dealt; allies are ignored. Experience and gold are summed from the player
 // record's events (gains only: a new scene resets the run's experience and statues spend gold, and
 // neither takes back what was earned). Dungeon progress comes from the level generator's events
@@ -14,12 +15,15 @@
 // It also tells when a run is over before its time: the hero dead for 5 s without being revived,
 // the hero fallen out of the world, or the horde decided.
 #include <cstdint>
+#include <cstddef>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include <nlohmann/json_fwd.hpp>
 
 #include "engine/core/handle.h"
+#include "game/world/world_tally.h"
 
 namespace engine {
 class Component;
@@ -37,11 +41,18 @@ struct RunOutcome {
     long long experience = 0;  // gained during the run
     long long gold = 0;        // gained during the run (spending does not subtract)
     long long breakablesBroken = 0;  // breakable objects broken during the run (by anyone)
+    long long goldSpent = 0;   // spent during the run (statues)
     int levelsCompleted = 0;
     int dungeonLevel = 0;      // the dungeon level being played at the end (0: no dungeon)
     int roomsEntered = 0;
     int roomsCleared = 0;
     std::vector<double> levelSeconds;  // simulated time at which each level was completed [Units: s]
+    // What the world gave the player during the run (game/world/world_tally.h).
+    long long coinsPicked = 0;
+    long long chestsOpened = 0;
+    long long itemsEquipped = 0;
+    long long potionsUsed = 0;
+    long long statuesUsed = 0;
     // The horde of a horde scene (hordePresent false elsewhere).
     bool hordePresent = false;
     std::string hordeOutcome;  // "running", "won", "lost"
@@ -55,7 +66,8 @@ struct RunOutcome {
 
 class RunObserver {
 public:
-    // The hero may lie dead this long before the run counts as lost. [Units: s]
+    // The hero may lie dead this long (not counting a revival advert it watches) before the run
+    // counts as lost. [Units: s]
     static constexpr double kDeadHeroSeconds = 5.0;
     // A living hero this far below its starting height has fallen out of the world. [Units: m]
     static constexpr float kFallenMetres = 50.0f;
@@ -101,7 +113,11 @@ private:
     const char* _endReason = "";
     std::vector<Tracked> _tracked;
     std::vector<Character*> _scratch;
+    std::unordered_set<std::uint64_t> _known;  // handle keys of the tracked characters
     int _framesSinceRefresh = 0;
+    int _framesSinceForced = 0;
+    std::size_t _objectsAtRefresh = 0;  // the scene's objects at the last look
+    std::size_t _liveAtRefresh = 0;     // the process's live objects (components too) then
     int _sceneLoads = -1;
     PlayerStats* _record = nullptr;
     engine::Handle<engine::Component> _level;  // the generator whose events are followed
@@ -110,12 +126,14 @@ private:
     engine::Handle<engine::Component> _skills;  // the PlayerSkills whose events are followed
     double _heroDeadSeconds = 0.0;
     long long _brokenBefore = 0;  // the process's count of broken breakables when the run began
+    WorldTally _tallyAtBegin;  // the process-wide counts when the run began
     engine::Handle<Character> _fallWatch;  // the hero whose starting height is known
     float _heroStartY = 0.0f;
 };
 
 // Adds the outcome's fields to a report object: levelsCompleted, dungeonLevel, roomsEntered,
 // roomsCleared, levelSeconds, kills, heroDeaths, damageDealt, damageTaken, experience, gold,
-// breakablesBroken, skillsUnlocked, skillsEquipped, skillUses, and "horde" with
+// breakablesBroken, skillsUnlocked, skillsEquipped, skillUses, goldSpent, coinsPicked, chestsOpened,
+// itemsEquipped, potionsUsed, statuesUsed, and "horde" with
 // outcome, released, killed and total in a horde scene.
 void AddOutcomeFields(nlohmann::json& report, const RunOutcome& outcome);

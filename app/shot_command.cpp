@@ -8,10 +8,16 @@
 //     --skills whirling_blade,wisp    the hero takes these skills of the database (by file name
 //                                     under skills/) after the first frame, as the skills screen
 //                                     would: active ones are equipped in the order given
+//     --drag 800,600-400,900@1-2      drags the mouse with its left button held from the first
+//                                     window point (pixels, origin top-left) at T1 to the second at
+//                                     T2, moving in a straight line; a T2 after the last frame
+//                                     leaves the drag in progress in the picture
 // Times are seconds of game time from the first frame (frames are 1/60 s).
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -36,7 +42,7 @@ namespace {
 constexpr float kFrameSeconds = 1.0f / 60.0f;
 const char* const kUsage =
     "usage: quillo shot --scene NAME [--seed N] [--frames N] --out FILE.png [--size WxH]\n"
-    "                   [--press BUTTON@S|key:KEY@S|pad:BUTTON@S,...] [--walk X,Y@S1-S2;...] [--autoplay] [--horde-level N]\n"
+    "                   [--press BUTTON@S|key:KEY@S|pad:BUTTON@S,...] [--walk X,Y@S1-S2;...] [--drag X1,Y1-X2,Y2@S1-S2] [--autoplay] [--horde-level N]\n"
     "                   [--hero I] [--unlock-all] [--skills NAME,...]\n";
 
 struct Press {
@@ -65,6 +71,13 @@ SDL_Event DeviceEvent(const Press& press, bool down) {
 struct Walk {
     float x = 0.0f, y = 0.0f;   // [Limit: -1..1]
     float from = 0.0f, to = 0.0f;  // [Units: s] held while from <= t < to
+};
+
+// A mouse drag: the left button held from `a` (at `from`) to `b` (at `to`), in window pixels.
+struct PointerDrag {
+    float ax = 0.0f, ay = 0.0f, bx = 0.0f, by = 0.0f;
+    float from = 0.0f, to = 0.0f;  // [Units: s]
+    bool down = false, up = false;
 };
 
 std::vector<std::string> Split(const std::string& text, char separator) {
@@ -171,13 +184,60 @@ bool ParseWalks(const std::string& text, float length, std::vector<Walk>& out, s
     return true;
 }
 
+bool ParseDrag(const std::string& text, float length, std::optional<PointerDrag>& out, std::string& error) {
+    const std::string quoted = "'" + text + "'";
+    const std::size_t at = text.find('@');
+    const std::size_t dash = text.find('-');
+    const std::vector<std::string> a = Split(text.substr(0, dash), ',');
+    const std::vector<std::string> b =
+        dash == std::string::npos || at == std::string::npos ? std::vector<std::string>{}
+                                                             : Split(text.substr(dash + 1, at - dash - 1), ',');
+    PointerDrag drag;
+    if (at == std::string::npos || dash > at || a.size() != 2 || b.size() != 2 || !ParseNumber(a[0], drag.ax) ||
+        !ParseNumber(a[1], drag.ay) || !ParseNumber(b[0], drag.bx) || !ParseNumber(b[1], drag.by)) {
+        error = "--drag " + quoted + ": expected X1,Y1-X2,Y2@S1-S2 (e.g. 800,600-400,900@1-2)";
+        return false;
+    }
+    const std::string times = text.substr(at + 1);
+    const std::size_t span = times.find('-');
+    if (span == std::string::npos) {
+        error = "--drag " + quoted + ": expected a time span S1-S2 after '@'";
+        return false;
+    }
+    if (!ParseTime("--drag", quoted, times.substr(0, span), length, drag.from, error) ||
+        !ParseTime("--drag", quoted, times.substr(span + 1), INFINITY, drag.to, error))
+        return false;
+    if (drag.to <= drag.from) {
+        error = "--drag " + quoted + ": the span must end after it starts";
+        return false;
+    }
+    out = drag;
+    return true;
+}
+
+SDL_Event MouseEvent(Uint32 type, float x, float y) {
+    SDL_Event e{};
+    e.type = type;
+    if (type == SDL_MOUSEMOTION) {
+        e.motion.x = static_cast<Sint32>(x);
+        e.motion.y = static_cast<Sint32>(y);
+    } else {
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        e.button.x = static_cast<Sint32>(x);
+        e.button.y = static_cast<Sint32>(y);
+    }
+    return e;
+}
+
 // Feeds the scripted input source before the input of each frame is read (the hook runs ahead of
 // the input's own frame start).
 class ShotScript {
 public:
-    ShotScript(engine::Engine& engine, engine::Input& input, std::vector<Press> presses, std::vector<Walk> walks)
-        : _engine(engine), _input(input), _presses(std::move(presses)), _walks(std::move(walks)) {
-        if (_presses.empty() && _walks.empty()) return;
+    ShotScript(engine::Engine& engine, engine::Input& input, std::vector<Press> presses, std::vector<Walk> walks,
+               std::optional<PointerDrag> drag)
+        : _engine(engine), _input(input), _presses(std::move(presses)), _walks(std::move(walks)), _drag(drag) {
+        if (_presses.empty() && _walks.empty() && !_drag) return;
         _hook = _engine.AddHook(engine::LoopPhase::FrameStart, [this] { FrameStart(); }, -2000);
     }
     ~ShotScript() {
@@ -203,6 +263,7 @@ private:
                 }
                 press.done = true;
             }
+        if (_drag) StepDrag(*_drag, now);
         if (_walks.empty()) return;
         float x = 0.0f, y = 0.0f;
         for (const Walk& walk : _walks)
@@ -214,11 +275,29 @@ private:
         script.SetAxis("Vertical", y);
     }
 
+    void StepDrag(PointerDrag& drag, float now) {
+        if (drag.up || now < drag.from) return;
+        const float t = std::min(1.0f, (now - drag.from) / (drag.to - drag.from));
+        const float x = drag.ax + (drag.bx - drag.ax) * t, y = drag.ay + (drag.by - drag.ay) * t;
+        if (!drag.down) {
+            _input.HandleEvent(MouseEvent(SDL_MOUSEMOTION, x, y));
+            _input.HandleEvent(MouseEvent(SDL_MOUSEBUTTONDOWN, x, y));
+            drag.down = true;
+            return;
+        }
+        _input.HandleEvent(MouseEvent(SDL_MOUSEMOTION, x, y));
+        if (t >= 1.0f) {
+            _input.HandleEvent(MouseEvent(SDL_MOUSEBUTTONUP, x, y));
+            drag.up = true;
+        }
+    }
+
     engine::Engine& _engine;
     engine::Input& _input;
     std::vector<Press> _presses;
     std::vector<const Press*> _held;  // key and pad presses let go at the next frame
     std::vector<Walk> _walks;
+    std::optional<PointerDrag> _drag;
     engine::HookId _hook = 0;
     long long _frame = 0;
 };
@@ -276,7 +355,7 @@ private:
 int RunShot(int argc, char** argv) {
     CommandLine args(argc, argv,
                      {"--data", "--save-dir", "--seed", "--scene", "--frames", "--out", "--size", "--press", "--walk",
-                      "--horde-level", "--hero", "--skills"},
+                      "--drag", "--horde-level", "--hero", "--skills"},
                      {"--autoplay", "--unlock-all"});
     AppContext app;
     std::string error;
@@ -300,8 +379,10 @@ int RunShot(int argc, char** argv) {
     const float length = static_cast<float>(frames - 1) * kFrameSeconds;
     std::vector<Press> presses;
     std::vector<Walk> walks;
+    std::optional<PointerDrag> drag;
     if ((args.Has("--press") && !ParsePresses(*args.Value("--press"), runtime.Input(), length, presses, error)) ||
-        (args.Has("--walk") && !ParseWalks(*args.Value("--walk"), length, walks, error))) {
+        (args.Has("--walk") && !ParseWalks(*args.Value("--walk"), length, walks, error)) ||
+        (args.Has("--drag") && !ParseDrag(*args.Value("--drag"), length, drag, error))) {
         std::fprintf(stderr, "quillo: %s\n", error.c_str());
         std::fputs(kUsage, stderr);
         return 2;
@@ -312,7 +393,7 @@ int RunShot(int argc, char** argv) {
         std::fprintf(stderr, "quillo: %s\n", error.c_str());
         return 1;
     }
-    const ShotScript script(runtime.Engine(), runtime.Input(), std::move(presses), std::move(walks));
+    const ShotScript script(runtime.Engine(), runtime.Input(), std::move(presses), std::move(walks), drag);
     const ShotSkills skills(runtime.Engine(), args.Has("--skills") ? Split(*args.Value("--skills"), ',')
                                                                    : std::vector<std::string>{});
     // The scene loads inside the shot: the horde level is handed over before, the bot joins the

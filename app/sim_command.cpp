@@ -44,7 +44,7 @@ nlohmann::json Summary(const std::vector<float>& values, double scale = 1.0) {
 
 int RunSim(int argc, char** argv) {
     CommandLine args(argc, argv,
-                     {"--data", "--save-dir", "--seed", "--scene", "--seconds", "--report", "--hero",
+                     {"--data", "--save-dir", "--seed", "--scene", "--seconds", "--report", "--hero", "--ads",
                       "--horde-level"},
                      {"--autoplay", "--unlock-all"});
     AppContext app;
@@ -59,7 +59,7 @@ int RunSim(int argc, char** argv) {
         for (const auto& e : args.Errors()) std::fprintf(stderr, "quillo: %s\n", e.c_str());
         std::fprintf(stderr,
                      "usage: quillo sim [--scene NAME] [--horde-level N] [--seed N] [--seconds S] "
-                     "[--autoplay] [--hero I] [--unlock-all] [--report FILE]\n");
+                     "[--autoplay] [--hero I] [--unlock-all] [--ads MODE] [--report FILE]\n");
         return 2;
     }
     if (!(seconds > 0.0) || seconds > 24.0 * 3600.0) {

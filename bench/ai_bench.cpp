@@ -2,15 +2,16 @@
 // decision, detection, attack and agent routines and every character's movement — the navigation
 // agents' steps and the physics world's step) with N AI characters in one headless scene on a baked
 // 60 x 60 m floor with pillars. Four targets walk on slowly turning headings, so the AI keep
-// re-planning their chases, reaching their targets and choosing attacks. Counters:
+// re-planning their chases, reaching their targets and choosing attacks. Nobody takes damage, so
+// the population stays the same. Counters:
 //   allocs   heap allocations per step once warm (operator new, Bullet's and Detour's allocators)
 //   chasing  share of the AI chasing after the last step (a sanity check: the rest attack)
+//   warm     steps the warm-up took; settled: 1 when it ended with allocation-free steps
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include <DetourAlloc.h>
-#include <LinearMath/btAlignedAllocator.h>
 #include <benchmark/benchmark.h>
 #include <glm/vec3.hpp>
 
@@ -22,6 +23,7 @@
 #include "game/fight/hit_data.h"
 #include "tests/support/allocation_counter.h"
 #include "tests/support/world/headless_world.h"
+#include "bench/warm_up.h"
 
 namespace {
 
@@ -59,16 +61,6 @@ std::string CharacterJson(const char* data, bool ai) {
            R"(", "_collisionSettings": {"_top": 1.5, "_bottom": 0.4, "_radius": 0.4, "_stepHeight": 0.3}})" +
            (ai ? R"(, {"type": "AiController", "_defaultAiData": "ai/bench.json"})" : "") + "]}";
 }
-void* CountedDetourAlloc(size_t size, dtAllocHint) {
-    return AllocationCounter::Malloc(size);
-}
-
-bool CountLibraryAllocations() {
-    btAlignedAllocSetCustom(AllocationCounter::Malloc, AllocationCounter::Free);
-    dtAllocSetCustom(&CountedDetourAlloc, &AllocationCounter::Free);
-    return true;
-}
-
 class AiScene {
 public:
     explicit AiScene(int count) {
@@ -105,6 +97,13 @@ public:
                                -kHalfFloor + 2 + spacing * (0.5f + static_cast<float>(i / side)));
             engine::GameObject* o = _world.Place("templates/bench/enemy.json", at);
             _ais.push_back(o->GetComponent<AiController>());
+            _aiCharacters.push_back(o->GetComponent<Character>());
+        }
+        // Nobody's health falls: the same population fights for the whole run.
+        for (Character* t : _targets) t->SetDamageProtection(true);
+        for (Character* c : _aiCharacters) {
+            c->SetDamageProtection(true);
+            _attackTokens.emplace_back(c, c->OnAttack.Subscribe([this](const Tolvern::FightSystem::Move*) { _attacked = true; }));
         }
         Frame();  // everything starts
         // Each AI is set on one target, as if that target had hit it.
@@ -121,6 +120,12 @@ public:
     }
 
     void Frame() { _world.Engine().Frame(kStep); }
+    engine::Scene& Scene() { return _world.Scene(); }
+    bool Attacked() const { return _attacked; }
+    void StopWatching() {
+        for (auto& [c, token] : _attackTokens) c->OnAttack.Unsubscribe(token);
+        _attackTokens.clear();
+    }
 
     double Chasing() const {
         int chasing = 0;
@@ -129,19 +134,22 @@ public:
     }
 
 private:
-    bool _counting = CountLibraryAllocations();  // before the world: its libraries allocate counted
     HeadlessWorld _world{{.seed = 7, .shippedFiles = false, .navigation = true}};
     std::vector<Character*> _targets;
     std::vector<float> _headings;
     std::vector<AiController*> _ais;
+    std::vector<Character*> _aiCharacters;
+    std::vector<std::pair<Character*, engine::EventToken>> _attackTokens;
+    bool _attacked = false;
 };
 
 void AiStep(benchmark::State& state) {
     AiScene scene(static_cast<int>(state.range(0)));
-    for (int i = 0; i < 300; ++i) {  // warm: paths planned, targets reached, attacks chosen
-        scene.Drive();
-        scene.Frame();
-    }
+    // Warm: paths planned, targets reached, an attack made, then the step settled (bench/warm_up.h).
+    scene.Drive();
+    const WarmUpResult warm = WarmUp(
+        scene.Scene(), [&] { scene.Frame(); }, [&] { scene.Drive(); }, [&] { return scene.Attacked(); }, 100, 3000);
+    scene.StopWatching();
     long long allocations = 0;
     long long steps = 0;
     for (auto _ : state) {
@@ -153,8 +161,10 @@ void AiStep(benchmark::State& state) {
     }
     state.counters["allocs"] = steps ? static_cast<double>(allocations) / static_cast<double>(steps) : 0.0;
     state.counters["chasing"] = scene.Chasing();
+    state.counters["warm"] = warm.frames;
+    state.counters["settled"] = warm.settled ? 1.0 : 0.0;
 }
 
 }  // namespace
 
-BENCHMARK(AiStep)->Name("AI/Step")->Arg(25)->Arg(100)->Arg(200)->Unit(benchmark::kMicrosecond);
+BENCHMARK(AiStep)->Name("AI/Step")->Arg(25)->Arg(100)->Arg(200)->Arg(400)->Arg(800)->Unit(benchmark::kMicrosecond);

@@ -2,7 +2,9 @@
 // physics world's step) with N characters walking and colliding in a walled room of 24 x 24 m.
 // Every character walks on a slowly turning heading, so they keep running into the walls and into
 // each other. Counters:
-//   allocs   heap allocations per step once warm (operator new and Bullet's allocator)
+//   allocs   heap allocations per step once warm (operator new, Bullet's and Detour's allocators)
+//   warm     steps the warm-up took; settled: 1 when it ended with allocation-free steps
+// Nobody takes damage, so the population stays the same.
 //   grounded share of the characters standing on the floor after the last step (a sanity check)
 #include <cmath>
 #include <vector>
@@ -15,6 +17,7 @@
 #include "game/characters/character.h"
 #include "tests/support/allocation_counter.h"
 #include "tests/support/world/headless_world.h"
+#include "bench/warm_up.h"
 
 namespace {
 
@@ -58,6 +61,7 @@ public:
                                -kHalfRoom + 1 + spacing * (0.5f + static_cast<float>(i / side)));
             engine::GameObject* o = _world.Place("templates/bench/walker.json", at);
             _characters.push_back(o->GetComponent<Character>());
+            _characters.back()->SetDamageProtection(true);  // the population stays the same
             _headings.push_back(engine::Random::Range(0.0f, 6.2831853f));
         }
         Frame();  // everything starts
@@ -72,6 +76,7 @@ public:
     }
 
     void Frame() { _world.Engine().Frame(kStep); }
+    engine::Scene& Scene() { return _world.Scene(); }
 
     double Grounded() const {
         int grounded = 0;
@@ -87,10 +92,10 @@ private:
 
 void CharactersStep(benchmark::State& state) {
     CharacterRoom room(static_cast<int>(state.range(0)));
-    for (int i = 0; i < 200; ++i) {  // warm: buffers grown, everyone walking and colliding
-        room.Drive();
-        room.Frame();
-    }
+    // Warm: everyone walking and colliding until the step settles (bench/warm_up.h).
+    room.Drive();
+    const WarmUpResult warm =
+        WarmUp(room.Scene(), [&] { room.Frame(); }, [&] { room.Drive(); }, [] { return true; }, 100, 3000);
     long long allocations = 0;
     long long steps = 0;
     for (auto _ : state) {
@@ -102,6 +107,8 @@ void CharactersStep(benchmark::State& state) {
     }
     state.counters["allocs"] = steps ? static_cast<double>(allocations) / static_cast<double>(steps) : 0.0;
     state.counters["grounded"] = room.Grounded();
+    state.counters["warm"] = warm.frames;
+    state.counters["settled"] = warm.settled ? 1.0 : 0.0;
 }
 
 }  // namespace

@@ -38,14 +38,16 @@ void LevelTree(benchmark::State& state) {
     for (int i = 0; i < 200; ++i) grow();  // warm: every buffer at its working size
 
     long long attempts = 0;
-    AllocationScope allocations;
+    long long allocations = 0;
     for (auto _ : state) {
+        AllocationScope count;  // this tree's allocations only, not the harness's loop
         grow();
+        allocations += count.Count();
         attempts += static_cast<long long>(generator.AttemptResults().size());
     }
     const double trees = static_cast<double>(state.iterations());
     state.counters["attempts"] = static_cast<double>(attempts) / trees;
-    state.counters["allocs"] = static_cast<double>(allocations.Count()) / trees;
+    state.counters["allocs"] = static_cast<double>(allocations) / trees;
     engine::Log::SetMinimumLevel(engine::LogLevel::Info);
 }
 

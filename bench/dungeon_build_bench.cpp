@@ -5,7 +5,9 @@
 // the mesh — over a new seed each iteration. The previous level's removal at the end of the frame
 // is left out of the timing. Counters: "rooms" (rooms per level), "tiles" (navigation tiles built
 // per level), "enemies" (enemies made per level). Dungeon/BuildLevelNoEnemies is the same build
-// with the level groups' enemies taken away, for the share of the population.
+// with the level groups' enemies taken away, for the share of the population. Dungeon/BuildLevel
+// builds the generator's starting level; Dungeon/BuildLevel/L builds dungeon level L (its own
+// level group: materials, enemies and their numbers).
 #include <cstdint>
 
 #include <benchmark/benchmark.h>
@@ -24,7 +26,7 @@ namespace {
 
 using namespace LevelGeneration;
 
-void Build(benchmark::State& state, bool enemies) {
+void Build(benchmark::State& state, bool enemies, int dungeonLevel) {
     engine::Log::SetMinimumLevel(engine::LogLevel::Warning);  // a few info lines per level otherwise
     {
         HeadlessWorld world({.navigation = true});
@@ -42,9 +44,13 @@ void Build(benchmark::State& state, bool enemies) {
             for (LevelGroup& group : generator->levelGroups) group.enemies = {};
 
         std::uint64_t seed = 1;
+        auto level = [&] {
+            if (dungeonLevel > 0) generator->SetDungeonLevel(dungeonLevel);
+        };
         long long rooms = 0, tiles = 0, made = 0;
         auto build = [&] {
             engine::Random::Seed(seed++);
+            level();
             benchmark::DoNotOptimize(generator->GenerateReadyToPlayDungeon());
             rooms += static_cast<long long>(generator->LevelTree().size());
             tiles += engine::NavMesh::World().LastBuiltTileCount();
@@ -69,10 +75,12 @@ void Build(benchmark::State& state, bool enemies) {
     engine::Log::SetMinimumLevel(engine::LogLevel::Info);
 }
 
-void BuildLevel(benchmark::State& state) { Build(state, true); }
-void BuildLevelNoEnemies(benchmark::State& state) { Build(state, false); }
+void BuildLevel(benchmark::State& state) { Build(state, true, 0); }
+void BuildLevelAt(benchmark::State& state) { Build(state, true, static_cast<int>(state.range(0))); }
+void BuildLevelNoEnemies(benchmark::State& state) { Build(state, false, 0); }
 
 }  // namespace
 
 BENCHMARK(BuildLevel)->Name("Dungeon/BuildLevel")->Unit(benchmark::kMillisecond);
+BENCHMARK(BuildLevelAt)->Name("Dungeon/BuildLevel")->Arg(1)->Arg(3)->Arg(6)->Arg(9)->Unit(benchmark::kMillisecond);
 BENCHMARK(BuildLevelNoEnemies)->Name("Dungeon/BuildLevelNoEnemies")->Unit(benchmark::kMillisecond);

@@ -1,10 +1,19 @@
 // Horde/Step/N: one physics step (one frame of 0.02 s: the spawner, the managed update of the hero
 // and N enemies with their AI, the physics world's step) in the Horde scene, once all N enemies of
-// a horde of grunts, archers and heavies are out and crowd the hero. The hero takes no damage, so
-// the fight goes on for the whole run. Counters:
-//   allocs   heap allocations per step once warm (operator new)
-//   alive    share of the horde still alive after the last step (a sanity check)
+// a horde of grunts, archers and heavies are out and crowd the hero. Nobody takes damage (the hero
+// nor the horde), so the same population fights on for the whole run. The warm-up runs until every
+// kind in the horde has attacked and 100 steps in a row made no allocation and no new object
+// (pooled effects, projectiles) — see bench/warm_up.h. Counters:
+//   allocs   heap allocations per step once warm (operator new, Bullet's and Detour's allocators)
+//   alive    share of the horde still alive after the last step
+//   died     characters of the horde that died during the timed steps: no damage is taken, but in
+//            the largest crowds a character is now and then pushed off the ground and falls
+//   warm     steps the warm-up took; settled: 1 when it ended with allocation-free steps (0: it
+//            gave up, see allocs)
+#include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 
@@ -12,8 +21,10 @@
 #include "game/ai/horde_data.h"
 #include "game/ai/horde_spawner.h"
 #include "game/characters/character.h"
+#include "game/core/game_manager.h"
 #include "tests/support/allocation_counter.h"
 #include "tests/support/world/headless_world.h"
+#include "bench/warm_up.h"
 
 namespace {
 
@@ -44,9 +55,44 @@ public:
         engine::Scene& scene = _world.Scene();
         _spawner = scene.FindObjectOfType<HordeSpawner>();
         if (_spawner) _spawner->SetTestHorde(_world.Content().Load<HordeData>("horde/bench_horde.json"));
-        for (Character* c : scene.FindObjectsOfType<Character>()) c->SetDamageProtection(true);  // the hero
         Frame();  // everything starts
     }
+
+    // Warms the scene up: every character is kept from damage as it comes out and watched for its
+    // first attack; done when the whole horde is out, every kind has attacked and the step has
+    // settled (see WarmUp).
+    bool Warm() {
+        engine::Scene& scene = _world.Scene();
+        std::set<const CharacterData*> kinds, attacked;
+        std::set<Character*> watched;
+        std::vector<std::pair<Character*, engine::EventToken>> tokens;
+        const GameManager* manager = GameManager::Instance();
+        const Character* hero = manager ? manager->Player() : nullptr;
+        auto observe = [&] {
+            // Once the whole horde is out and watched, there is nobody new to look for.
+            if (_spawner->ReleasedCount() == _spawner->TotalCount() &&
+                static_cast<int>(watched.size()) >= _spawner->TotalCount())
+                return;
+            for (Character* c : scene.FindObjectsOfType<Character>()) {
+                c->SetDamageProtection(true);
+                if (c == hero || !c->Data() || !watched.insert(c).second) continue;
+                const CharacterData* kind = c->Data();
+                kinds.insert(kind);
+                tokens.emplace_back(c, c->OnAttack.Subscribe(
+                                           [&attacked, kind](const Tolvern::FightSystem::Move*) { attacked.insert(kind); }));
+            }
+        };
+        auto ready = [&] {
+            return _spawner->ReleasedCount() == _spawner->TotalCount() && !kinds.empty() &&
+                   attacked.size() == kinds.size();
+        };
+        observe();
+        const WarmUpResult result = WarmUp(scene, [&] { Frame(); }, observe, ready, 100, 4000);
+        for (auto& [c, token] : tokens) c->OnAttack.Unsubscribe(token);
+        _warm = result;
+        return !kinds.empty() && attacked.size() == kinds.size();
+    }
+    const WarmUpResult& WarmedUp() const { return _warm; }
 
     bool Ready() const { return _spawner && _spawner->TotalCount() > 0; }
     void Frame() { _world.Engine().Frame(kStep); }
@@ -56,11 +102,13 @@ public:
         return 1.0 -
                static_cast<double>(_spawner->KilledCount()) / static_cast<double>(_spawner->TotalCount());
     }
+    int Killed() const { return _spawner ? _spawner->KilledCount() : 0; }
     double Released() const { return _spawner ? static_cast<double>(_spawner->ReleasedCount()) : 0.0; }
 
 private:
     HeadlessWorld _world{{.seed = 7, .database = HeadlessWorld::Database::Main}};
     HordeSpawner* _spawner = nullptr;
+    WarmUpResult _warm;
 };
 
 void HordeStep(benchmark::State& state) {
@@ -69,9 +117,11 @@ void HordeStep(benchmark::State& state) {
         state.SkipWithError("the Horde scene did not load or its spawner created nobody");
         return;
     }
-    // Warm: all out and at the hero, every kind has attacked once (the heavies arrive last and their
-    // first slams fill the effect pools), buffers grown: 25 s of play.
-    for (int i = 0; i < 1500; ++i) arena.Frame();
+    if (!arena.Warm()) {
+        state.SkipWithError("a kind of the horde never attacked");
+        return;
+    }
+    const int killedBefore = arena.Killed();
     long long allocations = 0;
     long long steps = 0;
     for (auto _ : state) {
@@ -82,9 +132,12 @@ void HordeStep(benchmark::State& state) {
     }
     state.counters["allocs"] = steps ? static_cast<double>(allocations) / static_cast<double>(steps) : 0.0;
     state.counters["alive"] = arena.Alive();
+    state.counters["died"] = arena.Killed() - killedBefore;
     state.counters["released"] = arena.Released();
+    state.counters["warm"] = arena.WarmedUp().frames;
+    state.counters["settled"] = arena.WarmedUp().settled ? 1.0 : 0.0;
 }
 
 }  // namespace
 
-BENCHMARK(HordeStep)->Name("Horde/Step")->Arg(200)->Unit(benchmark::kMicrosecond);
+BENCHMARK(HordeStep)->Name("Horde/Step")->Arg(200)->Arg(400)->Arg(800)->Unit(benchmark::kMicrosecond);

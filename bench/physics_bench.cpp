@@ -44,11 +44,6 @@ constexpr float kCastLength = 5.0f;
 constexpr float kCapsuleRadius = 0.3f;
 constexpr float kCapsuleHalf = 0.5f;  // from the midpoint to each end sphere's centre
 
-const bool kCountBullet = [] {
-    btAlignedAllocSetCustom(AllocationCounter::Malloc, AllocationCounter::Free);
-    return true;
-}();
-
 btVector3 Bt(const glm::vec3& v) {
     return btVector3(v.x, v.y, v.z);
 }
@@ -240,6 +235,36 @@ void SyncTransforms(benchmark::State& state) {
     for (auto _ : state) f.world->SyncTransforms();
 }
 
+// The same check after one collider moved (each iteration moves the next one in turn), and after
+// every one moved. The moves (a transform write each) are inside the timing; they run on a world
+// of their own, so the query benchmarks' boxes stay where they are.
+void SyncAfterMoves(benchmark::State& state, bool all) {
+    Fixture f;
+    std::vector<engine::Transform*> boxes;
+    for (engine::BoxCollider* c : f.scene.FindObjectsOfType<engine::BoxCollider>()) boxes.push_back(c->transform());
+    f.world->SyncTransforms();
+    std::size_t next = 0;
+    float offset = 0.001f;
+    auto move = [&](engine::Transform* t) { t->SetPosition(t->Position() + glm::vec3(offset, 0.0f, 0.0f)); };
+    for (auto _ : state) {
+        if (all) {
+            for (engine::Transform* t : boxes) move(t);
+        } else {
+            move(boxes[next]);
+            next = (next + 1) % boxes.size();
+        }
+        if (all || next == 0) offset = -offset;  // back and forth, so nothing drifts
+        f.world->SyncTransforms();
+    }
+    state.counters["moved"] = all ? static_cast<double>(boxes.size()) : 1.0;
+}
+void SyncTransformsOneMoved(benchmark::State& s) {
+    SyncAfterMoves(s, false);
+}
+void SyncTransformsAllMoved(benchmark::State& s) {
+    SyncAfterMoves(s, true);
+}
+
 // A crowd of 200 kinematic capsule bodies on a floor, in a scene of its own. Each iteration turns
 // one of them (in turn) and casts a ray down onto the floor beside it: the check for moved
 // transforms then finds one changed body among all of them, as when characters turn one after
@@ -287,4 +312,6 @@ BENCHMARK(BulletRaycast)->Name("Physics/Raycast/Bullet");
 BENCHMARK(OursCapsuleCast)->Name("Physics/CapsuleCast/Ours");
 BENCHMARK(BulletCapsuleCast)->Name("Physics/CapsuleCast/Bullet");
 BENCHMARK(SyncTransforms)->Name("Physics/SyncTransforms/400");
+BENCHMARK(SyncTransformsOneMoved)->Name("Physics/SyncTransforms/400/OneMoved");
+BENCHMARK(SyncTransformsAllMoved)->Name("Physics/SyncTransforms/400/AllMoved");
 BENCHMARK(RayAfterOneTurned)->Name("Physics/RayAfterOneTurned/200");

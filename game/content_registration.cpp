@@ -28,6 +28,7 @@
 #include "game/progression/progression_content.h"
 #include "game/ui/ui_content.h"
 #include "game/world/world_object_components.h"
+#include "game/world/world_item_content.h"
 
 void RegisterAllContent(engine::AssetDatabase& db) {
     // The engine's own types.
@@ -61,6 +62,7 @@ void RegisterAllContent(engine::AssetDatabase& db) {
     RegisterAiComponents();
     RegisterUiGameComponents();
     RegisterWorldObjectComponents();
+    RegisterWorldItemContent(db);
     engine::ComponentRegistry::Register<SaveManager>();
     RegisterFlowContent(db);
     engine::ComponentRegistry::Register<LoginManager>();

@@ -10,6 +10,7 @@ written files, which CI regenerates and compares byte for byte.
 OUT_DIR (default: the repository's content/) receives templates/dungeon/...; the shapes and the
 settings are read from --content (default: the repository's content/).
 """
+import content_json
 import argparse
 import json
 import math
@@ -34,24 +35,11 @@ SWAP = [FLOOR, WALL, PILLAR, CLOSER]
 # ---- formatting ----------------------------------------------------------------------------
 
 def fmt(v, indent=0):
-    pad = "  " * indent
-    inline = json.dumps(v, separators=(", ", ": "))
-    if len(inline) + len(pad) <= 118:
-        return inline
-    if isinstance(v, dict):
-        items = [f'{pad}  {json.dumps(k)}: {fmt(x, indent + 1).lstrip()}' for k, x in v.items()]
-        return "{\n" + ",\n".join(items) + "\n" + pad + "}"
-    if isinstance(v, list):
-        items = [pad + "  " + fmt(x, indent + 1).lstrip() for x in v]
-        return "[\n" + ",\n".join(items) + "\n" + pad + "]"
-    return inline
+    return content_json.fmt(v, 118, indent)
 
 
 def write(path, data):
-    full = os.path.join(OUT, path)
-    os.makedirs(os.path.dirname(full), exist_ok=True)
-    with open(full, "w", encoding="utf-8", newline="\n") as f:
-        f.write(fmt(data) + "\n")
+    content_json.write(OUT, path, data, 118)
 
 
 def r(x):
@@ -241,6 +229,13 @@ PILLARS = {
     "statue_shrine": [],
     "treasure_vault": [],
 }
+# Chests and statues (content/templates/world): every level has one of these two rooms (the
+# generator's "Shrine" special room), so every level holds chests and a statue.
+WORLD_OBJECTS = {
+    "statue_shrine": [("statue_might", -2.5, 0, 90), ("statue_fellowship", 2.5, 0, -90), ("chest", -2.6, 3.6, 180)],
+    "treasure_vault": [("chest", -3, -2.8, 0), ("chest_locked", 0, -2.8, 0), ("chest", 3, -2.8, 0),
+                       ("statue_plenty", 0, 2.6, 180)],
+}
 ICONS = {"boss_arena": "skull", "end_chamber": "arrow_down", "statue_shrine": "star", "treasure_vault": "coin"}
 
 
@@ -250,14 +245,9 @@ def props(shape, height):
     for k, (x, z) in enumerate(PILLARS.get(name, [])):
         big = 1.6 if name == "boss_arena" else 1.0
         out.append(box(f"Pillar {k}", (x, 2.0, z), (big, 4.0, big), PILLAR, PROPS))
-    if name == "statue_shrine":
-        for k, x in enumerate((-2.5, 2.5)):
-            out.append(box(f"Plinth {k}", (x, 0.4, 0), (1.2, 0.8, 1.2), PILLAR, PROPS))
-            out.append(box(f"Statue {k}", (x, 1.7, 0), (0.7, 1.8, 0.7), {"color": [0.62, 0.6, 0.55]}, PROPS,
-                           collider=False))
-    if name == "treasure_vault":
-        for k, (x, z) in enumerate(((-3, -2.8), (0, -2.8), (3, -2.8), (-3, 2.8), (3, 2.8))):
-            out.append(box(f"Chest {k}", (x, 0.35, z), (1.0, 0.7, 0.7), {"color": [0.45, 0.3, 0.16]}, PROPS))
+    for k, (kind, x, z, yaw) in enumerate(WORLD_OBJECTS.get(name, [])):
+        out.append({"template": f"templates/world/{kind}.json", "name": f"{kind} {k}",
+                    "transform": {"position": vec(x, height(x, z), z), "rotation": [0, yaw, 0]}})
     if name == "end_chamber":
         out.append(box("Stairs Down", (0, 0.01, 0), (3.2, 0.02, 3.2),
                        {"color": [0.08, 0.07, 0.09], "emission": [0.1, 0.25, 0.5]}, collider=False))
@@ -331,6 +321,72 @@ def corridor(along_x, length, width):
 
 
 # A sealing gate thuds; an opening one plays the same sound higher and softer.
+# How the level generator fills rooms and corridors with breakable props (a set per level group) and,
+# from the second dungeon level, traps with their pressure plates.
+PROP_PLACEMENT = json.loads(r"""
+[
+    {
+        "type": "BreakablePlacement",
+        "breakableObjectPrefabs": [
+            "templates/world/crate_crypt.json",
+            "templates/world/barrel_crypt.json",
+            "templates/world/urn_crypt.json"
+        ],
+        "levelBreakables": [
+            {
+                "levelsMinMax": [
+                    3,
+                    5
+                ],
+                "prefabs": [
+                    "templates/world/crate_moss.json",
+                    "templates/world/barrel_moss.json",
+                    "templates/world/urn_moss.json"
+                ]
+            },
+            {
+                "levelsMinMax": [
+                    6,
+                    1000
+                ],
+                "prefabs": [
+                    "templates/world/crate_ember.json",
+                    "templates/world/barrel_ember.json",
+                    "templates/world/urn_ember.json"
+                ]
+            }
+        ],
+        "breakableObjectInRoomsMinMax": [
+            8,
+            12
+        ],
+        "breakableObjectInRoomsDistance": 1,
+        "breakableObjectInCorridorsMinMax": [
+            1,
+            3
+        ],
+        "breakableObjectInCorridorsDistance": 0.25,
+        "minDistanceBetweenBreakableObjects": 3
+    },
+    {
+        "type": "TrapPlacement",
+        "trapPrefabs": [
+            "templates/world/spike_trap.json",
+            "templates/world/blade_trap.json"
+        ],
+        "trapsInRoomsMinMax": [
+            2,
+            4
+        ],
+        "fromDungeonLevel": 2,
+        "inset": 3,
+        "distanceFromExits": 4,
+        "distanceBetweenTraps": 7,
+        "distanceFromBreakables": 2.5
+    }
+]
+""")
+
 DOOR_SOUNDS = {
     "sealSound": {"_clip": "sounds/door.json", "_volume": 0.7},
     "openSound": {"_clip": "sounds/door.json", "_volume": 0.5, "_pitch": {"_minRange": 1.25, "_maxRange": 1.25}},
@@ -429,6 +485,7 @@ def level_objects(rooms):
              "minimapResolution": 2.5,
              "exploredRoomColor": [0.62, 0.6, 0.58, 0.95], "knownRoomColor": [0.32, 0.31, 0.34, 0.9],
              "currentRoomColor": [1.0, 0.82, 0.4, 1.0]},
+            *PROP_PLACEMENT,
             {"type": "LightProbeBaker", "intesityFactor": 1, "contrast": 1}]})
     write("minimap.json", {
         "name": "Minimap",

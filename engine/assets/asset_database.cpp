@@ -407,6 +407,24 @@ bool AssetDatabase::ResolveAll(const JsonReader& reader) {
     return ok;
 }
 
+void AssetDatabase::AddContentRule(const std::string& name, ContentRule rule) {
+    for (auto& [known, existing] : _rules)
+        if (known == name) {
+            existing = std::move(rule);
+            return;
+        }
+    _rules.emplace_back(name, std::move(rule));
+}
+
+void AssetDatabase::ForEachLoadedAs(AssetTypeKey type,
+                                    const std::function<void(const std::string&, const void*)>& visit) const {
+    std::vector<const Entry*> ready;
+    for (const auto& [path, entry] : _entries)
+        if (entry->state == Entry::State::Ready && View(*entry, type)) ready.push_back(entry.get());
+    std::sort(ready.begin(), ready.end(), [](const Entry* a, const Entry* b) { return a->path < b->path; });
+    for (const Entry* entry : ready) visit(entry->path, View(*entry, type));
+}
+
 std::vector<ContentProblem> AssetDatabase::CheckAll(const fs::path& dir) {
     if (!dir.empty()) SetRoot(dir);
     ClearEntries();
@@ -438,6 +456,7 @@ std::vector<ContentProblem> AssetDatabase::CheckAll(const fs::path& dir) {
         }
         LoadAs(file, nullptr);
     }
+    for (const auto& [name, rule] : _rules) rule(*this);
     std::vector<ContentProblem> found(_problems.begin() + static_cast<std::ptrdiff_t>(start), _problems.end());
     std::stable_sort(found.begin(), found.end(),
                      [](const ContentProblem& a, const ContentProblem& b) { return a.file < b.file; });

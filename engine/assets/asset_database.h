@@ -22,6 +22,7 @@
 // Not thread-safe: use it from the main thread.
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -105,8 +106,30 @@ public:
     // Forgets every loaded asset, then loads every .json file under the content folder (`dir`,
     // when given, becomes the folder) and the in-memory files:
     // files of a registered kind are loaded and checked, every other file is reported as "no
-    // loader for this file" unless ignored. Returns the problems of this check, sorted by file.
+    // loader for this file" unless ignored; then the content rules run. Returns the problems of
+    // this check, sorted by file.
     std::vector<ContentProblem> CheckAll(const std::filesystem::path& dir = {});
+
+    // ---- rules across files ----
+    // A content rule checks what no single file can (an item's level against the levels the setup
+    // lists): CheckAll runs every rule, in the order added, once all files are loaded. A rule reads
+    // the loaded assets (ForEachLoaded, Load) and reports with AddProblem. A rule added again under
+    // the same name replaces the first (registration functions may run more than once).
+    using ContentRule = std::function<void(AssetDatabase& db)>;
+    void AddContentRule(const std::string& name, ContentRule rule);
+    // Records a problem found by a rule.
+    void AddProblem(std::string file, std::string pointer, std::string message) {
+        Report(std::move(file), std::move(pointer), std::move(message));
+    }
+    // Calls `visit(path, asset)` for every asset loaded without problems that is a T (or lists T as
+    // a registered base), in path order.
+    template <typename T>
+    void ForEachLoaded(const std::function<void(const std::string& path, const T& asset)>& visit) const {
+        ForEachLoadedAs(AssetTypeOf<T>(), [&](const std::string& path, const void* asset) {
+            visit(path, *static_cast<const T*>(asset));
+        });
+    }
+    void ForEachLoadedAs(AssetTypeKey type, const std::function<void(const std::string&, const void*)>& visit) const;
 
 private:
     struct TypeInfo {
@@ -188,6 +211,7 @@ private:
     std::unordered_map<std::string, std::unique_ptr<Entry>> _entries;
     std::unordered_map<std::string, std::string> _memoryFiles;
     std::vector<std::string> _ignored;
+    std::vector<std::pair<std::string, ContentRule>> _rules;
     std::vector<ContentProblem> _problems;
     std::vector<Entry*> _batch;  // entries loaded by the current outermost Load
     int _depth = 0;

@@ -5,6 +5,7 @@
 
 #include "engine/assets/json_binder.h"
 #include "engine/audio/sound_definition.h"
+#include "engine/audio/sound_cache.h"
 #include "engine/audio/sound_synthesizer.h"
 
 namespace engine {
@@ -30,7 +31,7 @@ float AudioClip::Peak() const {
 void AudioClip::ReadContent(JsonReader& reader) {
     SoundDefinition definition;
     if (!reader.Read(definition)) return;
-    *this = SynthesizeSound(definition, reader.File());
+    *this = CachedSynthesizeSound(definition, reader.File());
 }
 
 }  // namespace engine

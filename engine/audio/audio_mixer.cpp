@@ -407,6 +407,31 @@ void AudioMixer::MixVoice(std::uint32_t index, float* out, int frames) {
     }
 }
 
+void AudioMixer::SkipVoice(std::uint32_t index, int frames) {
+    Voice& v = _voices[index];
+    UpdateGains(v);
+    const double length = static_cast<double>(v.frames);
+    // The same steps as MixVoice, one frame at a time, so a voice ends on the same frame.
+    for (int i = 0; i < frames; ++i) {
+        if (v.rampLeft > 0) {
+            v.gainL += v.stepL;
+            v.gainR += v.stepR;
+            if (--v.rampLeft == 0) {
+                v.gainL = v.targetL;
+                v.gainR = v.targetR;
+            }
+        }
+        v.position += v.pitch;
+        if (v.position >= length) {
+            if (!v.loop) {
+                Finish(index);
+                return;
+            }
+            v.position = std::fmod(v.position, length);
+        }
+    }
+}
+
 void AudioMixer::ApplyCommands() {
     AudioCommand c;
     std::uint64_t last = 0;
@@ -424,6 +449,13 @@ void AudioMixer::Mix(float* out, int frames) {
     for (std::uint32_t i = 0; i < _voices.size(); ++i)
         if (_voices[i].active) MixVoice(i, out, frames);
     for (int i = 0; i < frames * kChannels; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
+}
+
+void AudioMixer::Skip(int frames) {
+    ApplyCommands();
+    if (frames <= 0) return;
+    for (std::uint32_t i = 0; i < _voices.size(); ++i)
+        if (_voices[i].active) SkipVoice(i, frames);
 }
 
 }  // namespace engine

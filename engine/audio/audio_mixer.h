@@ -136,6 +136,10 @@ public:
     // Applies the commands in the ring, then writes `frames` interleaved stereo frames into `out`
     // (2 * frames floats, overwritten). Never locks or allocates.
     void Mix(float* out, int frames);
+    // Applies the commands in the ring, then advances every voice by `frames` frames exactly as
+    // Mix would (positions, loops, ends, gain ramps) without computing a sample: for output
+    // nobody hears.
+    void Skip(int frames);
     // Applies the commands in the ring without mixing.
     void ApplyCommands();
 
@@ -191,6 +195,7 @@ private:
     void Finish(std::uint32_t index);
     void UpdateGains(Voice& v);
     void MixVoice(std::uint32_t index, float* out, int frames);
+    void SkipVoice(std::uint32_t index, int frames);
 
     // ---- game side ----
     std::uint64_t _serial;

@@ -29,6 +29,15 @@ std::span<const float> NullAudioDevice::Render(int frames) {
     return {_buffer.data(), needed};
 }
 
+void NullAudioDevice::Skip(int frames) {
+    do {
+        _mixer.Commit();
+        _mixer.ApplyCommands();
+    } while (_mixer.HasWaitingCommands());
+    _mixer.Skip(frames);
+    _rendered += frames;
+}
+
 void NullAudioDevice::Advance(double seconds) {
     if (!(seconds > 0.0)) return;
     _carry += seconds * AudioMixer::kSampleRate;
@@ -36,7 +45,7 @@ void NullAudioDevice::Advance(double seconds) {
     _carry -= static_cast<double>(frames);
     while (frames > 0) {
         const int chunk = static_cast<int>(std::min<long long>(frames, kAdvanceChunk));
-        Render(chunk);
+        Skip(chunk);  // the output is thrown away: advance the voices without mixing it
         frames -= chunk;
     }
 }

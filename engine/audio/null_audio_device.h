@@ -23,8 +23,9 @@ public:
     // interleaved samples (L R ...), valid until the next call. [Limit: frames >= 0]
     std::span<const float> Render(int frames);
 
-    // Mixes as many frames as `seconds` of playback (fractions of a frame carry over to the next
-    // call) and discards them: sounds progress and end as they would on a sound card.
+    // Plays on as many frames as `seconds` of playback (fractions of a frame carry over to the
+    // next call) without mixing them (AudioMixer::Skip): sounds progress and end as they would on a
+    // sound card, on the same frames as if they had been mixed.
     // [Units: s] [Limit: >= 0]
     void Advance(double seconds);
 
@@ -32,6 +33,8 @@ public:
     long long FramesRendered() const { return _rendered; }
 
 private:
+    void Skip(int frames);
+
     AudioMixer& _mixer;
     std::vector<float> _buffer;
     double _carry = 0.0;

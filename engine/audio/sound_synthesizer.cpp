@@ -156,6 +156,17 @@ void RenderLayer(const SoundLayer& layer, const LayerShot& shot, bool wrap, std:
     if (hp > 0.0) high.HighPass(hp);
     NoiseSource noise(shot.seed);
 
+    // Exponential sweeps advance by a constant factor per sample (per filter update for the
+    // cut-off), re-anchored on the exact curve every kAnchor samples so rounding cannot drift.
+    constexpr std::int64_t kAnchor = 4096;
+    const double span = count > 1 ? static_cast<double>(count - 1) : 1.0;
+    const double pitchRatio = exponential && f0 > 0.0 ? f1 / f0 : 1.0;
+    const double pitchStep = std::pow(pitchRatio, 1.0 / span);
+    double pitch = f0;
+    const double cutoffRatio = lp0 > 0.0 ? lp1 / lp0 : 1.0;
+    const double cutoffStep = std::pow(cutoffRatio, kFilterUpdate / span);
+    double cutoff = lp0;
+
     double phase = 0.0;
     for (std::int64_t i = 0; i < count; ++i) {
         std::int64_t at = first + i;
@@ -169,7 +180,14 @@ void RenderLayer(const SoundLayer& layer, const LayerShot& shot, bool wrap, std:
         if (layer.kind == SoundLayerKind::Noise) {
             sample = noise.Next();
         } else {
-            const double f = exponential ? f0 * std::pow(f1 / f0, u) : f0 + (f1 - f0) * u;
+            double f;
+            if (exponential) {
+                if (i % kAnchor == 0) pitch = f0 * std::pow(pitchRatio, u);
+                f = pitch;
+                pitch *= pitchStep;
+            } else {
+                f = f0 + (f1 - f0) * u;
+            }
             const double dt = std::min(f / kRate, 0.5);
             sample = Oscillator(layer.wave, phase, dt, duty);
             phase += dt;
@@ -178,7 +196,11 @@ void RenderLayer(const SoundLayer& layer, const LayerShot& shot, bool wrap, std:
         float s = static_cast<float>(sample);
         if (hp > 0.0) s = high.Process(s);
         if (lp0 > 0.0) {
-            if (lp1 != lp0 && i % kFilterUpdate == 0) low.LowPass(lp0 * std::pow(lp1 / lp0, u));
+            if (lp1 != lp0 && i % kFilterUpdate == 0) {
+                if (i % (kAnchor * kFilterUpdate) == 0) cutoff = lp0 * std::pow(cutoffRatio, u);
+                low.LowPass(cutoff);
+                cutoff *= cutoffStep;
+            }
             s = low.Process(s);
         }
         out[static_cast<std::size_t>(at)] +=

@@ -8,6 +8,7 @@
 
 #include "engine/core/binder.h"
 #include "engine/core/game_object.h"
+#include "engine/core/math.h"
 #include "engine/core/scene.h"
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
@@ -38,6 +39,18 @@
 #include "game/progression/shield_recover_skill.h"
 #include "game/progression/skill.h"
 #include "game/progression/stats_boost_skill.h"
+#include "game/progression/equipment_item.h"
+#include "game/ui/messages_manager.h"
+#include "game/progression/inventory.h"
+#include "game/progression/inventory_item.h"
+#include "game/progression/player_stats.h"
+#include "game/characters/player_controller.h"
+#include "game/world/chest.h"
+#include "game/world/health_pickable.h"
+#include "game/world/pickable_coin.h"
+#include "game/world/pickable_item.h"
+#include "game/world/statue_shop.h"
+#include "game/world/statue_upgrade.h"
 #include "game/ui/advert_window.h"
 #include "game/ui/game_over_panel.h"
 #include "game/ui/summary_panel.h"
@@ -76,6 +89,13 @@ constexpr float kCloseInSeconds = 4.0f;    // [Units: s] ...makes the hero fight
 constexpr float kCloseInReach = 1.0f;      // [Units: m]
 constexpr float kBreakPatience = 3.0f;     // [Units: s] a prop that resists this long is left alone
 constexpr float kPropRadius = 0.45f;       // [Units: m] about half a prop's width
+constexpr float kErrandSearch = 0.5f;      // [Units: s] between two looks for things to collect
+constexpr float kTouchReach = 0.3f;        // [Units: m] walked up to a pickable taken by touch
+constexpr float kUseReach = 0.9f;          // [Units: m] walked up to what is used by interaction
+constexpr float kInteractRetry = 0.6f;     // [Units: s] between two presses of the interact button
+constexpr float kPotionHealth = 0.85f;     // a potion is worth it below this share of health
+constexpr float kSubmitInterval = 0.3f;    // [Units: s, real time] between two presses of "Submit"
+constexpr float kAvoidSeconds = 0.35f;     // [Units: s] of one step away from an unwanted interactable
 
 glm::vec2 Flat(const glm::vec3& v) { return {v.x, v.z}; }
 
@@ -125,6 +145,10 @@ void AutoplayBot::Fields(engine::Binder& b) {
     b("breakRadius", breakRadius);
     b.RequireRange("breakRadius", breakRadius, 0.0f, 50.0f);
     b("takeSkills", takeSkills);
+    b("collectRadius", collectRadius);
+    b("collectPatience", collectPatience);
+    b.RequireRange("collectRadius", collectRadius, 0.0f, 200.0f);
+    b.RequireRange("collectPatience", collectPatience, 0.0f, 600.0f);
     b.RequireRange("detectionRadius", detectionRadius, 0.0f, 200.0f);
     b.RequireRange("retreatHealth", retreatHealth, 0.0f, 1.0f);
     b.RequireRange("crowdRadius", crowdRadius, 0.0f, 50.0f);
@@ -330,7 +354,7 @@ bool AutoplayBot::AnswerScreens() {
     _screenTimer += engine::Time::UnscaledDelta();
     if (_screenTimer >= kScreenAnswerSeconds) {
         _screenTimer = 0.0f;
-        if (engine::Input* input = engine::Input::Current()) input->Script().Tap("Submit");
+        TapOnce("Submit");
     }
     return true;
 }
@@ -343,6 +367,16 @@ void AutoplayBot::Update() {
         if (!hero) return;
     }
     if (AnswerScreens()) return;
+    // A message waits for an answer (a chest's or a statue's offer, the game paused): confirm it,
+    // its first selected button.
+    if (const MessagesManager* messages = MessagesManager::Instance(); messages && messages->MessageOpen()) {
+        _submitCooldown -= engine::Time::UnscaledDelta();
+        if (_submitCooldown <= 0.0f) {
+            TapOnce("Submit");
+            _submitCooldown = kSubmitInterval;
+        }
+        return;
+    }
     if (const GameManager* manager = GameManager::Instance();
         manager && (manager->GamePaused() || manager->GameFreezed()))
         return;
@@ -384,8 +418,9 @@ void AutoplayBot::Think(float dt) {
     Character* target = _target.Get();
     if (target && !target->IsDead()) {
         _breakable.Reset();
+        _errand.Reset();
         Fight(hero, *target, dt);
-    } else if (!BreakNearby(hero, dt)) {
+    } else if (!BreakNearby(hero, dt) && !Collect(hero, dt)) {
         Explore(hero, dt);
     }
     Unstick(hero, dt);
@@ -514,6 +549,25 @@ void AutoplayBot::Fight(Character& hero, Character& target, float dt) {
 
     if (!executing) {
         if (_tapCooldown > 0.0f) return;
+        // "Fire1" would use an interactable in range instead of attacking: take it when it is
+        // worth it, step away from it otherwise.
+        if (_avoidTime > 0.0f) {
+            _avoidTime -= dt;
+            Steer(_avoidDirection);
+            return;
+        }
+        if (engine::Component* near = InteractableInReach(hero)) {
+            if (Worth(hero, *near)) {
+                TapOnce("Fire6");
+            } else {
+                const glm::vec2 away = Flat(self - near->transform()->Position());
+                _avoidDirection = glm::length(away) > 1e-4f ? glm::normalize(away) : glm::vec2(1.0f, 0.0f);
+                _avoidTime = kAvoidSeconds;
+                Steer(_avoidDirection);
+            }
+            _tapCooldown = 0.15f;
+            return;
+        }
         const bool knocked = target.State() == Character::state::Knockback || target.State() == Character::state::Knockup;
         // A slam that covers an area is worth it on two enemies; a narrower heavy blow on three.
         const int crowd = HitRadius(hero.GetMove(inputType::AttackB)) >= kAreaHitRadius ? 2 : 3;
@@ -615,6 +669,122 @@ bool AutoplayBot::Kite(Character& hero, bool executing, float dt) {
     }
     _kiteDirection = escape;
     _kiteTime = kKiteSeconds;
+    return true;
+}
+
+// ---- collecting ----
+
+bool AutoplayBot::Worth(const Character& hero, engine::Component& thing) {
+    if (auto* pickable = dynamic_cast<PickableItem*>(&thing)) {
+        if (pickable->InFlight()) return false;
+        engine::GameObject* object = pickable->gameObject();
+        if (object->GetComponent<PickableCoin>()) return true;
+        if (dynamic_cast<HealthPickable*>(pickable)) {
+            const ::Health* health = hero.Health();
+            return health && health->PercentHealth() < kPotionHealth;
+        }
+        const InventoryItem* item = pickable->Item();
+        if (!item) return false;
+        switch (item->Type()) {
+            case InventoryItem::type::Item:
+                return true;
+            case InventoryItem::type::Weapon:
+            case InventoryItem::type::Armor: {
+                const auto* piece = static_cast<const EquipmentItem*>(item);
+                const EquipmentItem* worn = hero.Inventory().GetEquipmentInSlot(piece);
+                return !worn || piece->Level().Index() > worn->Level().Index();
+            }
+            case InventoryItem::type::Consumable:
+                return false;
+        }
+        return false;
+    }
+    if (auto* chest = dynamic_cast<Chest*>(&thing)) {
+        if (chest->State() != Chest::state::Idle || !chest->IsActiveAndEnabled()) return false;
+        const InventoryItem* key = chest->RequiredItem();
+        return !key || hero.Inventory().GetItemAmount(key) > 0;
+    }
+    if (auto* statue = dynamic_cast<StatueShop*>(&thing)) {
+        const PlayerStats* record = GameManager::PlayerData();
+        return !statue->Purchased() && statue->Upgrade() && record && record->Gold() >= statue->Upgrade()->Price();
+    }
+    return false;
+}
+
+bool AutoplayBot::Skipped(engine::ObjectId id) const {
+    return std::find(_skipped.begin(), _skipped.end(), id) != _skipped.end();
+}
+
+engine::Component* AutoplayBot::FindErrand(const Character& hero) {
+    GameManager* manager = GameManager::Instance();
+    if (!manager || !manager->HasSetup() || !gameObject()->Scene()) return nullptr;
+    const glm::vec3 from = hero.transform()->Position();
+    const int count = engine::PhysicsWorld::Of(*gameObject()->Scene())
+                          .OverlapSphere(from, collectRadius, _errandHits,
+                                         engine::LayerBit(manager->Setup().InteractableLayer().LayerIndex()));
+    for (int i = 0; i < count; ++i) {  // nearest first
+        engine::Transform* at = _errandHits[static_cast<std::size_t>(i)]->transform();
+        engine::Component* thing = manager->GetPickable(at);
+        if (!thing) thing = dynamic_cast<engine::Component*>(manager->GetInteractable(at));
+        if (!thing || Skipped(thing->Id()) || std::fabs(at->Position().y - from.y) > 2.5f) continue;
+        if (Worth(hero, *thing)) return thing;
+    }
+    return nullptr;
+}
+
+engine::Component* AutoplayBot::InteractableInReach(const Character& hero) {
+    GameManager* manager = GameManager::Instance();
+    if (!manager || !manager->HasSetup()) return nullptr;
+    const auto* controller = hero.gameObject()->GetComponent<PlayerController>();
+    if (!controller || !controller->CanInteract()) return nullptr;
+    const GameSetup& setup = manager->Setup();
+    const int count = engine::PhysicsWorld::Of(*gameObject()->Scene())
+                          .OverlapSphere(hero.transform()->Position(), setup.InteractableInteractiongRange(),
+                                         _errandHits, engine::LayerBit(setup.InteractableLayer().LayerIndex()));
+    // The interact action takes the first (nearest) collider found.
+    if (count <= 0) return nullptr;
+    return dynamic_cast<engine::Component*>(manager->GetInteractable(_errandHits[0]->transform()));
+}
+
+bool AutoplayBot::Collect(Character& hero, float dt) {
+    _errandSearch -= dt;
+    _interactCooldown -= dt;
+    engine::Component* errand = _errand.Get();
+    if (errand && (!errand->gameObject()->ActiveInHierarchy() || !Worth(hero, *errand))) {
+        _errand.Reset();
+        errand = nullptr;
+    }
+    if (!errand && _errandSearch <= 0.0f) {
+        _errandSearch = kErrandSearch;
+        errand = FindErrand(hero);
+        _errand = engine::Handle<engine::Component>(errand);
+        _errandTime = 0.0f;
+    }
+    if (!errand) return false;
+    if ((_errandTime += dt) > collectPatience) {
+        _skipped[_skippedNext] = errand->Id();
+        _skippedNext = (_skippedNext + 1) % _skipped.size();
+        _errand.Reset();
+        return false;
+    }
+    _activity = Activity::Collect;
+    const auto* pickable = dynamic_cast<PickableItem*>(errand);
+    const glm::vec3 there = errand->transform()->Position();
+    if (pickable && pickable->AutoPickup()) {
+        // Taken by touch: walk into it.
+        if (!WalkTo(hero, there, kTouchReach)) Steer(engine::math::SafeNormalize(Flat(there - hero.transform()->Position())));
+        return true;
+    }
+    // Used by interaction: close enough once the interact action would use it.
+    if (InteractableInReach(hero) == errand) {
+        Steer(glm::vec2(0.0f));
+        if (_interactCooldown <= 0.0f && !hero.MoveInstance().Executing()) {
+            TapOnce("Fire6");
+            _interactCooldown = kInteractRetry;
+        }
+        return true;
+    }
+    if (!WalkTo(hero, there, kUseReach)) Steer(engine::math::SafeNormalize(Flat(there - hero.transform()->Position())));
     return true;
 }
 

@@ -5,7 +5,8 @@
 // "Fire5", and the hero's PlayerController turns that into walking and attacks as for any player.
 //
 // Once per rendered frame (engine Update; what it sets is read at the next frame's start, one frame
-// late, like a player's thumb), unless the game is paused or frozen or the hero is dead:
+// late, like a player's thumb): a message waiting for an answer (a chest's or statue's offer) is
+// confirmed with "Submit"; otherwise, unless the game is paused or frozen or the hero is dead:
 //  - target: the nearest living character on the hero's hits layer, not on the hero's team,
 //    within `detectionRadius` (one that lies down or stands up, and so cannot be hurt, counts as a
 //    little farther away);
@@ -27,7 +28,14 @@
 //    not broken within `breakRadius` of the hero is walked up to and struck with "Fire1" (once
 //    per move, when facing it); one that resists for 3 s is left alone (it stands where the hero
 //    cannot get at it), and an enemy in sight ends it at once;
-//  - explore, with no target: in a dungeon, the nearest uncleared room (the boss or end room once
+//  - collect, with no target: the nearest thing worth having within `collectRadius` — coins, keys,
+//    a potion when hurt, a weapon or armour piece of a higher equipment level than the one worn
+//    (or for an empty slot), an idle chest it can open (it holds the key a locked one needs), a
+//    statue whose price the gold covers: walk to it and, unless touching takes it, interact
+//    ("Fire6"). Something not got within `collectPatience` seconds is left alone from then on;
+//  - interactables in the way: "Fire1" uses an interactable in range instead of attacking, so in a
+//    fight the bot takes what is worth having there ("Fire6") and steps away from anything else;
+//  - explore, with no target and nothing to collect: in a dungeon, the nearest uncleared room (the boss or end room once
 //    the others are cleared), through its centre, until the level is done; elsewhere hold the
 //    centre of the horde's spawn points or of the world (the goal room is kept unless another
 //    uncleared one is clearly nearer);
@@ -46,7 +54,7 @@
 //
 // Authored fields (all optional): "detectionRadius", "retreatHealth", "crowdRadius",
 // "exploreSideRooms" (false: only the main branch leads to the boss room), "useDash",
-// "breakRadius" (0: props are passed by), "takeSkills".
+// "breakRadius" (0: props are passed by), "takeSkills", "collectRadius", "collectPatience".
 #include <array>
 #include <span>
 #include <vector>
@@ -56,6 +64,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
+#include "engine/core/object_id.h"
 #include "engine/nav/nav_mesh_path.h"
 #include "game/characters/input_type.h"
 
@@ -73,7 +82,7 @@ class AutoplayBot final : public engine::Component {
 public:
     using inputType = Tolvern::FightSystem::inputType;
 
-    enum class Activity { Idle = 0, Fight = 1, Retreat = 2, Explore = 3, Hold = 4, Break = 5 };
+    enum class Activity { Idle = 0, Fight = 1, Retreat = 2, Explore = 3, Hold = 4, Break = 5, Collect = 6 };
 
     // A room of the dungeon level as the explorer sees it.
     struct RoomCandidate {
@@ -107,6 +116,10 @@ public:
     Character* Hero() const;
     // Looks for the target now (the bot does it every few frames by itself).
     Character* FindTarget();
+    // Whether `thing` (a pickable, a chest or a statue) is worth going for now.
+    static bool Worth(const Character& hero, engine::Component& thing);
+    // What the bot is collecting (null: nothing).
+    engine::Component* Errand() const { return _errand.Get(); }
 
     // Tuning. [Units: m] unless stated.
     float detectionRadius = 16.0f;
@@ -120,6 +133,8 @@ public:
     float breakRadius = 3.5f;
     // Spend skill points and play equipped skills.
     bool takeSkills = true;
+    float collectRadius = 12.0f;
+    float collectPatience = 8.0f;  // [Units: s]
 
 protected:
     void Awake() override;
@@ -159,6 +174,12 @@ private:
     static constexpr float kScreenAnswerSeconds = 0.75f;
     engine::Transform* CameraTransform();
     bool HoldPoint(glm::vec3& point);
+    // Walks to and takes what is worth having nearby; false when there is nothing.
+    bool Collect(Character& hero, float dt);
+    engine::Component* FindErrand(const Character& hero);
+    // The interactable the interact action would use now (null: none in range).
+    engine::Component* InteractableInReach(const Character& hero);
+    bool Skipped(engine::ObjectId id) const;
 
     engine::Handle<Character> _hero;
     engine::Handle<Character> _target;
@@ -202,6 +223,18 @@ private:
     float _stalemateLife = 0.0f;
     float _stalemateTime = 0.0f;
     float _closeInTime = 0.0f;
+
+    // Collecting: the thing gone for, how long, what was left alone.
+    engine::Handle<engine::Component> _errand;
+    float _errandTime = 0.0f;
+    float _errandSearch = 0.0f;
+    float _interactCooldown = 0.0f;
+    std::array<engine::ObjectId, 16> _skipped{};
+    std::size_t _skippedNext = 0;
+    std::array<engine::Collider*, kQueryHits> _errandHits{};
+    float _avoidTime = 0.0f;
+    float _submitCooldown = 0.0f;
+    glm::vec2 _avoidDirection{0.0f};
 
     glm::vec2 _stick{0.0f};
     glm::vec3 _lastPosition{0.0f};

@@ -32,7 +32,10 @@
 #include "game/fight/beam_instance.h"
 #include "game/fight/move.h"
 #include "game/fight/projectile_instance.h"
+#include "game/progression/armor_item.h"
+#include "game/progression/inventory.h"
 #include "game/progression/skill_instance.h"
+#include "game/progression/weapon_item.h"
 
 namespace {
 
@@ -70,9 +73,17 @@ void Character::EquipmentSet::Fields(engine::Binder& b) {
     b("_leg", _leg);
 }
 
+void Character::EquipmentSet::CopyFrom(const EquipmentSet& other) {
+    _weapon.Set(other._weapon.Get(), other._weapon.Path());
+    _shoulder.Set(other._shoulder.Get(), other._shoulder.Path());
+    _gauntlet.Set(other._gauntlet.Get(), other._gauntlet.Path());
+    _leg.Set(other._leg.Get(), other._leg.Path());
+}
+
 // ---- construction ----
 
-Character::Character() : _moveInstance(std::make_unique<MoveInstanceType>(*this)) {}
+Character::Character()
+    : _moveInstance(std::make_unique<MoveInstanceType>(*this)), _inventory(std::make_unique<::Inventory>(this)) {}
 
 Character::~Character() = default;
 
@@ -310,12 +321,18 @@ void Character::SetLeader(Character* leader) {
 
 void Character::SetEquipmentSet(const EquipmentSet& set) {
     (void)set;
-    // The default equipment (weapon, then shoulder, gauntlet and leg) goes into the inventory once
-    // characters carry one; until then a character has nothing equipped.
+    ::Inventory& inventory = *_inventory;
+    inventory.AddItem(_defaultEquipment.Weapon().Get());
+    inventory.AddItem(_defaultEquipment.Shoulder().Get());
+    inventory.AddItem(_defaultEquipment.Gauntlet().Get());
+    inventory.AddItem(_defaultEquipment.Leg().Get());
 }
 
 void Character::ClearInventory() {
-    // Empties the inventory once characters carry one.
+    _inventory->Clear();
+    // The weapon that was worn is not shown any more (its stance goes with it).
+    if (_appearance.HeldItem())
+        SetEquipmentVisual(nullptr, equipmentVisualType::Weapon, glm::vec3(0.0f), glm::vec3(0.0f), 1.0f, 0);
 }
 
 void Character::ActivateShield(bool active) {
@@ -336,8 +353,11 @@ void Character::BreakShield() {
 void Character::UpdateStats() {
     _overallStats.ResetStats();
     if (const CharacterData* data = Data()) _overallStats + data->Stats();
-    // Equipped items add their stat boosts here (weapon, shoulder, gauntlet, leg) once characters
-    // carry an inventory.
+    const ::Inventory& inventory = *_inventory;
+    if (const WeaponItem* weapon = inventory.Weapon()) _overallStats + weapon->StatsBoost();
+    if (const ArmorItem* shoulder = inventory.Shoulder()) _overallStats + shoulder->StatsBoost();
+    if (const ArmorItem* gauntlet = inventory.Gauntlet()) _overallStats + gauntlet->StatsBoost();
+    if (const ArmorItem* leg = inventory.Leg()) _overallStats + leg->StatsBoost();
     _overallStats + _extraStats;
     if (::Health* health = _health.Get()) health->SetStats(_overallStats);
     OnStatsUpdated.Raise();

@@ -103,6 +103,7 @@ class Skill;
 class SkillInstance;
 class WeaponItem;
 class ArmorItem;
+class Inventory;
 
 class Character : public engine::Component, public IUpdateable, public Tolvern::FightSystem::IMoveOwner {
     QUILLO_COMPONENT(Character)
@@ -147,6 +148,8 @@ public:
         const engine::AssetRef<ArmorItem>& Gauntlet() const { return _gauntlet; }
         const engine::AssetRef<ArmorItem>& Leg() const { return _leg; }
         void Fields(engine::Binder& b);
+        // Takes `other`'s four pieces (paths and loaded assets).
+        void CopyFrom(const EquipmentSet& other);
 
     private:
         engine::AssetRef<WeaponItem> _weapon;
@@ -191,10 +194,16 @@ public:
     void SetSkin(const engine::Template* model);
     // Disables the clip player, rebinds its bones and plays "Idle" again, over two frame ends.
     void RefreshAnimation();
-    // Puts the default equipment into the inventory (the argument is not read). Characters carry no
-    // inventory yet: until they do, both do nothing and nothing is equipped.
+    // Puts the default equipment into the inventory — weapon, then shoulder, gauntlet and leg —
+    // through the inventory's add operations (the argument is not read: it is always the default).
     void SetEquipmentSet(const EquipmentSet& set);
+    // Empties the inventory's slots (nothing is dropped); the held weapon model goes, and the
+    // stance is the data's own again.
     void ClearInventory();
+    const EquipmentSet& DefaultEquipment() const { return _defaultEquipment; }
+    // Replaces the equipment put on at every respawn (a hero chosen for the scene's player brings
+    // its own); what is worn now does not change.
+    void SetDefaultEquipment(const EquipmentSet& set) { _defaultEquipment.CopyFrom(set); }
     // Shows `item` in the weapon holder and applies the weapon's stance (0: the data's own; n > 0:
     // override stance n, clamped to the last). `positionOffset` is in hundredths of the holder's
     // scale; `rotationOffset` Euler degrees. Raises OnSetStance.
@@ -206,8 +215,8 @@ public:
     void BreakShield();
 
     // ---- stats ----
-    // Overall = data's stats + equipped items' boosts + extra stats; handed to the health component;
-    // raises OnStatsUpdated.
+    // Overall = data's stats + the stat boosts of the worn weapon, shoulder, gauntlet and leg +
+    // extra stats; handed to the health component; raises OnStatsUpdated.
     void UpdateStats();
     void SetStats(const CharacterStats& stats);
     void AddStats(const CharacterStats& stats);
@@ -379,6 +388,8 @@ public:
     const CharacterData* Data() const { return _data.Get(); }
     void SetData(const CharacterData* data, std::string path = {}) { _data.Set(data, std::move(path)); }
     ::Health* Health() const { return _health.Get(); }
+    // The character's equipment and collectables (made with the character, never null).
+    ::Inventory& Inventory() const { return *_inventory; }
     const CollisionSettings& CollisionSetting() const { return _collisionSettings; }
     CollisionSettings& EditCollisionSettings() { return _collisionSettings; }
     engine::CapsuleCollider* CharacterCollider() const { return _characterCollider.Get(); }
@@ -577,6 +588,7 @@ private:
     float _freezePhysics = 0.0f;
     CharacterStats _overallStats;
     CharacterStats _extraStats;
+    std::unique_ptr<::Inventory> _inventory;
     // Respawn has run: the character rejoins the update list when its object becomes active again.
     bool _spawned = false;
 };

@@ -24,6 +24,7 @@
 #include "game/fight/death_type_reference.h"
 #include "game/fight/hit_data.h"
 #include "game/fight/move.h"
+#include "game/progression/inventory_item.h"
 
 using MoveAsset = Tolvern::FightSystem::Move;
 using Clips = GameSetup::AnimationSettings;
@@ -31,6 +32,7 @@ using Clips = GameSetup::AnimationSettings;
 namespace {
 
 constexpr float kRestSpeedSquared = 0.1f;  // [Units: (world units / s)^2]
+constexpr float kLootForce = 3.0f;         // [Units: world units / s] loot flies off at up to this
 constexpr float kBlockStunShare = 0.9f;    // a blocked hit stuns for this share of the shield clip
 
 // The length of a shield reaction: the shield clip (or, without one, the hurt clip that stands in
@@ -269,7 +271,9 @@ void Character::Die(const DeathTypeReference& deathType, float sliceChance) {
 
     const glm::vec3 position = transform()->Position();
     if (const CharacterData* data = Data()) data->DeathShout().Shout(position);
-    // Loot drops from here once characters can drop items.
+    if (const CharacterData* data = Data())
+        if (const InventoryItem* loot = data->Loot().GetRandomItem())
+            loot->Drop(this, engine::Random::InsideUnitSphere() * kLootForce);
 
     OnDie.Raise(this);
 

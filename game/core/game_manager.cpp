@@ -138,6 +138,8 @@ void GameManager::SkinPlayer() {
     hero->SetData(data, chosen->Object().Path());
     if (const engine::Template* model = chosen->Model()) hero->SetSkin(model);
     hero->SetAttackMoves(data->Attack2().Get(), data->Attack3().Get(), data->Attack4().Get());
+    // The hero's own default equipment (its template's) replaces the scene player's.
+    if (const Character* prefab = data->GetCharacterPrefab()) hero->SetDefaultEquipment(prefab->DefaultEquipment());
     hero->SetEquipmentVisual(nullptr, Character::equipmentVisualType::Weapon, glm::vec3(0.0f), glm::vec3(0.0f), 1.0f, 0);
     // A hero that has started is made afresh with the new stats; one that has not does so when it
     // starts.

@@ -146,6 +146,8 @@ public:
     void AddInteractable(IInteractable* interactable);
     void RemoveInteractable(IInteractable* interactable);
     IInteractable* GetInteractable(const engine::Transform* transform) const;
+    // Keys held, including those of interactables destroyed without leaving.
+    std::size_t InteractableCount() const { return _interactablePools.size(); }
 
     // ---- spawning ----
     // At the template's own pose.

@@ -5,8 +5,12 @@
 #include "engine/core/log.h"
 #include "engine/core/routine.h"
 #include "engine/core/scene_manager.h"
+#include "game/login/login_manager.h"
 
 namespace {
+// The tag of the screen's subscriptions to the login manager's events.
+constexpr int kSignInTag = 1;
+
 engine::Routine LoadAfter(float delay, std::string scene) {
     if (delay > 0.0f)
         co_await engine::WaitForSecondsRealtime(delay);
@@ -38,9 +42,31 @@ void LoadingScreen::Fields(engine::Binder& b) {
 
 void LoadingScreen::Start() {
     _proceeding = false;
-    // No sign-in service yet: the game is offline and goes on at once.
     EnableMode(loadingMode::Loading);
-    GoToNextScene(0.0f);
+    LoginManager* login = LoginManager::Instance();
+    if (!login) {
+        // No sign-in in this process: the game is offline.
+        SignInFailed();
+        return;
+    }
+    login->OnConnecting.SubscribeOwned(this, kSignInTag, [this] { SignInConnecting(); });
+    login->OnLoginSuccessfull.SubscribeOwned(this, kSignInTag, [this] { SignInSucceeded(); });
+    login->OnLoginFailed.SubscribeOwned(this, kSignInTag, [this] { SignInFailed(); });
+    // A sign-in that ended before this screen started (a second visit to the scene).
+    switch (login->LastOutcome()) {
+        case LoginManager::Outcome::Success: SignInSucceeded(); break;
+        case LoginManager::Outcome::Failed: SignInFailed(); break;
+        case LoginManager::Outcome::Pending: break;
+    }
+}
+
+void LoadingScreen::OnDestroy() {
+    // The login manager outlives the scene: its events must not call a destroyed screen.
+    if (LoginManager* login = LoginManager::Instance()) {
+        login->OnConnecting.UnsubscribeAll(this);
+        login->OnLoginSuccessfull.UnsubscribeAll(this);
+        login->OnLoginFailed.UnsubscribeAll(this);
+    }
 }
 
 void LoadingScreen::EnableMode(loadingMode mode) {

@@ -2,13 +2,17 @@
 // LoadingScreen: the start-up screen. It shows one of three groups of objects (connecting, success,
 // failed) and then opens the next scene.
 //
-// Without a sign-in service the game is offline: before its first frame the screen shows the
-// connecting group and proceeds at once, loading `_nextScene` at the end of that frame. The sign-in
-// results arrive through the three calls below; a sign-in service (not built yet) calls them:
-//  - SignInConnecting(): the connecting group;
-//  - SignInSucceeded(): the success group, then the next scene after `_successDelay` seconds;
-//  - SignInFailed(): the failed group, then (with `_proceedOffline`) the next scene after the same
+// Before its first frame it shows the connecting group and subscribes to the live LoginManager's
+// OnConnecting, OnLoginSuccessfull and OnLoginFailed (a sign-in that already ended is read from
+// LastOutcome()); it unsubscribes when destroyed, as the manager outlives the scene:
+//  - connecting: the connecting group;
+//  - success: the success group, then the next scene after `_successDelay` seconds (the manager
+//    raises it once the cloud copy is merged into the save, so the next scene reads merged data);
+//  - failure: the failed group, then (with `_proceedOffline`) the next scene after the same
 //    delay; without it the screen stays in its failed state.
+// Offline (no endpoint configured, or no LoginManager at all) is a failure on the first frame: the
+// screen shows its failed group for the same `_successDelay` and goes on, so a player without the
+// cloud sees for a moment that the game is playing offline.
 // A next scene that the game does not know is logged as an error and not loaded.
 #include <string>
 #include <vector>
@@ -47,6 +51,7 @@ public:
 
 protected:
     void Start() override;
+    void OnDestroy() override;
 
 private:
     void GoToNextScene(float delay);

@@ -115,6 +115,7 @@ void ProgressManager::Awake() {
 void ProgressManager::Start() {
     if (SaveManagerCore* save = Save()) _progressData.Load(*save);
     Sanitize(_progressData, [this](const std::string& scene) { return IsKnownDungeonScene(scene); });
+    for (RunSection* section : _sections) section->Fit(_progressData);
     _startingData = _progressData;
 
     LevelGeneration::LevelPrefabSticher* generator = LevelGeneration::LevelPrefabSticher::Instance();

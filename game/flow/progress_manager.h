@@ -33,9 +33,10 @@
 // equipped skills fitted to three slots, and the weapon is -1 or more.
 //
 // Skills and the inventory keep their parts of the snapshot (skill states, equipped skills, skill
-// points, weapon, keys) through a RunSection each: Capture writes the live state into the snapshot
-// at a checkpoint, Restore applies the saved one (fitting arrays to the database first). Without a
-// section those values are carried as they were loaded.
+// points, weapon, keys) through a RunSection each: Fit drops what the game does not know when the
+// snapshot is read, Capture writes the live state into the snapshot at a checkpoint, Restore
+// applies the saved one (fitting arrays to the database first). Without a section those values
+// are carried as they were loaded.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -103,6 +104,10 @@ public:
         virtual void Capture(ProgressData& snapshot) = 0;
         // On restore: apply `snapshot` (already checked by the manager) to the live state.
         virtual void Restore(const ProgressData& snapshot) = 0;
+        // When the snapshot is read, before anything is restored: fit this section's parts to
+        // what the game has (an unknown weapon or skill id from another build is dropped and
+        // logged), leaving the rest of the run to be restored.
+        virtual void Fit(ProgressData& snapshot) { (void)snapshot; }
     };
 
     ProgressManager();

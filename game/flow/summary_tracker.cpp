@@ -41,7 +41,10 @@ void SummaryTracker::Subscribe() {
     GameManager* game = GameManager::Instance();
     if (!game || _game.Get() == game) return;
     _game = engine::Handle<engine::Component>(game);
-    game->OnCharacterDie.SubscribeOwned(this, kTag, [this](Character*) { ++_kills; });
+    game->OnCharacterDie.SubscribeOwned(this, kTag, [this](Character*) {
+        ++_kills;
+        OnKillsChanged.Raise(_kills);
+    });
     if (PlayerStats* record = GameManager::PlayerData()) {
         record->OnAddGold.UnsubscribeAll(this);
         record->OnAddGold.SubscribeOwned(this, kTag, [this](int amount) {
@@ -55,6 +58,11 @@ void SummaryTracker::OnDestroy() {
     if (PlayerStats* record = GameManager::PlayerData()) record->OnAddGold.UnsubscribeAll(this);
     _game.Reset();
     if (g_instance == this) g_instanceHandle.Reset();
+}
+
+void SummaryTracker::SetKills(int kills) {
+    _kills = kills < 0 ? 0 : kills;
+    OnKillsChanged.Raise(_kills);
 }
 
 int SummaryTracker::GetDungeonLevel() const {

@@ -10,6 +10,7 @@
 // The run summary screen (not built yet) shows these figures and calls FinishRun() from its finish
 // button, then GameManager::GoHome().
 #include "engine/core/component.h"
+#include "engine/core/event.h"
 #include "engine/core/handle.h"
 
 class Character;
@@ -23,7 +24,8 @@ public:
     static SummaryTracker* Instance();
 
     int GetKills() const { return _kills; }
-    void SetKills(int kills) { _kills = kills < 0 ? 0 : kills; }
+    // Replaces the kill count (a restored run); raises OnKillsChanged.
+    void SetKills(int kills);
     // The generator's dungeon level; 0 in a scene without a generator.
     int GetDungeonLevel() const;
     int GetGoldReward() const;
@@ -36,6 +38,9 @@ public:
     // the reward paid. Only the first call of a run pays.
     int FinishRun();
     bool Finished() const { return _finished; }
+
+    // Raised with the new kill count after every kill and every SetKills.
+    engine::Event<int> OnKillsChanged;
 
     int GoldPerKill() const { return _goldPerKill; }
     int GoldPerLevel() const { return _goldPerLevel; }

@@ -16,6 +16,12 @@ public:
     static std::int64_t LocalNow();
     // A local-time tick count as UTC, with the offset the local time zone has at that moment.
     static std::int64_t LocalToUtc(std::int64_t localTicks);
+    // The largest date-time: 9999-12-31 23:59:59.9999999.
+    static constexpr std::int64_t kMaxTicks = 3'155'378'975'999'999'999;
+    // `ticks` held inside the date-time range [0, kMaxTicks] (a stored value may be anything).
+    static constexpr std::int64_t Clamp(std::int64_t ticks) {
+        return ticks < 0 ? 0 : ticks > kMaxTicks ? kMaxTicks : ticks;
+    }
     // A moment given as Unix time, shifted by the local offset from UTC. [Units: us, s]
     static constexpr std::int64_t FromUnix(std::int64_t unixMicroseconds, std::int64_t utcOffsetSeconds) {
         return kUnixEpochTicks + (unixMicroseconds + utcOffsetSeconds * 1'000'000) * 10;

@@ -1,5 +1,7 @@
 #include "game/persistence/save_manager.h"
 
+#include <algorithm>
+
 #include "engine/core/binder.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
@@ -45,6 +47,19 @@ void SaveManager::SetCustomSaveables(std::vector<SaveableAsset*> assets) {
     _core->PlayerSettingsPreferences().SetCustomSaveables(_customSaveables);
     for (SaveableAsset* asset : _customSaveables)
         if (asset && asset->SaveableBase()) asset->SaveableBase()->Load(*_store);
+}
+
+void SaveManager::AddCustomSaveable(SaveableAsset* asset) {
+    if (!asset || std::find(_customSaveables.begin(), _customSaveables.end(), asset) != _customSaveables.end()) return;
+    _customSaveables.push_back(asset);
+    if (!_core) return;
+    _core->PlayerSettingsPreferences().SetCustomSaveables(_customSaveables);
+    if (asset->SaveableBase()) asset->SaveableBase()->Load(*_store);
+}
+
+void SaveManager::RemoveCustomSaveable(SaveableAsset* asset) {
+    std::erase(_customSaveables, asset);
+    if (_core) _core->PlayerSettingsPreferences().SetCustomSaveables(_customSaveables);
 }
 
 void SaveManager::Update() {

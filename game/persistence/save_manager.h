@@ -69,6 +69,10 @@ public:
     // Further settings defined as data assets (they outlive the manager). Set on a live manager,
     // they are read from the key-value store at once.
     void SetCustomSaveables(std::vector<SaveableAsset*> assets);
+    // Adds one custom setting (read at once on a live manager) / removes it again. A setting owned
+    // by a scene object is removed before the object goes.
+    void AddCustomSaveable(SaveableAsset* asset);
+    void RemoveCustomSaveable(SaveableAsset* asset);
     // Whether start-up loads the stored data (authored; default true).
     bool AutoLoad() const { return _autoLoad; }
     void SetAutoLoad(bool autoLoad) { _autoLoad = autoLoad; }

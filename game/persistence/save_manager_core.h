@@ -118,6 +118,16 @@ public:
         return fitted;
     }
 
+    // Writes `live` (an array fitted to this database) into the saved array, keeping the saved
+    // entries beyond it: a save from a database with more heroes or upgrades keeps them through
+    // a game that does not know them, and has them again when it goes back.
+    template <typename T>
+    static void MirrorFitted(std::vector<T>& saved, const std::vector<T>& live) {
+        std::vector<T> merged(live);
+        for (std::size_t i = live.size(); i < saved.size(); ++i) merged.push_back(saved[i]);
+        saved = std::move(merged);
+    }
+
     const std::filesystem::path& SaveFilePath() const { return _saveFile; }
     engine::KeyValueStore& Store() { return _store; }
     bool SavePending() const { return _savePending; }

@@ -6,7 +6,8 @@
 #include "game/persistence/save_manager_core.h"
 
 void SaveManagerPlayerData::Setup() {
-    _saveables = {&_gold, &_unlockedCharacters, &_selectedCharacter, &_upgradeLevels, &_tutorialPassed};
+    _saveables = {&_gold, &_unlockedCharacters, &_selectedCharacter, &_upgradeLevels, &_tutorialPassed,
+                  &_achievements};
 }
 
 std::string SaveManagerPlayerData::GetJson() {
@@ -35,4 +36,5 @@ void SaveManagerPlayerData::Fields(engine::Binder& b) {
     b("_selectedCharacter", _selectedCharacter);
     b("_upgradeLevels", _upgradeLevels);
     b("_tutorialPassed", _tutorialPassed);
+    b("_achievements", _achievements);
 }

@@ -7,12 +7,16 @@
 //   SelectedCharacter   "SelectedCharacter"   int32     0 (index of the playable character)
 //   UpgradeLevels       "UpgradeLevels"       int32[]   empty (one level per upgrade, -1 = not bought)
 //   TutorialPassed      "Tutorial"            bool      false
+//   Achievements        "Achievements"        string    "" (the local achievements: a JSON object
+//                                                        of id -> percent, kept by game/flow's
+//                                                        LocalAchievementsService)
 //
 // The values are the live copies: the screens and the player record read and write `Value` and
 // then ask the manager for a save. The arrays are read as saved; fit them to the database with
 // SaveManagerCore::NormalizeSaveableArray before indexing them.
 //
 // The JSON document holds "Gold" and "SelectedCharacter" in `_ints`, "Tutorial" in `_bools`,
+// "Achievements" in `_strings`,
 // "UpgradeLevels" in `_intArrays` and "UnlockedCharacters" in `_boolArrays`.
 #include <string>
 #include <string_view>
@@ -30,7 +34,7 @@ public:
     SaveManagerPlayerData& operator=(const SaveManagerPlayerData&) = delete;
 
     // Builds the list of properties: Gold, UnlockedCharacters, SelectedCharacter, UpgradeLevels,
-    // TutorialPassed.
+    // TutorialPassed, Achievements.
     void Setup();
     const std::vector<SaveablePropertyBase*>& Saveables() const { return _saveables; }
 
@@ -39,6 +43,7 @@ public:
     SaveableInt& SelectedCharacter() { return _selectedCharacter; }
     SaveableIntArray& UpgradeLevels() { return _upgradeLevels; }
     SaveableBool& TutorialPassed() { return _tutorialPassed; }
+    SaveableString& Achievements() { return _achievements; }
 
     // The player data as a JSON document.
     std::string GetJson();
@@ -57,6 +62,7 @@ private:
     SaveableInt _selectedCharacter{"SelectedCharacter", 0};
     SaveableIntArray _upgradeLevels{"UpgradeLevels", {}};
     SaveableBool _tutorialPassed{"Tutorial", false};
+    SaveableString _achievements{"Achievements", ""};
     std::vector<SaveablePropertyBase*> _saveables;
     SaveManagerCore* _owner = nullptr;
 };

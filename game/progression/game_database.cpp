@@ -5,9 +5,12 @@
 
 #include "engine/assets/template.h"
 #include "engine/core/binder.h"
+#include "engine/core/random.h"
 #include "game/characters/character_data.h"
 #include "game/progression/move_skill.h"
 #include "game/progression/skill.h"
+#include "game/core/tools/equipment_level_reference.h"
+#include "game/progression/weapon_item.h"
 
 namespace {
 // Whether the node's root carries a clip player (after nesting: a nested template's root, then the
@@ -117,9 +120,21 @@ void GameDatabase::Fields(engine::Binder& b) {
     b("_upgrades", _upgrades);
     b("_mandatorySkill", _mandatorySkill);
     b("_skills", _skills);
+    b("_weapons", _weapons);
 }
 
 void GameDatabase::Validate(engine::Binder& b) const {
+    for (std::size_t i = 0; i < _weapons.size(); ++i) {
+        if (_weapons[i].Empty()) {
+            b.Problem("_weapons", "entry " + std::to_string(i) + " names no weapon");
+            continue;
+        }
+        for (std::size_t j = 0; j < i; ++j)
+            if (_weapons[j].Path() == _weapons[i].Path() ||
+                (_weapons[j].Get() && _weapons[j].Get() == _weapons[i].Get()))
+                b.Problem("_weapons", "\"" + _weapons[i].Path() + "\" is listed twice (entries " + std::to_string(j) +
+                                          " and " + std::to_string(i) + ")");
+    }
     bool anyFree = false;
     for (const SelectableCharacter& hero : _playableCharacters) anyFree = anyFree || !hero.LockedByDefault();
     if (!anyFree)
@@ -138,4 +153,37 @@ void GameDatabase::Validate(engine::Binder& b) const {
         for (const SelectableCharacter& hero : _playableCharacters)
             if (hero.Object() && !mandatory->MoveFor(hero.Object().Get()))
                 b.Problem("_mandatorySkill", "has no move for hero \"" + hero.Name() + "\"");
+}
+
+int GameDatabase::GetWeaponId(const WeaponItem* weapon) const {
+    if (!weapon) return -1;
+    for (std::size_t i = 0; i < _weapons.size(); ++i)
+        if (_weapons[i].Get() == weapon) return static_cast<int>(i);
+    return -1;
+}
+
+const WeaponItem* GameDatabase::GetRandomItemByLevel(const EquipmentLevelReference& level) const {
+    return GetRandomItemByLevel(level.Index());
+}
+
+int GameDatabase::WeaponCountByLevel(int level) const {
+    int count = 0;
+    for (const auto& weapon : _weapons)
+        if (weapon.Get() && weapon->Level().Index() == level) ++count;
+    return count;
+}
+
+const WeaponItem* GameDatabase::GetRandomItemByLevel(int level) const {
+    const int count = WeaponCountByLevel(level);
+    if (count == 0) return nullptr;
+    int pick = engine::Random::Range(0, count);
+    for (const auto& weapon : _weapons)
+        if (weapon.Get() && weapon->Level().Index() == level && pick-- == 0) return weapon.Get();
+    return nullptr;
+}
+
+void GameDatabase::AddWeapon(const WeaponItem* weapon, std::string path) {
+    engine::AssetRef<WeaponItem> entry;
+    entry.Set(weapon, std::move(path));
+    _weapons.push_back(std::move(entry));
 }

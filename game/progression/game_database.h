@@ -2,9 +2,9 @@
 // GameDatabase: the data asset that lists what the player can own (content/database.json).
 //
 // Everything the save keeps refers to its entries by index: the unlocked-heroes array of the player
-// data is indexed like PlayableCharacters(), the upgrade levels like Upgrades(). The order of the
-// lists is therefore part of the save format: new entries go at the end, and entries are never
-// reordered or removed from the middle.
+// data is indexed like PlayableCharacters(), the upgrade levels like Upgrades(), the run's weapon
+// like Weapons(). The order of the lists is therefore part of the save format: new entries go at
+// the end, and entries are never reordered or removed from the middle.
 //
 // The skill states of a run are indexed like Skills(): a skill's id is its index there. The
 // mandatory skill (the move skill every hero's first skill button plays) is not in that list; its
@@ -22,16 +22,22 @@
 //                             the bonus at upgrade level `level` (the index of the highest bought
 //                             step, -1 = none): 0 for level <= -1, the sum of the amounts of steps
 //                             0 .. level otherwise; a level past the last step counts as the last.
+//   GetWeaponId(weapon)       its index in Weapons(), -1 when absent (also for no weapon).
+//   GetRandomItemByLevel(l)   one of the weapons whose equipment level is l, uniformly at random
+//                             (one integer draw, in database order); null when there is none —
+//                             content that draws a level must list a weapon of it (the content
+//                             check says so, see progression_content.h).
 // Saved indices and levels come from outside (a file, a cloud copy), so none of these reads past an
 // array, whatever it is given.
 //
-// Still to come in this asset: the weapons (`_weapons`, GetWeaponId, GetRandomItemByLevel). They
-// go after the skills in Fields, a list indexed by the save like the others.
+// Fields, in order: `_playableCharacters`, `_upgrades`, `_mandatorySkill`, `_skills`, `_weapons`;
+// each list is indexed by the save, so entries are only ever appended.
 //
 // Loading reports a database with no hero unlocked by default (a new player could not play), a
 // negative price or cost, an empty hero or upgrade name, a skill listed twice or listed although
 // it cannot be unlocked (StrikeSkill, ExplosionInvulnerabilitySkill: they belong to moves' skill
-// frames), and a mandatory skill that some hero has no move for.
+// frames), a mandatory skill that some hero has no move for, an empty weapon entry and the same
+// weapon listed twice.
 #include <span>
 #include <string>
 #include <utility>
@@ -47,6 +53,8 @@ class Template;
 class CharacterData;
 class MoveSkill;
 class Skill;
+class EquipmentLevelReference;
+class WeaponItem;
 
 class GameDatabase {
 public:
@@ -148,6 +156,16 @@ public:
 
     // Id of the mandatory skill.
     static constexpr int kMandatorySkillId = -2;
+    const std::vector<engine::AssetRef<WeaponItem>>& Weapons() const { return _weapons; }
+
+    int GetWeaponId(const WeaponItem* weapon) const;
+    const WeaponItem* GetRandomItemByLevel(const EquipmentLevelReference& level) const;
+    const WeaponItem* GetRandomItemByLevel(int level) const;
+    // How many weapons have equipment level `level`.
+    int WeaponCountByLevel(int level) const;
+
+    // Tools and tests: appends a weapon (its path may be empty).
+    void AddWeapon(const WeaponItem* weapon, std::string path = {});
 
     void Fields(engine::Binder& b);
     void Validate(engine::Binder& b) const;
@@ -157,6 +175,7 @@ private:
     std::vector<Upgrade> _upgrades;
     engine::AssetRef<MoveSkill> _mandatorySkill;
     std::vector<engine::AssetRef<Skill>> _skills;
+    std::vector<engine::AssetRef<WeaponItem>> _weapons;
 };
 
 inline std::span<const char* const> EnumNames(GameDatabase::Upgrade::type*) {

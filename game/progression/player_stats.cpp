@@ -94,9 +94,12 @@ void PlayerStats::TakeLastingValues(bool fromFile) {
 
     // A saved selection that names no hero the player owns (a shrunken database, a damaged or
     // edited file) would index past the hero list or hand out a locked hero: fall back to the
-    // first unlocked hero.
+    // first unlocked hero. A selection beyond the heroes (a newer database's hero) stays in the
+    // save, so that the game that has the hero selects it again.
+    bool keepSaved = false;
     if (database && !database->PlayableCharacters().empty() &&
         !(InRange(selected, database->PlayableCharacters().size()) && IsCharacterUnlocked(selected))) {
+        keepSaved = save && selected >= static_cast<int>(database->PlayableCharacters().size());
         selected = 0;
         for (std::size_t i = 0; i < _unlockedCharacters.size(); ++i)
             if (_unlockedCharacters[i]) {
@@ -106,7 +109,8 @@ void PlayerStats::TakeLastingValues(bool fromFile) {
     }
     assert(!database || database->PlayableCharacters().empty() ||
            InRange(selected, database->PlayableCharacters().size()));
-    SelectCharacter(selected);
+    if (keepSaved) _selectedCharacter = selected;
+    else SelectCharacter(selected);
     GenerateUpgradeLevels(std::move(levels));
 }
 
@@ -133,13 +137,13 @@ void PlayerStats::Setup(int experience, int gold) {
 void PlayerStats::GenerateUnlockCharacters(std::vector<bool> characters) {
     _unlockedCharacters = std::move(characters);
     if (!_context.save) return;
-    _context.save->PlayerSettingsData().UnlockedCharacters().Value = _unlockedCharacters;
+    SaveManagerCore::MirrorFitted(_context.save->PlayerSettingsData().UnlockedCharacters().Value, _unlockedCharacters);
     RequestSave();
 }
 
 void PlayerStats::GenerateUpgradeLevels(std::vector<int> upgrades) {
     _upgradeLevels = std::move(upgrades);
-    if (_context.save) _context.save->PlayerSettingsData().UpgradeLevels().Value = _upgradeLevels;
+    if (_context.save) SaveManagerCore::MirrorFitted(_context.save->PlayerSettingsData().UpgradeLevels().Value, _upgradeLevels);
 }
 
 void PlayerStats::SelectCharacter(int id) {
@@ -287,7 +291,7 @@ bool PlayerStats::BuyCharacter(int id) {
     // The purchase goes into the save before the gold does, so the one write that AddGold asks
     // for holds both: a hero is never paid for without being kept.
     _unlockedCharacters[static_cast<std::size_t>(id)] = true;
-    if (_context.save) _context.save->PlayerSettingsData().UnlockedCharacters().Value = _unlockedCharacters;
+    if (_context.save) SaveManagerCore::MirrorFitted(_context.save->PlayerSettingsData().UnlockedCharacters().Value, _unlockedCharacters);
     AddGold(-price);
     if (price == 0) RequestSave();
     return true;
@@ -303,7 +307,7 @@ bool PlayerStats::BuyUpgrade(int id) {
     if (_gold < step->Cost()) return false;
     // As for heroes: the new level is in the save before AddGold asks for the write.
     _upgradeLevels[static_cast<std::size_t>(id)] = next;
-    if (_context.save) _context.save->PlayerSettingsData().UpgradeLevels().Value = _upgradeLevels;
+    if (_context.save) SaveManagerCore::MirrorFitted(_context.save->PlayerSettingsData().UpgradeLevels().Value, _upgradeLevels);
     AddGold(-step->Cost());
     if (step->Cost() == 0) RequestSave();
     return true;

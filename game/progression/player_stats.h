@@ -75,7 +75,9 @@ public:
     //    otherwise -1;
     //  - selected hero: the saved one; a saved index that is no unlocked hero of the database
     //    becomes the first unlocked hero (0 when none is).
-    // The fitted arrays and selection are written back into the save's values.
+    // The fitted arrays and selection are written back into the save's values; saved entries
+    // beyond the database's heroes or upgrades (a save of a larger database) stay there after
+    // them, and so does a saved selection beyond the heroes, so nothing of such a save is lost.
     static std::unique_ptr<PlayerStats> CreateFromSave(Context context, int startingGold);
     // Takes the lasting values again from the save's current values (after the cloud copy was
     // applied to them): the gold, the hero flags and upgrade levels fitted to the database as

@@ -1,45 +1,28 @@
 #pragma once
-// AdvertWindow: the window a rewarded video plays in while no advertising platform is linked — a
-// full-screen panel counting down, with a close button.
+// AdvertWindow: the full-screen window of the local advert stand-in (LocalAdsService, the advert
+// service used while no advertising platform is installed) — the countdown of the advert being
+// shown and a close button.
 //
-//  - Show(done) opens the panel and starts the countdown of `_duration` seconds of real time (the
-//    game may be paused or slowed behind it). A Show while one is pending is refused (false) and
-//    the pending one goes on.
-//  - The result is reported once, to the `done` of that Show, and the panel closes:
-//    Finished when the countdown runs out; Skipped when the window is closed before (its close
-//    button, or the back button closing the panel); Failed when the video could not be shown
-//    (FailNext() makes the next Show fail — how tools and tests stand in for a platform error).
-//  - Ready(): a video can be shown now (none is pending).
+//  - It follows the service each frame: while the local service shows an advert the panel is open
+//    and shows the whole seconds left; once the advert has ended (whatever asked for it: the
+//    game-over screen, a chest, a statue) the panel closes.
+//  - Its close button ("Close") skips the advert: the service reports Skipped when the countdown
+//    had not run out, so nothing is granted. Closing the panel by the back button does the same.
+//  - Dismiss() closes the panel without touching the advert (for a caller that hears the result
+//    and goes on to change the panels beneath in the same frame).
 //
-// Rewarded adverts are reached through IRewardedAdverts; this window is the one implementation
-// until the advertising service is linked, and that service's own placeholder is to draw here.
-//
-// Authored fields: "_duration" [Units: s], "_countdownText" (Text showing the whole seconds left),
-// "_closeButton" (the Selectable that skips; it has the focus while the window is up).
-// Event methods: "Close" (skip).
-#include <functional>
-
+// Authored fields: "_countdownText" (Text), "_closeButton" (the Selectable that skips; it has the
+// focus while the window is up). Event methods: "Close".
 #include "engine/core/component.h"
 #include "engine/core/event_methods.h"
 #include "engine/core/object_ref.h"
 #include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
 
+class LocalAdsService;
 class UIPanel;
 
-enum class AdvertResult { Finished = 0, Skipped = 1, Failed = 2 };
-const char* AdvertResultName(AdvertResult result);
-
-// What the game asks of rewarded adverts.
-class IRewardedAdverts {
-public:
-    virtual ~IRewardedAdverts() = default;
-    virtual bool Ready() const = 0;
-    // Starts a video; `done` hears its result once. False (and `done` never called) when refused.
-    virtual bool Show(std::function<void(AdvertResult)> done) = 0;
-};
-
-class AdvertWindow : public engine::Component, public IRewardedAdverts {
+class AdvertWindow : public engine::Component {
     QUILLO_COMPONENT(AdvertWindow)
 
 public:
@@ -49,16 +32,12 @@ public:
     static void Methods(engine::MethodList& m);
     // The newest window of the scene (null once destroyed).
     static AdvertWindow* Instance();
+    // Closes the instance's panel, if open, leaving the advert as it is.
+    static void Dismiss();
 
-    bool Ready() const override { return !_pending; }
-    bool Show(std::function<void(AdvertResult)> done) override;
-    // Skips the pending video (nothing without one).
+    // Skips the advert being shown (nothing without one).
     void Close();
-    void FailNext() { _failNext = true; }
-
-    bool Pending() const { return _pending; }
-    float Remaining() const { return _remaining; }
-    float Duration() const { return _duration; }
+    bool Open() const;
 
 protected:
     void Awake() override;
@@ -68,19 +47,14 @@ protected:
 
 private:
     UIPanel* Panel() const;
-    void Report(AdvertResult result);
-    void ShowSeconds();
+    static LocalAdsService* Local();
+    void ClosePanel();
+    void ShowSeconds(int seconds);
 
-    float _duration = 5.0f;
     engine::ObjectRef<engine::Text> _countdownText;
     engine::ObjectRef<engine::Selectable> _closeButton;
 
     // Run state.
-    std::function<void(AdvertResult)> _done;
-    float _remaining = 0.0f;
     int _shownSeconds = -1;
-    bool _pending = false;
-    bool _failNext = false;
-    bool _failPending = false;
-    bool _reporting = false;
+    bool _closing = false;  // the panel is being closed by us: not a skip
 };

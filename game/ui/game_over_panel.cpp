@@ -7,6 +7,7 @@
 #include "game/characters/character.h"
 #include "game/core/game_manager.h"
 #include "game/progression/player_stats.h"
+#include "game/flow/ads_manager.h"
 #include "game/ui/advert_window.h"
 #include "game/ui/summary_panel.h"
 #include "game/ui/ui_panel.h"
@@ -84,14 +85,9 @@ bool GameOverPanel::Open() const {
     return panel && panel->Open();
 }
 
-IRewardedAdverts* GameOverPanel::Adverts() const {
-    return _adverts ? _adverts : static_cast<IRewardedAdverts*>(AdvertWindow::Instance());
-}
-
 bool GameOverPanel::CanRevive() const {
-    const IRewardedAdverts* adverts = Adverts();
     const PlayerStats* record = GameManager::PlayerData();
-    return adverts && adverts->Ready() && record && record->Deaths() <= _maxTries;
+    return AdsManager::Ready() && record && record->Deaths() <= _maxTries;
 }
 
 void GameOverPanel::Show() {
@@ -112,14 +108,14 @@ void GameOverPanel::Close() {
 void GameOverPanel::ReviveAds() {
     if (!CanRevive()) return;
     engine::Handle<GameOverPanel> self(this);
-    Adverts()->Show([self](AdvertResult result) {
-        GameOverPanel* panel = self.Get();
-        if (!panel) return;
-        if (result == AdvertResult::Finished)
-            panel->Revive();
-        else
-            engine::Log::Info(std::string("Revive advert ") + AdvertResultName(result) + ": no revival");
-    });
+    // The advert's window is closed first when its result comes, so that this screen is the top
+    // panel again when it closes.
+    AdsManager::ShowRewardedAd(
+        [self] {
+            AdvertWindow::Dismiss();
+            if (GameOverPanel* panel = self.Get()) panel->Revive();
+        },
+        [] { AdvertWindow::Dismiss(); });
 }
 
 void GameOverPanel::Revive() {

@@ -16,7 +16,7 @@
 // The run snapshot is not touched here: the progress manager rolls back on the game over itself,
 // and the run is closed when the summary pays out.
 //
-// Adverts come from IRewardedAdverts: the scene's AdvertWindow unless SetAdverts() gave another.
+// Adverts come from the game's advert service (AdsManager); the placement is "rewardedVideo".
 //
 // Authored fields: "_maxTries", "_adsButton", "_exitButton" (Selectables).
 // Event methods: "ReviveAds", "Revive", "Exit".
@@ -26,7 +26,6 @@
 #include "engine/core/object_ref.h"
 #include "engine/ui/selectable.h"
 
-class IRewardedAdverts;
 class UIPanel;
 
 class GameOverPanel : public engine::Component {
@@ -50,9 +49,6 @@ public:
 
     bool Open() const;
     int MaxTries() const { return _maxTries; }
-    // Null: back to the scene's AdvertWindow.
-    void SetAdverts(IRewardedAdverts* adverts) { _adverts = adverts; }
-    IRewardedAdverts* Adverts() const;
 
 protected:
     void Awake() override;
@@ -69,7 +65,6 @@ private:
     engine::ObjectRef<engine::Selectable> _exitButton;
 
     // Run state.
-    IRewardedAdverts* _adverts = nullptr;
     engine::Handle<engine::Component> _game;
     int _framesSinceStart = 0;
 };

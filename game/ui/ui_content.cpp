@@ -11,6 +11,7 @@
 #include "game/ui/popup_manager.h"
 #include "game/ui/progressive_number_text.h"
 #include "game/ui/summary_panel.h"
+#include "game/ui/skills_ui.h"
 #include "game/ui/ui_manager.h"
 #include "game/ui/ui_panel.h"
 
@@ -18,6 +19,7 @@ void RegisterUiGameComponents() {
     engine::ComponentRegistry::Register<UIManager, PauseControl, UIPanel, UIPanelsManager, PopupWindow, PopupManager,
                                         MessagesManager, Tolvern::UI::DynamicFillBar, Tolvern::UI::DynamicUnitsBar,
                                         Tolvern::UI::FloatingHealthbar, Tolvern::UI::AttackButton,
-                                        Tolvern::UI::AttackSkillButton, GameOverPanel, SummaryPanel, AdvertWindow,
-                                        ProgressiveNumberText>();
+                                        Tolvern::UI::AttackSkillButton, SkillsUI, SkillInfo, SkillUISlot,
+                                        SkillListElement, ActiveSkillSlot, DragDropSlot, GameOverPanel, SummaryPanel,
+                                        AdvertWindow, ProgressiveNumberText>();
 }

@@ -1,6 +1,7 @@
 #include "game/world/world_object_components.h"
 
 #include "engine/assets/component_registry.h"
+#include "game/world/breakable_loot.h"
 #include "game/world/breakable_object.h"
 #include "game/world/contact_event.h"
 #include "game/world/damage_area_trap.h"
@@ -10,6 +11,6 @@
 #include "game/world/trap_switch.h"
 
 void RegisterWorldObjectComponents() {
-    engine::ComponentRegistry::Register<BreakableObject, DamageAreaTrap, RailTrap, TrapSwitch,
+    engine::ComponentRegistry::Register<BreakableObject, BreakableLoot, DamageAreaTrap, RailTrap, TrapSwitch,
                                         EventInteractable, ContactEvent, ObjectReseter>();
 }

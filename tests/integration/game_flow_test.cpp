@@ -1,16 +1,21 @@
 // The game's flow in the shipped scenes: saving across runs of the program, game overs from a
 // checkpoint, reviving, resuming a saved run after a restart, and the run summary in a horde.
 #include <filesystem>
+#include <functional>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include "app/app_context.h"
 #include "app/commands.h"
 #include "app/game_runtime.h"
+#include "engine/assets/asset_database.h"
 #include "engine/core/engine.h"
+#include "engine/core/log.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
 #include "engine/core/transform.h"
@@ -21,6 +26,10 @@
 #include "game/characters/health.h"
 #include "game/core/game_manager.h"
 #include "game/dungeon/level_prefab_sticher.h"
+#include "game/ai/horde_spawner.h"
+#include "game/characters/character_data.h"
+#include "game/flow/achievements.h"
+#include "game/flow/local_achievements_service.h"
 #include "game/flow/progress_manager.h"
 #include "game/flow/summary_tracker.h"
 #include "game/persistence/save_manager.h"
@@ -39,10 +48,14 @@ std::int32_t SavedInt(const std::filesystem::path& file, const std::string& tag)
     return value;
 }
 
-int Sim(const std::filesystem::path& saves, const char* seed) {
+int Sim(const std::filesystem::path& saves, const char* seed, const std::string& report = {}) {
     std::string dir = saves.string();
     std::vector<const char*> words = {"sim", "--scene", "Dungeon", "--autoplay", "--save-dir", dir.c_str(),
                                       "--seconds", "60", "--seed", seed};
+    if (!report.empty()) {
+        words.push_back("--report");
+        words.push_back(report.c_str());
+    }
     // Each run is a new program: the record of the last one is gone.
     GameManager::ClearPlayerData();
     const int code = RunSim(static_cast<int>(words.size()), const_cast<char**>(words.data()));
@@ -99,9 +112,14 @@ TEST_F(GameFlowTest, ASimWritesTheSaveAndTheNextRunKeepsTheGold) {
     ASSERT_EQ(Sim(saves.Path(), "3"), 0);
     const std::int32_t first = SavedInt(saves.Path() / "quillo.dat", "Gold");
     EXPECT_GT(first, 0);
-    ASSERT_EQ(Sim(saves.Path(), "4"), 0);
+    const std::string report = (saves.Path() / "report.json").string();
+    ASSERT_EQ(Sim(saves.Path(), "4", report), 0);
     const std::int32_t second = SavedInt(saves.Path() / "quillo.dat", "Gold");
-    EXPECT_GT(second, first);
+    // The second run began with the first one's gold (statues may have spent some of it since).
+    std::ifstream in(report);
+    const nlohmann::json r = nlohmann::json::parse(in);
+    EXPECT_GT(r["gold"].get<long long>(), 0);
+    EXPECT_EQ(second, first + r["gold"].get<long long>() - r["goldSpent"].get<long long>());
 }
 
 // Each game over from a checkpoint counts one death, and the file holds the checkpoint's values
@@ -226,4 +244,97 @@ TEST_F(GameFlowTest, TheSummaryCountsKillsInAHorde) {
     EXPECT_EQ(summary->GetKills(), killed);
     EXPECT_EQ(summary->GetDungeonLevel(), 0);
     EXPECT_EQ(summary->GetGoldReward(), killed * summary->GoldPerKill());
+}
+
+// Achievements in the shipped scenes: a won horde and a completed dungeon level are reported,
+// written with the player's save, and there again after a restart of the program.
+TEST_F(GameFlowTest, AchievementsAreReportedSavedAndReadBackAfterARestart) {
+    Load("Horde");
+    ASSERT_NE(Tolvern::Achievements::AchievementsTracker::Instance(), nullptr);
+    auto* spawner = runtime->Engine().ActiveScene().FindObjectOfType<HordeSpawner>();
+    ASSERT_NE(spawner, nullptr);
+    spawner->OnOutcome.Raise(HordeSpawner::outcome::Won);
+    Load("Dungeon");
+    auto* generator = LevelGeneration::LevelPrefabSticher::Instance();
+    ASSERT_NE(generator, nullptr);
+    generator->SetDungeonLevel(2);  // level 1 completed: level 2 is built
+    generator->OnLevelGenerated().Raise();
+    SaveManager::Instance()->OnApplicationQuit();
+
+    Restart("Dungeon");
+    const LocalAchievementsService& local = LocalAchievementsService::Shared();
+    EXPECT_EQ(local.Percent("hordes_1"), 100.0);
+    EXPECT_EQ(local.Percent("hordes_10"), 10.0);
+    EXPECT_EQ(local.Percent("dungeon_level_1"), 100.0);
+    EXPECT_EQ(local.Percent("dungeon_level_3"), 0.0);
+}
+
+// --hero given to the start-up scene (no --scene) goes to the first scene with a hero.
+TEST_F(GameFlowTest, HeroChosenAtStartUpIsPlayedInTheFirstSceneWithAHero) {
+    app.hero = 2;
+    app.unlockAll = true;
+    ASSERT_EQ(app.StartScene(*runtime, "Loading"), 0);
+    EXPECT_EQ(GameManager::Instance(), nullptr);
+    // The loading screen shows its offline state for a second before it goes on.
+    for (int i = 0; i < 150 && runtime->Engine().Scenes().ActiveSceneName() != "Dungeon"; ++i) Frames(1);
+    Frames(2);
+    ASSERT_EQ(runtime->Engine().Scenes().ActiveSceneName(), "Dungeon");
+    ASSERT_NE(Hero(), nullptr);
+    EXPECT_EQ(GameManager::PlayerData()->SelectedCharacter(), 2);
+    EXPECT_EQ(Hero()->Data(), engine::AssetDatabase::Main().Load<CharacterData>("characters/talia.json"));
+}
+
+// Snapshots written by another build or edited by hand: what can be restored is, the rest is
+// dropped and logged, and the game runs on.
+TEST_F(GameFlowTest, OddSnapshotsRestoreWhatTheyCan) {
+    struct Case {
+        const char* name;
+        std::function<void(engine::SaveFile&)> edit;
+        const char* logged;  // "" when nothing needs saying
+        std::function<void(const ProgressManager::ProgressData&)> check;
+    };
+    using Data = ProgressManager::ProgressData;
+    const std::vector<Case> cases = {
+        {"an unknown scene", [](engine::SaveFile& f) { f.Write("ProgressScene", std::string("Crypt9")); },
+         "'Crypt9' is no dungeon scene", [](const Data& d) { EXPECT_EQ(d.ProgressScene.Value, ""); }},
+        {"more skill slots than the game has",
+         [](engine::SaveFile& f) { f.Write("ProgressEquipedSkills", std::vector<std::int32_t>{4, 5, 6, 7, 8}); }, "",
+         [](const Data& d) { EXPECT_EQ(d.EquipedSkills.Value, (std::vector<std::int32_t>{4, 5, 6})); }},
+        {"negative counts and a weapon below none",
+         [](engine::SaveFile& f) {
+             f.Write("ProgressKills", std::int32_t{-4});
+             f.Write("ProgressWeapon", std::int32_t{-9});
+             f.Write("ProgressCurrentHealth", std::int64_t{-50});
+         },
+         "",
+         [](const Data& d) {
+             EXPECT_EQ(d.Kills.Value, 0);
+             EXPECT_EQ(d.Weapon.Value, -1);
+         }},
+        {"a value of another type", [](engine::SaveFile& f) { f.Write("ProgressKeys", std::string("many")); },
+         "ProgressKeys", [](const Data& d) { EXPECT_EQ(d.Keys.Value, 0); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Restart("Dungeon");
+        GameManager::PlayerData()->SetExperience(77);
+        ProgressManager::Instance()->SaveData();
+        {
+            engine::SaveFile writer(SaveFile());
+            writer.Load();
+            c.edit(writer);
+            ASSERT_TRUE(writer.Commit());
+        }
+        engine::LogCapture log;
+        Restart("Dungeon");
+        Frames(2);
+        ASSERT_NE(ProgressManager::Instance(), nullptr);
+        EXPECT_TRUE(ProgressManager::Instance()->Restored());
+        EXPECT_EQ(GameManager::PlayerData()->Experience(), 77);
+        EXPECT_GE(Hero()->Health()->CurrentHealth(), 1.0f);
+        if (*c.logged) {
+            EXPECT_TRUE(log.Contains(c.logged));
+        }
+        c.check(ProgressManager::Instance()->Progress());
+    }
 }

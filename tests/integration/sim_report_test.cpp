@@ -14,10 +14,15 @@
 #include "app/commands.h"
 #include "app/game_runtime.h"
 #include "app/run_observer.h"
+#include "engine/assets/asset_database.h"
+#include "engine/assets/instantiate.h"
+#include "engine/assets/template.h"
+#include "engine/core/engine.h"
 #include "engine/core/game_object.h"
 #include "engine/core/random.h"
 #include "game/ai/autoplay_bot.h"
 #include "game/characters/character.h"
+#include "game/characters/health.h"
 #include "game/core/game_manager.h"
 #include "game/progression/player_stats.h"
 #include "game/world/breakable_object.h"
@@ -118,6 +123,44 @@ bool CamelCase(const std::string& key) {
     return true;
 }
 
+// A character made in the middle of a quiet run (nothing else made or removed for a while) is
+// found at the next look: the health it loses is damage dealt, its death a kill.
+TEST(SimReport, ACharacterMadeLaterInTheRunIsCounted) {
+    engine::Random::Seed(9);
+    GameManager::ClearPlayerData();
+    AppContext app;
+    app.contentRoot = QUILLO_TEST_CONTENT;
+    GameRuntime runtime(app, /*soundDevice=*/false);
+    std::string error;
+    ASSERT_TRUE(runtime.LoadScene("Arena", error)) << error;
+    engine::Engine& engine = runtime.Engine();
+    RunObserver observer;
+    observer.Begin(engine);
+    auto play = [&](int frames) {
+        for (int i = 0; i < frames; ++i) {
+            engine.Frame(1.0f / 60.0f);
+            observer.AfterFrame(engine);
+        }
+    };
+    play(100);  // the scene settles: its first looks are behind
+    const int killsBefore = observer.Outcome().kills;
+    const double damageBefore = observer.Outcome().damageDealt;
+    const engine::Template* dummy =
+        engine::AssetDatabase::Main().Load<engine::Template>("templates/characters/dummy.json");
+    ASSERT_NE(dummy, nullptr);
+    engine::GameObject* made = engine::Instantiate(engine.ActiveScene(), *dummy, {0, 0, 6}, glm::quat(1, 0, 0, 0));
+    Character* late = made ? made->GetComponent<Character>() : nullptr;
+    ASSERT_NE(late, nullptr);
+    play(40);
+    ASSERT_NE(late->Health(), nullptr);
+    const float health = late->Health()->CurrentHealth();
+    ASSERT_GT(health, 0.0f);
+    late->Health()->Damage(health + 100.0f);
+    play(5);
+    EXPECT_NEAR(observer.Outcome().damageDealt - damageBefore, health, 1e-3);
+    EXPECT_EQ(observer.Outcome().kills, killsBefore + (late->IsDead() ? 1 : 0));
+}
+
 TEST(SimReport, TheReportFileHoldsExactlyTheDocumentedCamelCaseFields) {
     // The fields README.md lists for `quillo sim --report`, and nothing else (no field twice under
     // another spelling).
@@ -126,7 +169,8 @@ TEST(SimReport, TheReportFileHoldsExactlyTheDocumentedCamelCaseFields) {
         "stepMs", "stepMs.p50", "stepMs.p99", "stepMs.max", "frameMs", "frameMs.p50", "frameMs.p99",
         "frameMs.max", "objects", "errors", "warnings", "levelsCompleted", "dungeonLevel", "roomsEntered",
         "roomsCleared", "levelSeconds", "kills", "heroDeaths", "damageDealt", "damageTaken", "experience", "gold",
-        "breakablesBroken", "runReward", "goldHeld", "skillsUnlocked", "skillsEquipped", "skillUses"};
+        "breakablesBroken", "runReward", "goldHeld", "skillsUnlocked", "skillsEquipped", "skillUses",
+        "goldSpent", "coinsPicked", "chestsOpened", "itemsEquipped", "potionsUsed", "statuesUsed"};
     const std::set<std::string> horde = {"horde", "horde.outcome", "horde.released", "horde.killed",
                                          "horde.total"};
     struct Case {

@@ -254,4 +254,31 @@ TEST_F(AssetDatabaseTest, CheckAllLoadsEveryFileAndReportsFilesWithoutALoader) {
                                                "notes/todo.json: no loader for this file"}));
 }
 
+TEST_F(AssetDatabaseTest, ContentRulesRunAfterEveryFileAndSeeWhatLoaded) {
+    Write("moves/a.json", R"({"_id": "a", "_damage": 5})");
+    Write("moves/b.json", R"({"_id": "b", "_damage": -1})");
+    Write("moves/broken.json", R"({"_id": 3})");
+    Write("skills/heal.json", R"({"type": "HealSkill", "_name": "heal"})");
+    Write("skills/slash.json", R"({"type": "MoveSkill", "_name": "slash"})");
+    std::vector<std::string> moves, skills;
+    int runs = 0;
+    _db.AddContentRule("first", [&](engine::AssetDatabase&) { ++runs; });
+    // Added again under its name: replaces the first, so it runs once.
+    _db.AddContentRule("first", [&](engine::AssetDatabase& db) {
+        ++runs;
+        db.ForEachLoaded<Move>([&](const std::string& path, const Move& m) {
+            moves.push_back(path);
+            if (m._damage < 0) db.AddProblem(path, "/_damage", "a rule across files says no");
+        });
+        db.ForEachLoaded<Skill>([&](const std::string& path, const Skill& s) { skills.push_back(path + " " + s._name); });
+    });
+    std::vector<std::string> lines;
+    for (const auto& p : _db.CheckAll()) lines.push_back(p.ToString());
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(moves, (std::vector<std::string>{"moves/a.json", "moves/b.json"})) << "in path order, the broken one left out";
+    EXPECT_EQ(skills, (std::vector<std::string>{"skills/heal.json heal", "skills/slash.json slash"})) << "through their base";
+    EXPECT_EQ(lines, (std::vector<std::string>{"moves/b.json: /_damage: a rule across files says no",
+                                               "moves/broken.json: /_id: expected a string, got an integer"}));
+}
+
 }  // namespace

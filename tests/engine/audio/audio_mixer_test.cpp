@@ -270,6 +270,63 @@ TEST_F(MixerTest, AClipMayGoAwayWhileItsSoundPlays) {
     EXPECT_FALSE(mixer.IsPlaying(v));
 }
 
+// Advance plays on without mixing (nobody hears a null device's output). The voices must end on
+// the same frames, and be at the same place with the same gains afterwards, as if each frame had
+// been mixed.
+TEST(NullDeviceAdvance, SkippingTheMixLeavesEveryVoiceWhereMixingWould) {
+    AudioMixer mixedMixer, skippedMixer;
+    NullAudioDevice mixed(mixedMixer), skipped(skippedMixer);
+    const AudioClip ramp = Ramp(5000);
+    struct Sound {
+        float pitch;
+        bool loop;
+    };
+    const Sound sounds[] = {{1.0f, false}, {0.73f, false}, {1.37f, false}, {2.9f, false}, {1.13f, true}};
+    std::vector<VoiceId> a, b;
+    for (const Sound& s : sounds) {
+        VoiceParams p;
+        p.pitch = s.pitch;
+        p.loop = s.loop;
+        p.volume = 0.5f;
+        a.push_back(mixedMixer.Play(ramp, p));
+        b.push_back(skippedMixer.Play(ramp, p));
+    }
+    constexpr double kFrame = 1.0 / 60.0;
+    const int framesPerStep = static_cast<int>(std::lround(kFrame * AudioMixer::kSampleRate));
+    for (int step = 0; step < 40; ++step) {
+        SCOPED_TRACE(step);
+        if (step == 5)
+            for (std::size_t i = 0; i < a.size(); ++i) {  // a gain ramp under way across steps
+                mixedMixer.SetVolume(a[i], 0.9f);
+                skippedMixer.SetVolume(b[i], 0.9f);
+            }
+        mixedMixer.Commit();
+        skippedMixer.Commit();
+        mixed.Render(framesPerStep);
+        skipped.Advance(kFrame);
+        for (std::size_t i = 0; i < a.size(); ++i)
+            ASSERT_EQ(mixedMixer.IsPlaying(a[i]), skippedMixer.IsPlaying(b[i])) << "voice " << i;
+    }
+    EXPECT_EQ(mixed.FramesRendered(), skipped.FramesRendered());
+    EXPECT_TRUE(skippedMixer.IsPlaying(b.back())) << "the loop plays on";
+    EXPECT_FALSE(skippedMixer.IsPlaying(b.front()));
+    // A volume change whose ramp is still under way when the skipped frames end.
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        mixedMixer.SetVolume(a[i], 0.2f);
+        skippedMixer.SetVolume(b[i], 0.2f);
+    }
+    mixedMixer.Commit();
+    skippedMixer.Commit();
+    mixed.Render(100);
+    skipped.Advance(100.0 / AudioMixer::kSampleRate);
+    // What plays next is the same: same read positions, same gains.
+    const auto next = mixed.Render(300);
+    const std::vector<float> expected(next.begin(), next.end());
+    const auto got = skipped.Render(300);
+    ASSERT_EQ(got.size(), expected.size());
+    for (std::size_t i = 0; i < got.size(); ++i) ASSERT_FLOAT_EQ(got[i], expected[i]) << "sample " << i;
+}
+
 TEST_F(MixerTest, OutputIsClampedToUnitRange) {
     mixer.Play(Constant(0.8f, 10));
     mixer.Play(Constant(0.8f, 10));

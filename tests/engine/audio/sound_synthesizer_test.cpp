@@ -1,6 +1,8 @@
 #include "engine/audio/sound_synthesizer.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -142,6 +144,69 @@ TEST(SoundSynthesizerTest, TonesHaveTheirFrequencyAndSweep) {
     EXPECT_NEAR(CrossingRate(clip, 0.0f, 0.05f), 2.0f * 207.0f, 25.0f);
     EXPECT_NEAR(CrossingRate(clip, 0.95f, 1.0f), 2.0f * 773.0f, 40.0f);
     EXPECT_NEAR(CrossingRate(clip, 0.475f, 0.525f), 2.0f * 400.0f, 30.0f) << "exponential: 400 Hz halfway";
+}
+
+// Sweeps computed the plain way (the curve evaluated at every sample, every filter update) and by
+// the synthesizer must sound the same: long sweeps over a wide range, where a stepped curve would
+// drift, stay within a hair of the direct evaluation.
+TEST(SoundSynthesizerTest, LongSweepsFollowTheirExactCurve) {
+    constexpr double kPi = 3.14159265358979323846;
+    constexpr float kSeconds = 4.0f;
+    struct Case {
+        const char* name;
+        float f0, f1;      // pitch sweep (f1 0: none)
+        float lp0, lp1;    // cut-off sweep (0: no filter)
+    };
+    const Case cases[] = {
+        {"pitch up", 40.0f, 12000.0f, 0.0f, 0.0f},
+        {"pitch down", 9000.0f, 55.0f, 0.0f, 0.0f},
+        {"cut-off up", 3000.0f, 0.0f, 60.0f, 16000.0f},
+        {"cut-off down", 3000.0f, 0.0f, 18000.0f, 40.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SoundDefinition def;
+        SoundLayer l = Tone(SoundWave::Sine, c.f0, kSeconds);
+        l.frequencyEnd = c.f1;
+        l.lowPass = c.lp0;
+        l.lowPassEnd = c.lp1;
+        def.layers.push_back(l);
+        const AudioClip clip = SynthesizeSound(def, "x");
+
+        // The direct evaluation: the same oscillator and two-pole filter, the curve by std::pow.
+        const auto count = static_cast<std::int64_t>(std::ceil(static_cast<double>(kSeconds) * kRate));
+        ASSERT_GE(clip.Samples().size(), static_cast<std::size_t>(count));
+        const double f1 = c.f1 > 0.0f ? c.f1 : c.f0;
+        double b0 = 1, b1 = 0, b2 = 0, a1 = 0, a2 = 0, z1 = 0, z2 = 0;
+        auto design = [&](double cutoff) {
+            cutoff = std::clamp(cutoff, 10.0, 0.45 * kRate);
+            const double w = 2.0 * kPi * cutoff / kRate, cs = std::cos(w), alpha = std::sin(w) / std::sqrt(2.0);
+            const double a0 = 1.0 + alpha;
+            b0 = (1.0 - cs) / 2.0 / a0;
+            b1 = (1.0 - cs) / a0;
+            b2 = b0;
+            a1 = -2.0 * cs / a0;
+            a2 = (1.0 - alpha) / a0;
+        };
+        double phase = 0.0, worst = 0.0;
+        for (std::int64_t i = 0; i < count; ++i) {
+            const double u = static_cast<double>(i) / static_cast<double>(count - 1);
+            const double f = c.f0 * std::pow(f1 / c.f0, u);
+            const double dt = std::min(f / kRate, 0.5);
+            float s = static_cast<float>(std::sin(2.0 * kPi * phase));
+            phase += dt;
+            if (phase >= 1.0) phase -= 1.0;
+            if (c.lp0 > 0.0f) {
+                if (i % 32 == 0) design(c.lp0 * std::pow(static_cast<double>(c.lp1) / c.lp0, u));
+                const double y = b0 * s + z1;
+                z1 = b1 * s - a1 * y + z2;
+                z2 = b2 * s - a2 * y;
+                s = static_cast<float>(y);
+            }
+            worst = std::max(worst, std::fabs(static_cast<double>(clip.Samples()[static_cast<std::size_t>(i)]) - s));
+        }
+        EXPECT_LT(worst, 1e-4);
+    }
 }
 
 TEST(SoundSynthesizerTest, PeakSetsTheLoudestSampleInsteadOfGain) {

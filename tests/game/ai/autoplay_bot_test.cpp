@@ -1,6 +1,7 @@
 // AutoplayBot: the stick it sets walks the hero where it wants through the real player controller,
-// the target it picks, the room it explores toward, the skills it prefers, and a whole fight driven
-// by scripted input only.
+// the target it picks, the room it explores toward, the skills it prefers, a whole fight driven by
+// scripted input only, what it finds worth collecting, and collecting coins, a chest and a statue
+// by input alone.
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,12 +27,20 @@
 #include "game/characters/player_controller.h"
 #include "game/content_registration.h"
 #include "game/core/game_manager.h"
-#include "game/world/breakable_object.h"
 #include "game/progression/heal_kill_reward_skill.h"
+#include "game/progression/inventory.h"
+#include "game/progression/inventory_item.h"
 #include "game/progression/move_skill.h"
 #include "game/progression/orb_skill.h"
+#include "game/progression/player_stats.h"
 #include "game/progression/resurrection_skill.h"
 #include "game/progression/stats_boost_skill.h"
+#include "game/world/breakable_object.h"
+#include "game/world/chest.h"
+#include "game/world/pickable_item.h"
+#include "game/world/statue_shop.h"
+#include "game/world/statue_upgrade.h"
+#include "game/world/world_tally.h"
 #include "tests/support/world_fixture.h"
 
 namespace {
@@ -283,6 +292,86 @@ TEST_F(AutoplayBotTest, PropsOnTheWayAreBrokenOnlyWithNoEnemyAround) {
     RunSeconds(4.0f);
     EXPECT_FALSE(far->Broken());
     EXPECT_NE(bot->CurrentActivity(), AutoplayBot::Activity::Break);
+}
+
+TEST_F(AutoplayBotTest, WhatIsWorthCollecting) {
+    Character* hero = AddHero({0, 0, 0});
+    ASSERT_NE(hero, nullptr);
+    auto item = [&](const char* path) { return Content().Load<InventoryItem>(path); };
+    auto pickable = [&](const char* path) {
+        return item(path)->SpawnItem({6, 0.5f, 6}, {0, 0, 0});
+    };
+    auto place = [&](const char* path) {
+        engine::GameObject* o = World().Place(path, {-6, 0, -6});
+        RunFrames(1);
+        return o;
+    };
+    engine::Component* coins = pickable("items/coins_small.json");
+    engine::Component* key = pickable("items/iron_key.json");
+    engine::Component* potion = pickable("items/healing_potion.json");
+    engine::Component* better = pickable("items/knights_longsword.json");  // over the iron sword worn
+    engine::Component* same = pickable("items/woodcutter_axe.json");        // level 0 like it
+    engine::Component* leg = pickable("items/leather_greaves.json");       // nothing worn there
+    auto* chest = place("templates/world/chest.json")->GetComponent<Chest>();
+    auto* locked = place("templates/world/chest_locked.json")->GetComponent<Chest>();
+    auto* statue = place("templates/world/statue_might.json")->GetComponent<StatueShop>();
+    ASSERT_NE(statue->Upgrade(), nullptr);
+    PlayerStats& record = *GameManager::PlayerData();
+    record.AddGold(statue->Upgrade()->Price() - record.Gold());
+
+    EXPECT_TRUE(AutoplayBot::Worth(*hero, *coins));
+    EXPECT_TRUE(AutoplayBot::Worth(*hero, *key));
+    EXPECT_FALSE(AutoplayBot::Worth(*hero, *potion)) << "at full health";
+    EXPECT_TRUE(AutoplayBot::Worth(*hero, *better));
+    EXPECT_FALSE(AutoplayBot::Worth(*hero, *same));
+    EXPECT_TRUE(AutoplayBot::Worth(*hero, *leg));
+    EXPECT_TRUE(AutoplayBot::Worth(*hero, *chest));
+    EXPECT_FALSE(AutoplayBot::Worth(*hero, *locked)) << "no key";
+    EXPECT_TRUE(AutoplayBot::Worth(*hero, *statue)) << "the gold covers it";
+
+    hero->Health()->SetHealth(hero->Health()->MaxHealth() * 0.5f);
+    hero->Inventory().AddItem(item("items/iron_key.json"));
+    record.AddGold(-1);
+    EXPECT_TRUE(AutoplayBot::Worth(*hero, *potion)) << "hurt";
+    EXPECT_TRUE(AutoplayBot::Worth(*hero, *locked)) << "with a key";
+    EXPECT_FALSE(AutoplayBot::Worth(*hero, *statue)) << "one gold short";
+    record.AddGold(1);
+    statue->Claim();
+    EXPECT_FALSE(AutoplayBot::Worth(*hero, *statue)) << "spent";
+    chest->Claim();
+    EXPECT_FALSE(AutoplayBot::Worth(*hero, *chest)) << "opened";
+}
+
+TEST_F(AutoplayBotTest, BotCollectsCoinsOpensAChestAndBuysAStatueByInputAlone) {
+    Create("Camera")->AddComponent<engine::Camera>();
+    World().Place("templates/world/coin_picker.json");
+    // The game starts with the hero in the scene, so that it is the player (coins are the player's
+    // only): the fixture's manager makes way for one that comes alive together with the hero.
+    Scene().DestroyImmediate(manager->gameObject());
+    Content().AddMemoryFile("templates/test/bot_game.json", R"({"name": "Game", "children": [
+        {"template": "templates/test/bot_hero.json"}, {"template": "templates/test/bot_manager.json"}]})");
+    engine::GameObject* game = engine::Instantiate(Scene(), *Load("templates/test/bot_game.json"));
+    manager = game->transform()->Find("GameManager")->gameObject()->GetComponent<GameManager>();
+    RunFrames(1);
+    Character* hero = game->transform()->Find("Actors/Hero")->gameObject()->GetComponent<Character>();
+    ASSERT_EQ(manager->Player(), hero);
+    auto* bot = hero->gameObject()->AddComponent<AutoplayBot>();
+    Content().Load<InventoryItem>("items/coins_small.json")->SpawnItem({3, 0.3f, 2}, {0, 0, 0});
+    engine::GameObject* chestObject = World().Place("templates/world/chest.json", {-4, 0, 3});
+    engine::GameObject* statueObject = World().Place("templates/world/statue_might.json", {0, 0, -6});
+    RunFrames(1);
+    auto* chest = chestObject->GetComponent<Chest>();
+    auto* statue = statueObject->GetComponent<StatueShop>();
+    PlayerStats& record = *GameManager::PlayerData();
+    const int price = statue->Upgrade()->Price();
+    record.AddGold(price - 5 - record.Gold());  // the coins on the floor make up the rest
+    const long long coinsBefore = WorldTally::Counts().coinsPicked;
+
+    for (int frame = 0; frame < 60 * 30 && !statue->Purchased(); ++frame) RunFrames(1);
+    EXPECT_NE(chest->State(), Chest::state::Idle) << "opened";
+    EXPECT_TRUE(statue->Purchased());
+    EXPECT_GT(WorldTally::Counts().coinsPicked, coinsBefore) << "the coins were credited before the purchase";
+    (void)bot;
 }
 
 }  // namespace

@@ -28,7 +28,8 @@ TEST(JsonableDataTest, DefaultRecordsGiveTheExactDocuments) {
     engine::KeyValueStore store(folder / "settings.kv");
     SaveManagerCore core(folder / "quillo.dat", store);
     EXPECT_EQ(core.PlayerSettingsData().GetJson(),
-              R"({"_strings":[],"_ints":[{"Key":"Gold","Value":200},{"Key":"SelectedCharacter","Value":0}],)"
+              R"({"_strings":[{"Key":"Achievements","Value":""}],)"
+              R"("_ints":[{"Key":"Gold","Value":200},{"Key":"SelectedCharacter","Value":0}],)"
               R"("_bools":[{"Key":"Tutorial","Value":false}],"_doubles":[],"_stringArrays":[],)"
               R"("_intArrays":[{"Key":"UpgradeLevels","Value":[]}],)"
               R"("_boolArrays":[{"Key":"UnlockedCharacters","Value":[]}],"_doubleArrays":[]})");

@@ -167,6 +167,7 @@ TEST_F(SaveManagerCoreTest, FirstStartCreatesAnEmptyFileAndSavesEverythingASecon
     std::vector<std::string> lines;
     ASSERT_TRUE(SaveFile::Dump(_folder / "quillo.dat", lines).ok);
     EXPECT_EQ(lines, (std::vector<std::string>{
+                         "Achievements  string  \"\"",
                          "Gold  int32  200",
                          "SelectedCharacter  int32  0",
                          "Tutorial  bool  false",

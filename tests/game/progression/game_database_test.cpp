@@ -1,5 +1,6 @@
-// The database's index rules, upgrade accumulation, its skill lists, and what loading its content
-// reports.
+// The database's index rules, upgrade accumulation, its skill lists, its weapons (ids, random
+// weapons by level), what loading its content reports, and the rules across files on equipment
+// levels.
 #include "game/progression/game_database.h"
 
 #include <gtest/gtest.h>
@@ -7,11 +8,17 @@
 #include <string>
 #include <vector>
 
+#include <map>
+
 #include "engine/assets/asset_database.h"
+#include "engine/core/random.h"
 #include "game/content_registration.h"
-#include "game/progression/progression_content.h"
+#include "game/core/tools/equipment_level_reference.h"
 #include "game/progression/move_skill.h"
+#include "game/progression/progression_content.h"
 #include "game/progression/skill.h"
+#include "game/progression/weapon_item.h"
+#include "tests/game/persistence/temp_folder.h"
 
 namespace {
 
@@ -98,6 +105,41 @@ TEST(GameDatabaseTest, AccumulatedStatsFillOnlyTheUpgradesStat) {
     }
 }
 
+TEST(GameDatabaseTest, WeaponIdsAndRandomWeaponsOfALevel) {
+    WeaponItem a, b, c, stranger;
+    a.SetLevel(0);
+    b.SetLevel(1);
+    c.SetLevel(0);
+    stranger.SetLevel(0);
+    GameDatabase db;
+    db.AddWeapon(&a);
+    db.AddWeapon(&b);
+    db.AddWeapon(&c);
+    EXPECT_EQ(db.GetWeaponId(&a), 0);
+    EXPECT_EQ(db.GetWeaponId(&c), 2);
+    EXPECT_EQ(db.GetWeaponId(&stranger), -1);
+    EXPECT_EQ(db.GetWeaponId(nullptr), -1);
+
+    struct Case {
+        int level;
+        std::vector<const WeaponItem*> among;  // empty: none of that level
+    };
+    const Case cases[] = {{0, {&a, &c}}, {1, {&b}}, {2, {}}, {-1, {}}};
+    engine::Random::Seed(7);
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.level);
+        std::map<const WeaponItem*, int> drawn;
+        for (int i = 0; i < 400; ++i) ++drawn[db.GetRandomItemByLevel(EquipmentLevelReference(k.level))];
+        if (k.among.empty()) {
+            EXPECT_EQ(drawn.size(), 1u);
+            EXPECT_EQ(drawn.begin()->first, nullptr);
+            continue;
+        }
+        EXPECT_EQ(drawn.size(), k.among.size()) << "only weapons of the level, every one of them";
+        for (const WeaponItem* w : k.among) EXPECT_GT(drawn[w], 400 / static_cast<int>(k.among.size()) - 60);
+    }
+}
+
 // A database file read through the asset database, with the shipped file shadowed.
 class GameDatabaseContentTest : public ::testing::Test {
 protected:
@@ -151,6 +193,11 @@ TEST_F(GameDatabaseContentTest, BadContentIsReportedAtItsPointer) {
         {R"({"_playableCharacters": [{"_name": "A", "_lockedByDefault": false}],
              "_upgrades": [{"_name": "U", "_steps": [{"_cost": -1, "_amount": 1}]}]})",
          "database.json: /_upgrades/0/_steps/0/_cost: "},
+        {R"({"_playableCharacters": [{"_name": "A", "_lockedByDefault": false}],
+             "_weapons": ["items/iron_sword.json", "items/iron_sword.json"]})",
+         "database.json: /_weapons: \"items/iron_sword.json\" is listed twice"},
+        {R"({"_playableCharacters": [{"_name": "A", "_lockedByDefault": false}], "_weapons": [""]})",
+         "database.json: /_weapons: entry 0 names no weapon"},
     };
     for (const auto& c : cases) {
         _db.Clear();
@@ -240,6 +287,54 @@ TEST_F(GameDatabaseSkillsTest, ASkillListedTwiceOrForMovesOnlyOrAMandatorySkillA
         bool found = false;
         for (const auto& line : Problems()) found |= line.rfind(c.problem, 0) == 0;
         EXPECT_TRUE(found) << c.problem << " not among " << ::testing::PrintToString(Problems());
+    }
+}
+
+// Rules across files, run by the content check: an equipment item's level must be one of the setup's,
+// and a level a statue's item table can draw must have a weapon in the database.
+TEST(EquipmentContentRulesTest, LevelsOutsideTheSetupAndLevelsWithoutWeaponsAreReported) {
+    const char* setup = R"({"_gravityMultiplier": 2, "_maximumGravity": -30, "_deathTypes": [{"_name": "Fall"}],
+                            "_teams": [{"_name": "T", "_selfLayer": {"_layerIndex": 6}}],
+                            "_equipmentLevelSettings": {"_levels": [{"_name": "Common"}, {"_name": "Rare"}]},
+                            "_database": "database.json"})";
+    const char* database = R"({"_playableCharacters": [{"_name": "A", "_lockedByDefault": false}],
+                               "_weapons": ["items/w.json"]})";
+    auto weapon = [](int level) {
+        return R"({"type": "WeaponItem", "_name": "W", "_level": {"_index": )" + std::to_string(level) + "}}";
+    };
+    auto statue = [](int level) {
+        return R"({"type": "StatueUpgradeItem", "_name": "S", "_items": {"_chances": [{"_item": {"_index": 0}},
+                  {"_item": {"_index": )" + std::to_string(level) + "}}]}}";
+    };
+    struct Case {
+        std::string weapon, armour, statue;
+        std::vector<std::string> problems;
+    };
+    const std::string noLevel0 = "no weapon of the game database has equipment level 0";
+    const Case cases[] = {
+        {weapon(0), R"({"type": "ArmorItem", "_name": "A", "_level": {"_index": 1}})", statue(0), {}},
+        {weapon(2), R"({"type": "ArmorItem", "_name": "A"})", statue(0),
+         {"items/w.json: /_level/_index: equipment level 2 is not one of the setup's 2 equipment levels",
+          "statues/s.json: /_items/_chances/0/_item/_index: " + noLevel0,
+          "statues/s.json: /_items/_chances/1/_item/_index: " + noLevel0}},
+        {weapon(0), R"({"type": "ArmorItem", "_name": "A", "_level": {"_index": 5}})", statue(0),
+         {"items/a.json: /_level/_index: equipment level 5 is not one of the setup's 2 equipment levels"}},
+        {weapon(0), R"({"type": "ArmorItem", "_name": "A"})", statue(1),
+         {"statues/s.json: /_items/_chances/1/_item/_index: no weapon of the game database has equipment level 1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.problems.empty() ? "clean" : c.problems.front());
+        TempFolder folder;
+        engine::AssetDatabase db(folder.Path());
+        RegisterAllContent(db);
+        db.AddMemoryFile("setup.json", setup);
+        db.AddMemoryFile("database.json", database);
+        db.AddMemoryFile("items/w.json", c.weapon);
+        db.AddMemoryFile("items/a.json", c.armour);
+        db.AddMemoryFile("statues/s.json", c.statue);
+        std::vector<std::string> lines;
+        for (const auto& p : db.CheckAll()) lines.push_back(p.ToString());
+        EXPECT_EQ(lines, c.problems);
     }
 }
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -266,6 +267,10 @@ TEST_F(PlayerStatsTest, BuiltFromTheSave) {
         Bools heroes;
         Ints levels;
         int selected;
+        // What the save holds when it differs from the record: entries of a larger database.
+        std::optional<Bools> savedHeroes = {};
+        std::optional<Ints> savedLevels = {};
+        std::optional<int> savedSelected = {};
     };
     const std::vector<Case> cases = {
         {"first start", [](engine::SaveFile&) {}, 150, {false, true, false}, {-1, -1}, 1},
@@ -295,22 +300,27 @@ TEST_F(PlayerStatsTest, BuiltFromTheSave) {
          {true, true, false},
          {2, -1},
          0},
-        {"longer arrays are cut",
+        {"longer arrays are cut in the record and kept in the save",
          [](engine::SaveFile& f) {
              f.Write("UnlockedCharacters", Bools{false, true, true, true});
-             f.Write("UpgradeLevels", std::vector<std::int32_t>{0, 0, 0});
+             f.Write("UpgradeLevels", std::vector<std::int32_t>{0, 0, 3});
              f.Write("SelectedCharacter", std::int32_t{2});
          },
          150,
          {false, true, true},
          {0, 0},
-         2},
-        {"selection beyond the heroes",
+         2,
+         Bools{false, true, true, true},
+         Ints{0, 0, 3}},
+        {"selection beyond the heroes is kept in the save",
          [](engine::SaveFile& f) { f.Write("SelectedCharacter", std::int32_t{9}); },
          150,
          {false, true, false},
          {-1, -1},
-         1},
+         1,
+         {},
+         {},
+         9},
         {"negative selection",
          [](engine::SaveFile& f) { f.Write("SelectedCharacter", std::int32_t{-3}); },
          150,
@@ -334,9 +344,9 @@ TEST_F(PlayerStatsTest, BuiltFromTheSave) {
         EXPECT_EQ(stats->Experience(), 0) << c.name;
         // The gold and the fitted values are what the save now holds.
         EXPECT_EQ(Saved().Gold().Value, c.gold) << c.name;
-        EXPECT_EQ(Saved().UnlockedCharacters().Value, c.heroes) << c.name;
-        EXPECT_EQ(Saved().UpgradeLevels().Value, c.levels) << c.name;
-        EXPECT_EQ(Saved().SelectedCharacter().Value, c.selected) << c.name;
+        EXPECT_EQ(Saved().UnlockedCharacters().Value, c.savedHeroes.value_or(c.heroes)) << c.name;
+        EXPECT_EQ(Saved().UpgradeLevels().Value, c.savedLevels.value_or(c.levels)) << c.name;
+        EXPECT_EQ(Saved().SelectedCharacter().Value, c.savedSelected.value_or(c.selected)) << c.name;
     }
 }
 
@@ -422,3 +432,58 @@ TEST(PlayerStatsWithoutContextTest, ExperienceAndGoldHoldAtTheEndsOfTheRange) {
 }
 
 }  // namespace
+
+// A save handed between games whose databases differ (an older or newer build): the record is
+// fitted to the database it runs with, a purchase there is kept, and back in the first game every
+// entry it had is there again.
+TEST_F(PlayerStatsTest, ASaveGoesToAnotherDatabaseAndBackWithoutLosingEntries) {
+    const GameDatabase larger{
+        {{"Seller", 400, true}, {"Starter", 0, false}, {"Gift", 0, true}, {"Newcomer", 0, true}},
+        {Upgrade("Health", Upgrade::type::Health, {{100, 10.0f}, {200, 15.0f}, {300, 25.0f}}),
+         Upgrade("Damage", Upgrade::type::Damage, {{50, 0.1f}}),
+         Upgrade("Armour", Upgrade::type::Health, {{10, 1.0f}, {20, 2.0f}, {30, 3.0f}})}};
+    const GameDatabase smaller{{{"Seller", 400, true}, {"Starter", 0, false}},
+                               {Upgrade("Health", Upgrade::type::Health, {{100, 10.0f}, {200, 15.0f}})}};
+    struct Case {
+        const char* name;
+        const GameDatabase* writer;  // the game that wrote the save
+        Bools heroes;
+        Ints levels;
+        int selected;
+        Bools recordHeroes;  // in this test's database (3 heroes, 2 upgrades)
+        Ints recordLevels;
+        Bools backHeroes;  // in the writer's game again, after buying upgrade 1 here
+        Ints backLevels;
+        int backSelected;
+    };
+    const std::vector<Case> cases = {
+        {"from a newer database", &larger, {false, true, true, true}, {0, -1, 2}, 3,
+         {false, true, true}, {0, -1}, {false, true, true, true}, {0, 0, 2}, 3},
+        {"from an older database", &smaller, {true, true}, {1}, 0,
+         {true, true, false}, {1, -1}, {true, true}, {1}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteSaveFile([&](engine::SaveFile& f) {
+            f.Write("Gold", std::int32_t{500});
+            f.Write("UnlockedCharacters", c.heroes);
+            f.Write("UpgradeLevels", std::vector<std::int32_t>(c.levels.begin(), c.levels.end()));
+            f.Write("SelectedCharacter", std::int32_t{c.selected});
+        });
+        auto here = PlayerStats::CreateFromSave(Context(), 0);
+        EXPECT_EQ(here->UnlockedCharacters(), c.recordHeroes);
+        EXPECT_EQ(here->UpgradeLevels(), c.recordLevels);
+        ASSERT_TRUE(here->BuyUpgrade(1));
+        _save->OnApplicationQuit();
+        here.reset();
+
+        OpenSave();
+        PlayerStats::Context back = Context();
+        back.database = c.writer;
+        auto there = PlayerStats::CreateFromSave(back, 0);
+        EXPECT_EQ(there->UnlockedCharacters(), c.backHeroes);
+        EXPECT_EQ(there->UpgradeLevels(), c.backLevels);
+        EXPECT_EQ(there->SelectedCharacter(), c.backSelected);
+        EXPECT_EQ(there->Gold(), 450);
+    }
+}

@@ -1,0 +1,96 @@
+#include "game/flow/local_achievements_service.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/core/log.h"
+#include "game/persistence/save_manager.h"
+
+namespace {
+AchievementsService* g_installed = nullptr;
+}  // namespace
+
+AchievementsService& AchievementsService::Current() {
+    return g_installed ? *g_installed : LocalAchievementsService::Shared();
+}
+
+void AchievementsService::Install(AchievementsService* service) { g_installed = service; }
+
+LocalAchievementsService& LocalAchievementsService::Shared() {
+    static LocalAchievementsService service;
+    return service;
+}
+
+SaveManagerCore* LocalAchievementsService::Save() const {
+    SaveManager* saves = SaveManager::Instance();
+    return saves ? saves->Core() : nullptr;
+}
+
+std::string& LocalAchievementsService::Text() const {
+    if (SaveManagerCore* save = Save()) return save->PlayerSettingsData().Achievements().Value;
+    return _memory;
+}
+
+std::string LocalAchievementsService::Encode(const std::vector<Entry>& entries) {
+    nlohmann::json doc = nlohmann::json::object();
+    for (const Entry& e : entries) doc[e.id] = e.percent;
+    return doc.dump();
+}
+
+bool LocalAchievementsService::Decode(const std::string& text, std::vector<Entry>& entries) {
+    entries.clear();
+    if (text.empty()) return true;
+    const nlohmann::json doc = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
+    if (!doc.is_object()) return false;
+    bool clean = true;
+    for (const auto& [id, value] : doc.items()) {
+        if (id.empty() || !value.is_number() || !std::isfinite(value.get<double>())) {
+            clean = false;
+            continue;
+        }
+        entries.push_back({id, std::clamp(value.get<double>(), 0.0, 100.0)});
+    }
+    // nlohmann's object keeps its keys sorted: the entries are by id.
+    return clean;
+}
+
+std::vector<AchievementsService::Entry> LocalAchievementsService::List() const {
+    std::vector<Entry> entries;
+    const std::string& text = Text();
+    if (!Decode(text, entries) && text != _reported) {
+        _reported = text;
+        engine::Log::Warning("Saved achievements are damaged; the unreadable entries are dropped");
+    }
+    return entries;
+}
+
+double LocalAchievementsService::Percent(const std::string& id) const {
+    for (const Entry& e : List())
+        if (e.id == id) return e.percent;
+    return 0.0;
+}
+
+void LocalAchievementsService::ReportProgress(const std::string& id, double percent, const Callback& callback) {
+    if (id.empty() || !std::isfinite(percent)) {
+        if (callback) callback(false);
+        return;
+    }
+    percent = std::clamp(percent, 0.0, 100.0);
+    std::vector<Entry> entries = List();
+    auto it = std::find_if(entries.begin(), entries.end(), [&](const Entry& e) { return e.id == id; });
+    bool changed = true;
+    if (it == entries.end()) {
+        entries.push_back({id, percent});
+    } else if (percent > it->percent) {
+        it->percent = percent;
+    } else {
+        changed = false;
+    }
+    if (changed) {
+        Text() = Encode(entries);
+        if (SaveManagerCore* save = Save()) save->Save(false);
+    }
+    if (callback) callback(true);
+}

@@ -1,0 +1,6 @@
+#include "game/world/world_tally.h"
+
+WorldTally& WorldTally::Counts() {
+    static WorldTally counts;
+    return counts;
+}
