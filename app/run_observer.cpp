@@ -8,6 +8,7 @@
 #include "engine/core/engine.h"
 #include "engine/core/object.h"
 #include "engine/core/scene.h"
+#include "game/flow/ads_manager.h"
 #include "engine/core/scene_manager.h"
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
@@ -220,7 +221,8 @@ void RunObserver::AfterFrame(engine::Engine& engine) {
         if (horde->Outcome() == HordeSpawner::outcome::Won) _endReason = "hordeWon";
         if (horde->Outcome() == HordeSpawner::outcome::Lost) _endReason = "hordeLost";
     }
-    if (hero && hero->IsDead())
+    // A fallen hero watching the advert that revives it is not counted as gone for good.
+    if (hero && hero->IsDead() && !AdsManager::Service().Showing())
         _heroDeadSeconds += engine::Time::UnscaledDelta();
     else
         _heroDeadSeconds = 0.0;

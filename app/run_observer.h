@@ -66,7 +66,8 @@ struct RunOutcome {
 
 class RunObserver {
 public:
-    // The hero may lie dead this long before the run counts as lost. [Units: s]
+    // The hero may lie dead this long (not counting a revival advert it watches) before the run
+    // counts as lost. [Units: s]
     static constexpr double kDeadHeroSeconds = 5.0;
     // A living hero this far below its starting height has fallen out of the world. [Units: m]
     static constexpr float kFallenMetres = 50.0f;

@@ -51,6 +51,10 @@
 #include "game/world/pickable_item.h"
 #include "game/world/statue_shop.h"
 #include "game/world/statue_upgrade.h"
+#include "game/ui/advert_window.h"
+#include "game/ui/game_over_panel.h"
+#include "game/ui/summary_panel.h"
+#include "game/ui/ui_panel.h"
 
 namespace {
 
@@ -334,6 +338,27 @@ int AutoplayBot::CountEnemiesAhead(const Character& hero, float range, float cos
     return n;
 }
 
+bool AutoplayBot::AnswerScreens() {
+    // The screens of a fallen hero, as a player answers them: a moment to read, then the focused
+    // button (the advert while a revival is offered, else the way home; then the summary's own).
+    const UIPanelsManager* panels = UIPanelsManager::Instance();
+    const UIPanel* top = panels ? panels->LastPanel() : nullptr;
+    const engine::GameObject* screen = top ? top->gameObject() : nullptr;
+    if (!screen || !(screen->GetComponent<GameOverPanel>() || screen->GetComponent<SummaryPanel>() ||
+                     screen->GetComponent<AdvertWindow>())) {
+        _screenTimer = 0.0f;
+        return false;
+    }
+    ReleaseInput();
+    if (screen->GetComponent<AdvertWindow>() || !top->InputEnabled()) return true;  // watched to the end
+    _screenTimer += engine::Time::UnscaledDelta();
+    if (_screenTimer >= kScreenAnswerSeconds) {
+        _screenTimer = 0.0f;
+        TapOnce("Submit");
+    }
+    return true;
+}
+
 void AutoplayBot::Update() {
     Character* hero = _hero.Get();
     if (!hero) {
@@ -341,6 +366,7 @@ void AutoplayBot::Update() {
         hero = _hero.Get();
         if (!hero) return;
     }
+    if (AnswerScreens()) return;
     // A message waits for an answer (a chest's or a statue's offer, the game paused): confirm it,
     // its first selected button.
     if (const MessagesManager* messages = MessagesManager::Instance(); messages && messages->MessageOpen()) {

@@ -46,6 +46,10 @@
 //    any active skill yet, one point waits for an offer that has one); in a
 //    fight an equipped skill's move ("Fire3", "Fire4") is played once it is ready and the target
 //    stands within its reach (in front of the hero for a move that shoots).
+//  - screens: on the game-over screen and the run summary it presses the focused button after
+//    `kScreenAnswerSeconds` (real time): the advert while a revival is offered (and then watches
+//    it to the end), else the way home, and then the summary's way home. Nothing else happens
+//    while one of these is up.
 // Nothing allocates per frame once warm (fixed query buffer, a reserved path and room list).
 //
 // Authored fields (all optional): "detectionRadius", "retreatHealth", "crowdRadius",
@@ -165,6 +169,9 @@ private:
     bool UseSkills(Character& hero, Character& target, float distance);
     bool IsRanged(const Character& hero) const;
     void ReleaseInput();
+    // Answers the screen on top (true while one of the fallen hero's screens is up).
+    bool AnswerScreens();
+    static constexpr float kScreenAnswerSeconds = 0.75f;
     engine::Transform* CameraTransform();
     bool HoldPoint(glm::vec3& point);
     // Walks to and takes what is worth having nearby; false when there is nothing.
@@ -205,6 +212,7 @@ private:
     const void* _windowMove = nullptr;
     bool _tappedInWindow = false;
     float _tapCooldown = 0.0f;
+    float _screenTimer = 0.0f;  // real time the current screen has been up [Units: s]
     float _retreatTime = 0.0f;
     float _retreatCooldown = 0.0f;
     glm::vec2 _retreatDirection{0.0f};

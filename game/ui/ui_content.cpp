@@ -1,12 +1,16 @@
 #include "game/ui/ui_content.h"
 
 #include "engine/assets/component_registry.h"
+#include "game/ui/advert_window.h"
 #include "game/ui/attack_buttons.h"
 #include "game/ui/dynamic_bar.h"
 #include "game/ui/floating_healthbar.h"
+#include "game/ui/game_over_panel.h"
 #include "game/ui/messages_manager.h"
 #include "game/ui/pause_control.h"
 #include "game/ui/popup_manager.h"
+#include "game/ui/progressive_number_text.h"
+#include "game/ui/summary_panel.h"
 #include "game/ui/skills_ui.h"
 #include "game/ui/ui_manager.h"
 #include "game/ui/ui_panel.h"
@@ -16,5 +20,6 @@ void RegisterUiGameComponents() {
                                         MessagesManager, Tolvern::UI::DynamicFillBar, Tolvern::UI::DynamicUnitsBar,
                                         Tolvern::UI::FloatingHealthbar, Tolvern::UI::AttackButton,
                                         Tolvern::UI::AttackSkillButton, SkillsUI, SkillInfo, SkillUISlot,
-                                        SkillListElement, ActiveSkillSlot, DragDropSlot>();
+                                        SkillListElement, ActiveSkillSlot, DragDropSlot, GameOverPanel, SummaryPanel,
+                                        AdvertWindow, ProgressiveNumberText>();
 }
