@@ -11,6 +11,9 @@ pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
 pkg_check_modules(BULLET_PC REQUIRED IMPORTED_TARGET bullet)
 # The cloud service and its client: HTTP, SQLite, PostgreSQL, libsodium.
 pkg_check_modules(HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
+# The library's listen backlog is 5: a burst of connections (many players at once) would overflow
+# the accept queue and be reset. Set for every user of the header, so all agree on it.
+set_property(TARGET PkgConfig::HTTPLIB APPEND PROPERTY INTERFACE_COMPILE_DEFINITIONS CPPHTTPLIB_LISTEN_BACKLOG=1024)
 find_package(SQLite3 REQUIRED)
 pkg_check_modules(PQXX REQUIRED IMPORTED_TARGET libpqxx)
 pkg_check_modules(SODIUM REQUIRED IMPORTED_TARGET libsodium)

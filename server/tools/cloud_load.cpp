@@ -105,9 +105,18 @@ int main(int argc, char** argv) {
                 return result;
             };
             const int account = c / share;
-            httplib::Result login = client.Post("/v1/login/device",
-                                                json{{"deviceId", deviceIds[account]}, {"model", "load"}, {"os", "load"}}.dump(),
-                                                "application/json");
+            // A connection refused or reset before any answer is tried again, as a game client does.
+            auto postLogin = [&] {
+                return client.Post("/v1/login/device",
+                                   json{{"deviceId", deviceIds[account]}, {"model", "load"}, {"os", "load"}}.dump(),
+                                   "application/json");
+            };
+            httplib::Result login = postLogin();
+            for (int attempt = 0; !login && attempt < 3; ++attempt) {
+                ++s.reconnects;
+                std::this_thread::sleep_for(std::chrono::milliseconds(50 << attempt));
+                login = postLogin();
+            }
             std::string token;
             if (login && login->status == 200) token = json::parse(login->body)["sessionToken"];
             const httplib::Headers auth{{"Authorization", "Bearer " + token}};
