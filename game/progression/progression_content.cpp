@@ -17,6 +17,7 @@
 #include "game/progression/orb_skill.h"
 #include "game/progression/player_skills.h"
 #include "game/progression/resurrection_skill.h"
+#include "game/progression/run_snapshot.h"
 #include "game/progression/shield_recover_skill.h"
 #include "game/progression/stats_boost_skill.h"
 #include "game/progression/strike_skill.h"
@@ -73,4 +74,4 @@ void RegisterProgressionContent(engine::AssetDatabase& db) {
     db.AddContentRule("equipment levels", CheckEquipmentLevels);
 }
 
-void RegisterProgressionComponents() { engine::ComponentRegistry::Register<PlayerSkills>(); }
+void RegisterProgressionComponents() { engine::ComponentRegistry::Register<PlayerSkills, RunSnapshot>(); }

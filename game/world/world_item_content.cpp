@@ -13,6 +13,7 @@
 #include "game/world/health_pickable.h"
 #include "game/world/pickable_coin.h"
 #include "game/world/pickable_item.h"
+#include "game/world/scene_loader.h"
 #include "game/world/statue_shop.h"
 #include "game/world/statue_upgrade.h"
 #include "game/world/statue_upgrade_ally.h"
@@ -44,11 +45,12 @@ void CheckStatueItemLevels(engine::AssetDatabase& db) {
 
 void RegisterWorldItemContent(engine::AssetDatabase& db) {
     engine::ComponentRegistry::Register<PickableItem, EventPickable, HealthPickable, PickableCoin, CoinPicker,
-                                        CoinEffect, Chest, StatueShop>();
+                                        CoinEffect, Chest, StatueShop, SceneLoader>();
     db.RegisterType<StatueUpgrade>("statues", "StatueUpgrade");
     db.RegisterType<StatueUpgradeStats, StatueUpgrade>("statues", "StatueUpgradeStats");
     db.RegisterType<StatueUpgradeAlly, StatueUpgrade>("statues", "StatueUpgradeAlly");
     db.RegisterType<StatueUpgradeItem, StatueUpgrade>("statues", "StatueUpgradeItem");
     db.RegisterType<StatueUpgradesDatabase>("statues", "StatueUpgradesDatabase");
     db.AddContentRule("statue item levels", CheckStatueItemLevels);
+    db.AddContentRule("scene loader scenes", SceneLoader::CheckSceneNames);
 }

@@ -34,7 +34,13 @@
 #include "game/flow/summary_tracker.h"
 #include "game/home/main_menu.h"
 #include "game/persistence/save_manager.h"
+#include "game/progression/game_database.h"
+#include "game/progression/inventory.h"
+#include "game/progression/inventory_item.h"
+#include "game/progression/player_skills.h"
 #include "game/progression/player_stats.h"
+#include "game/progression/skill.h"
+#include "game/progression/weapon_item.h"
 #include "tests/game/persistence/temp_folder.h"
 
 namespace {
@@ -124,7 +130,7 @@ TEST_F(GameFlowTest, ASimWritesTheSaveAndTheNextRunKeepsTheGold) {
 }
 
 // Each game over from a checkpoint counts one death, and the file holds the checkpoint's values
-// (the rollback), not the live ones.
+// (the rollback: experience, keys, weapon), not the live ones.
 TEST_F(GameFlowTest, EachGameOverFromACheckpointCountsOneDeathAndRollsBack) {
     Load("Dungeon");
     ProgressManager* progress = ProgressManager::Instance();
@@ -132,10 +138,16 @@ TEST_F(GameFlowTest, EachGameOverFromACheckpointCountsOneDeathAndRollsBack) {
     ASSERT_NE(Hero(), nullptr);
     PlayerStats* record = GameManager::PlayerData();
     record->SetExperience(40);
+    const auto* key = engine::AssetDatabase::Main().Load<InventoryItem>("items/iron_key.json");
+    Hero()->Inventory().AddItem(key);
     progress->SaveData();
+    const int checkpointWeapon = SavedInt(SaveFile(), "ProgressWeapon");
     for (int death = 1; death <= 2; ++death) {
         SCOPED_TRACE(death);
         record->SetExperience(40 + 100 * death);  // earned after the checkpoint, lost by the rollback
+        // A key and a weapon picked up after the checkpoint are not the checkpoint's either.
+        Hero()->Inventory().AddItem(key);
+        Hero()->Inventory().AddItem(GameManager::Instance()->Database()->Weapons()[4 + death].Get());
         Hero()->Kill();
         GameManager::Instance()->GameOver();      // a second report of the same death counts nothing
         Frames(2);
@@ -144,6 +156,8 @@ TEST_F(GameFlowTest, EachGameOverFromACheckpointCountsOneDeathAndRollsBack) {
         EXPECT_EQ(SavedInt(SaveFile(), "ProgressDeaths"), death);
         // The first rolls back to the checkpoint's 40; the revive takes a new checkpoint (140).
         EXPECT_EQ(SavedInt(SaveFile(), "ProgressExperience"), death == 1 ? 40 : 140);
+        EXPECT_EQ(SavedInt(SaveFile(), "ProgressKeys"), death);
+        EXPECT_EQ(SavedInt(SaveFile(), "ProgressWeapon"), death == 1 ? checkpointWeapon : 5);
         GameManager::Instance()->Revive();
         Frames(2);
     }
@@ -180,13 +194,45 @@ TEST_F(GameFlowTest, ReviveBringsTheHeroBack) {
     EXPECT_EQ(GameManager::PlayerData()->Deaths(), deaths + 1);
 }
 
-// A run saved in the middle of level 2 is resumed after a restart: the dungeon level, health and
-// experience of the checkpoint come back.
+// The hero's run as it stands at a checkpoint: a passive skill taken, an active one in a slot,
+// points left, a weapon from a chest and two keys.
+struct RunState {
+    int passive = -1, active = -1;
+    int weapon = 3;  // the database's
+};
+
+RunState GiveRun(Character& hero) {
+    RunState run;
+    PlayerSkills* skills = PlayerSkills::Instance();
+    const GameDatabase* database = GameManager::Instance()->Database();
+    for (int id = 0; id < database->SkillCount(); ++id) {
+        if (!skills->CanOffer(id)) continue;
+        const bool active = database->GetSkill(id)->SkillType() == Skill::skillType::Active;
+        if (active && run.active < 0) run.active = id;
+        if (!active && run.passive < 0) run.passive = id;
+    }
+    PlayerStats* record = GameManager::PlayerData();
+    record->SetSkillPoints(5);
+    EXPECT_TRUE(skills->UnlockSkill(run.passive));
+    EXPECT_TRUE(skills->EquipSkill(run.active));
+    hero.Inventory().DeleteWeapon();
+    hero.Inventory().AddItem(database->Weapons()[run.weapon].Get());
+    const auto* key = engine::AssetDatabase::Main().Load<InventoryItem>("items/iron_key.json");
+    hero.Inventory().AddItem(key);
+    hero.Inventory().AddItem(key);
+    return run;
+}
+
+// A run saved in the middle of level 2 is resumed after a restart: the dungeon level, health,
+// experience, skills (states, the slot, the points), weapon and keys of the checkpoint come back.
 TEST_F(GameFlowTest, ASavedRunResumesAfterARestart) {
     Load("Dungeon");
     auto* generator = LevelGeneration::LevelPrefabSticher::Instance();
     ASSERT_NE(generator, nullptr);
     generator->SetDungeonLevel(2);
+    const RunState run = GiveRun(*Hero());
+    ASSERT_GE(run.passive, 0);
+    ASSERT_GE(run.active, 0);
     GameManager::PlayerData()->SetExperience(77);
     Hero()->Health()->SetHealth(37.9f);
     ProgressManager::Instance()->SaveData();
@@ -196,9 +242,18 @@ TEST_F(GameFlowTest, ASavedRunResumesAfterARestart) {
     Frames(2);
     ASSERT_NE(ProgressManager::Instance(), nullptr);
     EXPECT_TRUE(ProgressManager::Instance()->Restored());
+    EXPECT_EQ(runtime->Engine().Scenes().ActiveSceneName(), "Dungeon");
     EXPECT_EQ(LevelGeneration::LevelPrefabSticher::Instance()->DungeonLevel(), 2);
-    EXPECT_EQ(GameManager::PlayerData()->Experience(), 77);
+    PlayerStats* record = GameManager::PlayerData();
+    EXPECT_EQ(record->Experience(), 77);
     EXPECT_FLOAT_EQ(Hero()->Health()->CurrentHealth(), 37.0f);
+    EXPECT_TRUE(record->SkillIsUnlocked(run.passive));
+    EXPECT_TRUE(record->SkillIsOwned(run.active));
+    EXPECT_EQ(PlayerSkills::Instance()->ActiveSkill(0), run.active);
+    EXPECT_EQ(record->SkillPoints(), 3);
+    // The program's content was loaded anew: the items are told by their place in the database.
+    EXPECT_EQ(GameManager::Instance()->Database()->GetWeaponId(Hero()->Inventory().Weapon()), run.weapon);
+    EXPECT_EQ(Hero()->Inventory().GetItemAmount(engine::AssetDatabase::Main().Load<InventoryItem>("items/iron_key.json")), 2);
 }
 
 // A closed run (finished through the summary) is not resumed; a run naming a scene the game does
@@ -320,6 +375,25 @@ TEST_F(GameFlowTest, OddSnapshotsRestoreWhatTheyCan) {
          }},
         {"a value of another type", [](engine::SaveFile& f) { f.Write("ProgressKeys", std::string("many")); },
          "ProgressKeys", [](const Data& d) { EXPECT_EQ(d.Keys.Value, 0); }},
+        {"a weapon the game does not have", [](engine::SaveFile& f) { f.Write("ProgressWeapon", std::int32_t{500}); },
+         "the weapon 500 is no weapon of the game",
+         [](const Data& d) {
+             EXPECT_EQ(d.Weapon.Value, -1);
+             const Character* hero = GameManager::Instance()->Player();
+             ASSERT_NE(hero->Inventory().Weapon(), nullptr) << "the hero keeps its own";
+         }},
+        {"skills the game does not have",
+         [](engine::SaveFile& f) {
+             f.Write("ProgressUnlockedSkills", std::vector<std::int32_t>(200, 7));
+             f.Write("ProgressEquipedSkills", std::vector<std::int32_t>{999, 9, -1});
+         },
+         "the equipped skill 999 is no active skill",
+         [](const Data& d) {
+             const int skills = GameManager::Instance()->Database()->SkillCount();
+             EXPECT_EQ(d.UnlockedSkills.Value, std::vector<std::int32_t>(static_cast<std::size_t>(skills), 0));
+             EXPECT_EQ(d.EquipedSkills.Value, (std::vector<std::int32_t>{-1, -1, -1}));
+             EXPECT_EQ(GameManager::PlayerData()->UnlockedSkillCount(), 0);
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
