@@ -37,6 +37,8 @@
 // snapshot is read, Capture writes the live state into the snapshot at a checkpoint, Restore
 // applies the saved one (fitting arrays to the database first). Without a section those values
 // are carried as they were loaded.
+// In the shipped scenes the sections are RunSnapshot's (game/progression/run_snapshot.h), next to
+// the manager.
 #include <cstdint>
 #include <string>
 #include <vector>

@@ -15,6 +15,7 @@
 #include "engine/core/transform.h"
 #include "game/characters/character.h"
 #include "game/core/game_manager.h"
+#include "game/ui/messages_manager.h"
 #include "tests/game/persistence/temp_folder.h"
 #include "tests/game/world/fake_world_ui.h"
 #include "tests/game/world/world_items_fixture.h"
@@ -136,6 +137,32 @@ TEST(SceneLoaderContentTest, BrokenLoadersAreNamedByFileAndField) {
     world.AddFile("scenes/Home.json", R"({"objects": []})");
     world.AddFile("templates/gate.json", R"({"name": "Gate", "components": [{"type": "SceneLoader", "_sceneName": "Home"}]})");
     EXPECT_TRUE(world.Content().CheckAll(empty.Path()).empty()) << world.Problems();
+}
+
+}  // namespace
+
+namespace {
+
+// The shipped training arena: its gate asks through the message box, and yes leads home.
+TEST(SceneLoaderArenaTest, TheArenasGateAsksAndLeadsHome) {
+    HeadlessWorld world({.database = HeadlessWorld::Database::Main});
+    ASSERT_TRUE(world.LoadScene("Arena")) << world.Problems();
+    world.RunFrames(3);
+    GameManager* game = GameManager::Instance();
+    ASSERT_TRUE(game && game->Player());
+    engine::GameObject* gate = world.Scene().Find("Way Home");
+    ASSERT_NE(gate, nullptr);
+    const glm::vec3 at = gate->transform()->Position();
+    game->Player()->TeleportBody(at);
+    game->Player()->transform()->SetPosition(at);
+    world.Step(3);
+    ASSERT_NE(MessagesManager::Instance(), nullptr);
+    ASSERT_TRUE(MessagesManager::Instance()->MessageOpen());
+    EXPECT_TRUE(game->GamePaused());
+    MessagesManager::Instance()->Confirm();
+    world.RunFrames(3);
+    EXPECT_EQ(world.Scenes().ActiveSceneName(), "Home");
+    EXPECT_EQ(engine::Time::TimeScale(), 1.0f);
 }
 
 }  // namespace
