@@ -42,6 +42,7 @@ void AccountPanel::Fields(engine::Binder& b) {
     b("_entry", _entry);
     b("_message", _message);
     b("_deviceOnly", _deviceOnly);
+    b("_joinButton", _joinButton);
 }
 
 void AccountPanel::SetTargets(engine::Text* state, engine::Text* code, engine::Text* entry, engine::Text* message,
@@ -71,7 +72,7 @@ std::string AccountPanel::StateText(const LoginManagerCore* login) {
     }
     const std::string& name = login->Info().accountName;
     if (name.empty()) return "Signed in with this device";
-    return "Signed in as " + name + (login->SignedInWithDevice() ? " (this device is linked)" : "");
+    return "Signed in as " + name + (login->SignedInWithDevice() ? " (linked)" : "");
 }
 
 std::string AccountPanel::Message(const engine::services::CloudError& error) {
@@ -180,9 +181,13 @@ void AccountPanel::Type(char c) {
 void AccountPanel::ReadKeyboard() {
     engine::Input* input = engine::Input::Current();
     if (!input) return;
+    bool typed = false;
     for (const KeyChar& k : kKeys)
-        if (input->GetKeyDown(k.key)) Type(k.c);
-    if (input->GetKeyDown("Return") && !_typed.empty()) Join();
+        if (input->GetKeyDown(k.key)) {
+            Type(k.c);
+            typed = true;
+        }
+    if (engine::Selectable* join = _joinButton.Get(); typed && join) join->Select();
 }
 
 void AccountPanel::RefreshState() {

@@ -4,14 +4,15 @@
 //  - "_state" shows where the player's progress is kept: "Offline" (no cloud service, or the
 //    sign-in failed), "Connecting..." while signing in, "Signed in with this device" for a
 //    device-identifier account, "Signed in as NAME" for an account with a name (a linked device
-//    adds " (this device is linked)"). Refreshed only when the state changes.
+//    adds " (linked)"). Refreshed only when the state changes.
 //  - OpenLink(true) opens "_panel" (its UIPanel; OpenLink(false) closes it): RequestCode() asks the cloud service for a one-time code
 //    (shown in "_code") that joins another device to this account; on a device that signs in by
 //    its identifier, the code of another device can be typed (letters and digits; shown in
 //    "_entry", a dash after the fifth) and Join() joins this device to that account, whose
 //    progress then replaces this device's as at sign-in. "_deviceOnly" objects (the entry
 //    and its button) show only where joining is possible.
-//    Typed keys go to the entry while the panel is shown.
+//    Typed keys go to the entry while the panel is shown, and the focus moves to "_joinButton",
+//    so that Enter (Submit) joins.
 //  - Every outcome is a line in "_message": waiting, done, or what went wrong. An answer never
 //    takes longer than the cloud client's timeouts, so no request leaves the window waiting.
 // Event methods: "OpenLink" (bool), "RequestCode", "Join", "ClearEntry".
@@ -23,6 +24,7 @@
 #include "engine/core/event_methods.h"
 #include "engine/core/object_ref.h"
 #include "engine/services/cloud_service.h"
+#include "engine/ui/selectable.h"
 #include "engine/ui/text.h"
 
 #include "game/ui/ui_panel.h"
@@ -70,6 +72,7 @@ private:
     engine::ObjectRef<engine::Text> _entry;
     engine::ObjectRef<engine::Text> _message;
     std::vector<engine::ObjectRef<engine::GameObject>> _deviceOnly;
+    engine::ObjectRef<engine::Selectable> _joinButton;
 
     std::string _typed;     // not authored
     bool _waiting = false;  // not authored: a request of this panel is on its way

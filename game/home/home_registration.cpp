@@ -5,6 +5,7 @@
 #include "game/home/character_selection.h"
 #include "game/home/horde_levels_ui.h"
 #include "game/home/main_menu.h"
+#include "game/home/menu_corner.h"
 #include "game/home/settings_ui.h"
 #include "game/home/timed_reward_button.h"
 #include "game/ui/progressive_number_text.h"
@@ -13,5 +14,5 @@ void RegisterHomeComponents() {
     engine::ComponentRegistry::Register<MainMenu, GoldCounter, CharacterSelection, CharacterSwitcher, SettingsUI,
                                         AchievementsList, SliderText, HordeLevelsUI, HordeLevelSlot,
                                         HordeWinRecorder, ProgressiveNumberText>();
-    engine::ComponentRegistry::Register<AccountPanel, TimedRewardButton>();
+    engine::ComponentRegistry::Register<AccountPanel, MenuCorner, TimedRewardButton>();
 }
