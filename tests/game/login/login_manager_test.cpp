@@ -598,11 +598,11 @@ TEST_F(LoginManagerTest, AchievementsReachedOfflineAreKeptAndSentAtSignIn) {
     EXPECT_EQ(&AchievementsService::Current(), &LocalAchievementsService::Shared()) << "offline again: the local one";
 }
 
-// A report the cloud could not take (here: not signed in yet) stays owed and is sent by the next
-// sync, with the higher percent.
-TEST_F(LoginManagerTest, AnAchievementTheCloudMissedIsSentLater) {
+// A report the network lost stays owed and goes with the next report (or sync).
+TEST_F(LoginManagerTest, AnAchievementTheNetworkLostIsSentLater) {
+    CuttingRelay relay(_server.Port(), "PUT /v1/achievements/first.win");
     engine::services::HttpCloudOptions options;
-    options.endpoint = _server.Url();
+    options.endpoint = relay.Url();
     engine::services::HttpCloudService service(options);
     LocalAchievementsService local;
     CloudAchievementsService cloud(service, local);
@@ -613,12 +613,6 @@ TEST_F(LoginManagerTest, AnAchievementTheCloudMissedIsSentLater) {
         }
         service.Poll();
     };
-    cloud.Sync();
-    cloud.ReportProgress("first.win", 60);
-    settle();
-    EXPECT_FALSE(cloud.InStep());
-    EXPECT_EQ(local.Percent("first.win"), 60) << "kept locally";
-
     const std::string device = cloudtest::UniqueDeviceId();
     bool in = false;
     service.LoginWithDevice({device, "test", "test"}, [&](const auto&) { in = true; }, [](const auto&) {});
@@ -626,10 +620,19 @@ TEST_F(LoginManagerTest, AnAchievementTheCloudMissedIsSentLater) {
     ASSERT_TRUE(in);
     cloud.Sync();
     settle();
+    cloud.ReportProgress("first.win", 60);
+    settle();
+    ASSERT_TRUE(relay.Cut());
+    EXPECT_FALSE(cloud.InStep());
+    EXPECT_EQ(local.Percent("first.win"), 60) << "kept locally";
+
+    cloud.ReportProgress("kills", 10);
+    settle();
     EXPECT_TRUE(cloud.InStep());
     const std::string token = cloudtest::Token(_client.LoginDevice(device));
-    json list = _client.Call("GET", "/v1/achievements", "", token).body["achievements"];
-    ASSERT_EQ(list.size(), 1u);
+    const json list = _client.Call("GET", "/v1/achievements", "", token).body["achievements"];
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[0]["id"], "first.win");
     EXPECT_EQ(list[0]["percent"], 60);
 }
 
