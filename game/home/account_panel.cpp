@@ -61,6 +61,7 @@ void AccountPanel::Methods(engine::MethodList& m) {
     m("RequestCode", &AccountPanel::RequestCode);
     m("Join", &AccountPanel::Join);
     m("ClearEntry", &AccountPanel::ClearEntry);
+    m("TypeKey", &AccountPanel::TypeKey);
 }
 
 std::string AccountPanel::StateText(const LoginManagerCore* login) {
@@ -176,6 +177,11 @@ void AccountPanel::Type(char c) {
         _typed += c;
     }
     if (engine::Text* entry = _entry.Get()) entry->SetText(_typed);
+}
+
+void AccountPanel::TypeKey(const std::string& key) {
+    if (key == "back") return Type('\b');
+    for (char c : key) Type(c);
 }
 
 void AccountPanel::ReadKeyboard() {

@@ -15,7 +15,9 @@
 //    so that Enter (Submit) joins.
 //  - Every outcome is a line in "_message": waiting, done, or what went wrong. An answer never
 //    takes longer than the cloud client's timeouts, so no request leaves the window waiting.
-// Event methods: "OpenLink" (bool), "RequestCode", "Join", "ClearEntry".
+//    The window's keypad (for a pad or a touch screen) types through TypeKey: "back" removes a
+//    character, any other text is typed character by character.
+// Event methods: "OpenLink" (bool), "RequestCode", "Join", "ClearEntry", "TypeKey" (string).
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -45,6 +47,7 @@ public:
     void ClearEntry();
     // Adds one typed character (upper-cased; others are ignored); a backspace ('\b') removes one.
     void Type(char c);
+    void TypeKey(const std::string& key);
 
     // What "_state" shows for the sign-in as it is now.
     static std::string StateText(const LoginManagerCore* login);

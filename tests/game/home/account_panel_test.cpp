@@ -136,8 +136,9 @@ TEST_F(AccountPanelTest, LinkRequestsEndInACodeOrAMessage) {
     EXPECT_EQ(message->String(), "Not signed in to the cloud: progress stays on this device");
 }
 
-// Typing a code: upper-cased, look-alike and other characters ignored, the dash put in after the
-// fifth character and taken out with it, no more than a code's length.
+// Typing a code (keys or the on-screen keypad): upper-cased, look-alike and other characters
+// ignored, the dash put in after the fifth character and taken out with it, no more than a code's
+// length.
 TEST_F(AccountPanelTest, TypingFormsACode) {
     Open("");
     struct Step {
@@ -157,4 +158,8 @@ TEST_F(AccountPanelTest, TypingFormsACode) {
         for (char c : s.keys) panel->Type(c);
         EXPECT_EQ(panel->Entry(), s.entry);
     }
+    // The on-screen keypad's keys.
+    panel->TypeKey("back");
+    panel->TypeKey("x9");
+    EXPECT_EQ(panel->Entry(), "ABCX9");
 }
