@@ -381,6 +381,9 @@ void LoginManagerCore::JoinWithCode(std::string code, std::function<void()> done
         return FailNow(failed, "device_session_required", "this device signs in with an account");
     if (_joining) return FailNow(failed, "busy", "a join is already under way");
     _joining = true;
+    // Nothing more goes to the old account from now on, and nothing to the new one before its copy
+    // has been read.
+    _downloadDone = false;
     _service->Link(
         std::move(code),
         WhileAlive<const LoginResult&>(_alive,
@@ -390,7 +393,6 @@ void LoginManagerCore::JoinWithCode(std::string code, std::function<void()> done
                                            // anything is uploaded to it.
                                            _joined = done;
                                            _joinFailed = failed;
-                                           _downloadDone = false;
                                            _uploadsBlocked = false;
                                            _baseKnown = false;
                                            _cloudVersion = 0;
@@ -400,6 +402,9 @@ void LoginManagerCore::JoinWithCode(std::string code, std::function<void()> done
             // The device's own account stays signed in.
             _joining = false;
             Log::Warning("The link code was not accepted: " + e.Report());
+            // Still this device's own account: what was held back goes up now.
+            _downloadDone = true;
+            SaveUserData();
             if (failed) failed(e);
         }));
 }

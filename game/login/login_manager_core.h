@@ -42,7 +42,9 @@
 // Linking devices, while LoggedIn: RequestLinkCode asks for a one-time code that joins another
 // device to this account; JoinWithCode (a device login only) joins this device to the account of a
 // code given by another device. After a join the new account's information and cloud copy are
-// read as at sign-in (the same download step, then an upload), and OnAccountChanged is raised.
+// read as at sign-in (the same download step, then an upload), and OnAccountChanged is raised. No
+// upload is sent while a join is under way; a refused code leaves the device's own account as it
+// was, and the saves held back meanwhile go up to it.
 // Every answer comes through Tick(); a request that cannot be sent fails at once.
 //
 // Main thread only: the service's answers arrive through Tick().
