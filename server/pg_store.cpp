@@ -55,7 +55,7 @@ const std::pair<const char*, const char*> kStatements[] = {
     {"profile",
      "SELECT created, last_login, (SELECT name FROM accounts WHERE player_id = players.id), "
      "(SELECT COUNT(*) FROM devices WHERE player_id = players.id) FROM players WHERE id = $1"},
-    {"achievement_update", "UPDATE achievements SET percent = $3, updated = $4 WHERE player_id = $1 AND id = $2"},
+    {"achievement_update", "UPDATE achievements SET percent = GREATEST(percent, $3), updated = $4 WHERE player_id = $1 AND id = $2"},
     {"achievement_count", "SELECT COUNT(*) FROM achievements WHERE player_id = $1"},
     {"achievement_insert",
      "INSERT INTO achievements (player_id, id, percent, updated) VALUES ($1, $2, $3, $4) "

@@ -381,7 +381,7 @@ public:
         Transaction tx(*c);
         {
             Statement update = c->Prepare(
-                "UPDATE achievements SET percent = ?, updated = ? WHERE player_id = ? AND id = ?");
+                "UPDATE achievements SET percent = MAX(percent, ?), updated = ? WHERE player_id = ? AND id = ?");
             update.Bind(percent).Bind(now).Bind(playerId).Bind(id).Run();
             if (update.Changes() > 0) {
                 tx.Commit();

@@ -113,8 +113,9 @@ public:
 
     virtual Profile GetProfile(const std::string& playerId) = 0;
 
-    // Sets the progress of one achievement. False when the player already holds `maxCount`
-    // other achievements.
+    // Raises the progress of one achievement to `percent` (a lower percent keeps the stored one:
+    // two devices reporting in any order end on the higher). False when the player already holds
+    // `maxCount` other achievements.
     virtual bool SetAchievement(const std::string& playerId, const std::string& id, double percent,
                                 std::int64_t now, int maxCount) = 0;
     virtual std::vector<Achievement> Achievements(const std::string& playerId) = 0;

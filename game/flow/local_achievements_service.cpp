@@ -24,6 +24,7 @@ LocalAchievementsService& LocalAchievementsService::Shared() {
 }
 
 SaveManagerCore* LocalAchievementsService::Save() const {
+    if (_save) return _save;
     SaveManager* saves = SaveManager::Instance();
     return saves ? saves->Core() : nullptr;
 }
@@ -54,6 +55,22 @@ bool LocalAchievementsService::Decode(const std::string& text, std::vector<Entry
     }
     // nlohmann's object keeps its keys sorted: the entries are by id.
     return clean;
+}
+
+std::string LocalAchievementsService::Merge(const std::string& a, const std::string& b) {
+    std::vector<Entry> first, second;
+    Decode(a, first);
+    Decode(b, second);
+    for (const Entry& e : second) {
+        auto it = std::find_if(first.begin(), first.end(), [&](const Entry& f) { return f.id == e.id; });
+        if (it == first.end())
+            first.push_back(e);
+        else
+            it->percent = std::max(it->percent, e.percent);
+    }
+    if (first.empty() && a.empty() && b.empty()) return {};
+    std::sort(first.begin(), first.end(), [](const Entry& x, const Entry& y) { return x.id < y.id; });
+    return Encode(first);
 }
 
 std::vector<AchievementsService::Entry> LocalAchievementsService::List() const {

@@ -15,6 +15,9 @@ class SaveManagerCore;
 
 class LocalAchievementsService : public AchievementsService {
 public:
+    // `save`: the save manager the values live in (null: the live SaveManager's, else memory).
+    explicit LocalAchievementsService(SaveManagerCore* save = nullptr) : _save(save) {}
+
     void ReportProgress(const std::string& id, double percent, const Callback& callback = {}) override;
     std::vector<Entry> List() const override;
     // The percent stored for `id` (0 when it has none).
@@ -27,12 +30,16 @@ public:
     static std::string Encode(const std::vector<Entry>& entries);
     // The entries of a stored text, by id; false (with the bad parts dropped) when it was damaged.
     static bool Decode(const std::string& text, std::vector<Entry>& entries);
+    // The stored text holding, for every id of either, the higher percent (achievements never go
+    // back, whichever copy of the save is taken).
+    static std::string Merge(const std::string& a, const std::string& b);
 
 private:
     // The text the entries live in: the save's value, or the in-memory one without a save.
     std::string& Text() const;
     SaveManagerCore* Save() const;
 
+    SaveManagerCore* _save = nullptr;
     mutable std::string _memory;
     mutable std::string _reported;  // the last damaged text logged, so it is logged once
 };

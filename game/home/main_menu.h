@@ -39,6 +39,8 @@ public:
     void ClaimReward();
 
     const std::string& DungeonScene() const { return _dungeonScene; }
+    // Raised after ClaimReward paid the advert reward.
+    engine::AuthoredEvent<>& OnRewardAdSuccess() { return _onRewardAdSuccess; }
 
 protected:
     void Awake() override;

@@ -2,6 +2,7 @@
 
 #include "engine/core/log.h"
 #include "engine/services/http_cloud_service.h"
+#include "game/flow/local_achievements_service.h"
 #include "game/login/cloud_settings.h"
 #include "game/login/device_identity.h"
 
@@ -27,6 +28,7 @@ CloudSession CloudSession::Make(SaveManagerCore& save, const std::filesystem::pa
         engine::services::AccountLogin{settings.accountName, settings.accountPassword, settings.createAccount});
     session.login = std::make_unique<LoginManagerCore>(save, session.service.get(), *session.platform, device,
                                                        std::move(record));
+    session.login->UseCloudAchievements(LocalAchievementsService::Shared());
     if (!settings.linkCode.empty())
         session.login->SetLinkCode(settings.linkCode, [settingsFile] {
             std::string why;

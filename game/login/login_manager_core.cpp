@@ -3,6 +3,8 @@
 #include <thread>
 
 #include "engine/core/log.h"
+#include "game/flow/local_achievements_service.h"
+#include "game/login/cloud_achievements_service.h"
 #include "game/login/platform_sign_in.h"
 #include "game/persistence/save_manager_core.h"
 #include "game/persistence/saveable_properties.h"
@@ -32,6 +34,7 @@ LoginManagerCore::LoginManagerCore(SaveManagerCore& save, engine::services::Clou
     : _save(save), _service(service), _platform(platform), _device(std::move(device)), _record(std::move(record)) {}
 
 LoginManagerCore::~LoginManagerCore() {
+    _achievements.reset();  // uninstalls itself
     if (_subscribed && !_saveDetached) _save.OnSave.Unsubscribe(this, kSaveTag);
 }
 
@@ -39,6 +42,8 @@ void LoginManagerCore::SetLinkCode(std::string code, std::function<void()> used)
     _linkCode = std::move(code);
     _linkUsed = std::move(used);
 }
+
+void LoginManagerCore::UseCloudAchievements(LocalAchievementsService& local) { _localAchievements = &local; }
 
 void LoginManagerCore::Setup() {
     Log::Info("Ready to login");
@@ -118,25 +123,47 @@ void LoginManagerCore::RequestInfo() {
 void LoginManagerCore::OnLoginFail(const CloudError& error) {
     Log::Error(error.Report());
     _logState = logState::LoggedOff;
-    OnLoginFailed.Raise();
+    RaiseFailed();
 }
 
 void LoginManagerCore::OnGetInfoFailed(const CloudError& error) {
     Log::Error(error.Report());
     _logState = logState::LoggedOff;
+    if (_joining) {
+        _joining = false;
+        _joined = nullptr;
+        if (auto failed = std::move(_joinFailed)) failed(error);
+    }
     // The loading screen waits for one of the two outcomes: a failed request is a failed login.
+    RaiseFailed();
+}
+
+void LoginManagerCore::RaiseFailed() {
+    if (_outcomeRaised) return;
+    _outcomeRaised = true;
     OnLoginFailed.Raise();
 }
 
-void LoginManagerCore::OnGetInfoSuccess(const PlayerInfo&) {
+void LoginManagerCore::OnGetInfoSuccess(const PlayerInfo& info) {
     Log::Info("Getting info");
     _logState = logState::LoggedIn;
+    _info = info;
+    _info.userData = {};  // the download step reads the copy; no second one is kept here
     _service->GetUserData(WhileAlive<const UserData&>(_alive, [this](const UserData& d) { OnDownloaded(d); }),
                           WhileAlive<const CloudError&>(_alive, [this](const CloudError& e) {
                               Log::Error("Got error retrieving user data:");
                               Log::Error(e.Report());
                               EndDownload(false);
                           }));
+    // Asked after the download, so the list is merged into the save the download left.
+    if (_localAchievements) {
+        if (!_achievements) {
+            _achievements = std::make_unique<CloudAchievementsService>(*_service, *_localAchievements);
+            AchievementsService::Install(_achievements.get());
+        }
+        _achievements->Sync();
+    }
+    OnAccountChanged.Raise();
     if (!_subscribed && !_saveDetached) {
         _subscribed = true;
         _save.OnSave.SubscribeOwned(this, kSaveTag, [this] { OnSave(); });
@@ -167,8 +194,12 @@ bool LoginManagerCore::ApplyCloudCopy(const UserData& cloud) {
     }
     if (auto player = data.find(std::string(DATAKEY)); player != data.end()) {
         Log::Info("Have Data: " + player->second);
+        SaveableString& achievements = _save.PlayerSettingsData().Achievements();
+        const std::string localAchievements = achievements.Value;
         if (_save.PlayerSettingsData().SetFromJson(player->second)) {
             applied = true;
+            // Achievements only ever go up: an older copy never takes back what this device reached.
+            achievements.Value = LocalAchievementsService::Merge(localAchievements, achievements.Value);
             // In the file at once: a player record built before the forced save is written reads it.
             _save.Save(_save.PlayerSettingsData().Saveables());
             if (PlayerStats* record = _record ? _record() : nullptr) record->RefreshFromSave();
@@ -216,7 +247,15 @@ void LoginManagerCore::OnDownloaded(const UserData& data) {
 
 void LoginManagerCore::EndDownload(bool applied) {
     _downloadDone = true;
-    OnLoginSuccessfull.Raise();
+    if (!_outcomeRaised) {
+        _outcomeRaised = true;
+        OnLoginSuccessfull.Raise();
+    }
+    if (_joining) {
+        _joining = false;
+        _joinFailed = nullptr;
+        if (auto joined = std::move(_joined)) joined();
+    }
     // Applying asked for a forced save; its OnSave uploads the merged state with its new date.
     if (!applied) SaveUserData();
 }
@@ -314,12 +353,68 @@ void LoginManagerCore::FinishUpload() {
     }
 }
 
+namespace {
+void FailNow(const LoginManagerCore::OnCloudError& failed, std::string code, std::string message) {
+    if (failed) failed(CloudError{0, std::move(code), std::move(message)});
+}
+}  // namespace
+
+void LoginManagerCore::RequestLinkCode(std::function<void(const engine::services::LinkCode&)> done,
+                                       OnCloudError failed) {
+    if (_logState != logState::LoggedIn || !_service)
+        return FailNow(failed, "not_signed_in", "not signed in to the cloud service");
+    _service->CreateLinkCode(
+        WhileAlive<const engine::services::LinkCode&>(_alive,
+                                                      [done = std::move(done)](const engine::services::LinkCode& c) {
+                                                          if (done) done(c);
+                                                      }),
+        WhileAlive<const CloudError&>(_alive, [failed](const CloudError& e) {
+            Log::Warning("No link code: " + e.Report());
+            if (failed) failed(e);
+        }));
+}
+
+void LoginManagerCore::JoinWithCode(std::string code, std::function<void()> done, OnCloudError failed) {
+    if (_logState != logState::LoggedIn || !_service)
+        return FailNow(failed, "not_signed_in", "not signed in to the cloud service");
+    if (!_deviceLogin)
+        return FailNow(failed, "device_session_required", "this device signs in with an account");
+    if (_joining) return FailNow(failed, "busy", "a join is already under way");
+    _joining = true;
+    // Nothing more goes to the old account from now on, and nothing to the new one before its copy
+    // has been read.
+    _downloadDone = false;
+    _service->Link(
+        std::move(code),
+        WhileAlive<const LoginResult&>(_alive,
+                                       [this, done = std::move(done), failed](const LoginResult&) {
+                                           Log::Info("This device joined the account of the link code");
+                                           // The new account's copy is read as at sign-in before
+                                           // anything is uploaded to it.
+                                           _joined = done;
+                                           _joinFailed = failed;
+                                           _uploadsBlocked = false;
+                                           _baseKnown = false;
+                                           _cloudVersion = 0;
+                                           RequestInfo();
+                                       }),
+        WhileAlive<const CloudError&>(_alive, [this, failed](const CloudError& e) {
+            // The device's own account stays signed in.
+            _joining = false;
+            Log::Warning("The link code was not accepted: " + e.Report());
+            // Still this device's own account: what was held back goes up now.
+            _downloadDone = true;
+            SaveUserData();
+            if (failed) failed(e);
+        }));
+}
+
 void LoginManagerCore::Tick() {
     if (_service) _service->Poll();
     if (_offlineFailurePending) {
         _offlineFailurePending = false;
         _logState = logState::LoggedOff;
-        OnLoginFailed.Raise();
+        RaiseFailed();
     }
 }
 

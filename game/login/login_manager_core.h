@@ -35,7 +35,17 @@
 //
 // Events: OnConnecting (sign-in starts), OnLoginSuccessfull (logged in and the download step has
 // ended, so the save holds the merged data), OnLoginFailed (the login or the information request
-// failed, or there is no service: the game goes on offline). No retry after a failure.
+// failed, or there is no service: the game goes on offline). No retry after a failure. Each of
+// the two outcomes is raised at most once per process; OnAccountChanged follows every arrival of
+// the player information (the first sign-in, and a join by link code later).
+//
+// Linking devices, while LoggedIn: RequestLinkCode asks for a one-time code that joins another
+// device to this account; JoinWithCode (a device login only) joins this device to the account of a
+// code given by another device. After a join the new account's information and cloud copy are
+// read as at sign-in (the same download step, then an upload), and OnAccountChanged is raised. No
+// upload is sent while a join is under way; a refused code leaves the device's own account as it
+// was, and the saves held back meanwhile go up to it.
+// Every answer comes through Tick(); a request that cannot be sent fails at once.
 //
 // Main thread only: the service's answers arrive through Tick().
 #include <chrono>
@@ -49,6 +59,8 @@
 #include "engine/core/event.h"
 #include "engine/services/cloud_service.h"
 
+class CloudAchievementsService;
+class LocalAchievementsService;
 class PlatformSignIn;
 class PlayerStats;
 class SaveManagerCore;
@@ -81,6 +93,12 @@ public:
     // A link code to use after the next device login; `used` runs once it joined the account.
     void SetLinkCode(std::string code, std::function<void()> used);
 
+    // Once signed in, the achievements are kept in the cloud too: a CloudAchievementsService over
+    // `local` (which outlives the core) is installed as the game's achievements service and
+    // synced at every sign-in or join; it is uninstalled with the core. Offline nothing changes.
+    void UseCloudAchievements(LocalAchievementsService& local);
+    CloudAchievementsService* CloudAchievements() { return _achievements.get(); }
+
     // "Ready to login", the request parameters, the platform's configuration, Login().
     void Setup();
     void Login();
@@ -105,10 +123,29 @@ public:
     const InfoRequestParameters& InfoRequest() const { return _infoRequestParameters; }
     // The version of the cloud copy last read or written.
     std::int64_t CloudVersion() const { return _cloudVersion; }
+    // Whether there is a cloud service at all (an endpoint in the settings).
+    bool HasService() const { return _service != nullptr; }
+    engine::services::CloudService* Service() { return _service; }
+    // Whether the signed-in player came in with the device identifier (no account name).
+    bool SignedInWithDevice() const { return _deviceLogin; }
+    // The player information last received (empty before LoggedIn).
+    const engine::services::PlayerInfo& Info() const { return _info; }
+    // Whether a join by link code is under way.
+    bool Joining() const { return _joining; }
+
+    using OnCloudError = std::function<void(const engine::services::CloudError&)>;
+    // A one-time code for another device. Fails at once (status 0, code "not_signed_in") unless
+    // LoggedIn.
+    void RequestLinkCode(std::function<void(const engine::services::LinkCode&)> done, OnCloudError failed);
+    // Joins this device to the account of `code`; `done` runs once the new account's copy has been
+    // read. Fails at once unless LoggedIn with the device identifier ("not_signed_in",
+    // "device_session_required") or while another join runs ("busy").
+    void JoinWithCode(std::string code, std::function<void()> done, OnCloudError failed);
 
     engine::Event<> OnLoginSuccessfull;
     engine::Event<> OnLoginFailed;
     engine::Event<> OnConnecting;
+    engine::Event<> OnAccountChanged;
 
 private:
     void OnLoginSuccess(const engine::services::LoginResult& result);
@@ -116,6 +153,7 @@ private:
     void RequestInfo();
     void OnGetInfoSuccess(const engine::services::PlayerInfo& info);
     void OnGetInfoFailed(const engine::services::CloudError& error);
+    void RaiseFailed();
     // The settings and player-data documents of a copy.
     struct Documents {
         std::string settings, data;
@@ -144,6 +182,13 @@ private:
     std::string _linkCode;
     std::function<void()> _linkUsed;
     bool _deviceLogin = false;
+    engine::services::PlayerInfo _info;
+    bool _outcomeRaised = false;
+    bool _joining = false;
+    std::function<void()> _joined;
+    OnCloudError _joinFailed;
+    LocalAchievementsService* _localAchievements = nullptr;
+    std::unique_ptr<CloudAchievementsService> _achievements;
 
     logState _logState = logState::LoggedOff;
     InfoRequestParameters _infoRequestParameters;

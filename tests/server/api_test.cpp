@@ -280,6 +280,8 @@ TEST_P(ApiTest, AchievementsKeepTheirProgressInRange) {
     const std::string token = cloudtest::Token(C().LoginDevice(cloudtest::UniqueDeviceId()));
     EXPECT_EQ(C().Call("PUT", "/v1/achievements/kills.100", json{{"percent", 40.5}}, token).status, 200);
     EXPECT_EQ(C().Call("PUT", "/v1/achievements/kills.100", json{{"percent", 60}}, token).status, 200);
+    // A device that is behind reports less: the higher percent stays.
+    EXPECT_EQ(C().Call("PUT", "/v1/achievements/kills.100", json{{"percent", 20}}, token).status, 200);
     EXPECT_EQ(C().Call("PUT", "/v1/achievements/boss", json{{"percent", 100}}, token).status, 200);
     for (const char* bad : {R"({"percent":101})", R"({"percent":-1})", R"({"percent":"50"})", R"({})"})
         EXPECT_EQ(C().Call("PUT", "/v1/achievements/boss", std::string(bad), token).status, 400) << bad;

@@ -16,6 +16,8 @@
 #include "engine/platform/key_value_store.h"
 #include "engine/platform/save_file.h"
 #include "engine/services/http_cloud_service.h"
+#include "game/flow/local_achievements_service.h"
+#include "game/login/cloud_achievements_service.h"
 #include "game/login/platform_sign_in.h"
 #include "game/persistence/date_ticks.h"
 #include "game/persistence/save_manager_core.h"
@@ -41,9 +43,10 @@ public:
     }
 
     // A save from an earlier run: gold and the date it was written (UTC ticks).
-    void WriteSave(int gold, std::int64_t date) {
+    void WriteSave(int gold, std::int64_t date, const std::string& achievements = {}) {
         engine::SaveFile file(_folder / "quillo.dat");
         file.Write("Gold", gold);
+        if (!achievements.empty()) file.Write("Achievements", achievements);
         file.Write("UpdateDate", date);
         file.Write("UpdateDateUtc", true);
         ASSERT_TRUE(file.Commit());
@@ -485,6 +488,152 @@ TEST_F(LoginManagerTest, ALinkCodeJoinsThisDeviceToTheOwnersAccount) {
     ASSERT_TRUE(device.RunUntil([&] { return device.Login().DownloadDone(); }));
     EXPECT_TRUE(used);
     EXPECT_EQ(device.Gold(), 4242);
+}
+
+// Linking from the home menu: the owner asks for a code, a second device that signs in by its
+// identifier joins with it and then plays with the owner's progress. Refused requests come back as
+// errors (at once when there is nothing to send).
+TEST_F(LoginManagerTest, ACodeFromTheMenuJoinsASecondDeviceToTheAccount) {
+    using engine::services::CloudError;
+    const AccountLogin owner = NewAccount();
+    Seed(owner, {{"Data", DataDocument(4242)}});
+    Device first = MakeDevice("owner", owner);
+    first.Start();
+    ASSERT_TRUE(first.RunUntil([&] { return first.Login().DownloadDone(); }));
+    first.Run(1.5f);
+    std::string code;
+    first.Login().RequestLinkCode([&](const engine::services::LinkCode& c) { code = c.code; },
+                                  [](const CloudError& e) { ADD_FAILURE() << e.Report(); });
+    ASSERT_TRUE(first.RunUntil([&] { return !code.empty(); }));
+
+    Device second = MakeDevice("second", {});
+    second.Start();
+    ASSERT_TRUE(second.RunUntil([&] { return second.Login().DownloadDone(); }));
+    EXPECT_TRUE(second.Login().Info().accountName.empty());
+    EXPECT_TRUE(second.Login().SignedInWithDevice());
+    bool joined = false;
+    second.Login().JoinWithCode(code, [&] { joined = true; }, [](const CloudError& e) { ADD_FAILURE() << e.Report(); });
+    ASSERT_TRUE(second.RunUntil([&] { return joined; }));
+    EXPECT_EQ(second.Login().Info().accountName, owner.name);
+    EXPECT_EQ(second.Gold(), 4242);
+    EXPECT_EQ(std::count(second.events.begin(), second.events.end(), "success"), 1) << "one outcome per process";
+    // What the joined device saves now goes to the owner's account.
+    second.Save().PlayerSettingsData().Gold().Value = 4300;
+    second.Save().Save(false);
+    second.Run(1.5f);
+    EXPECT_EQ(GoldOf(CloudCopy(owner)["data"]["Data"]), 4300);
+
+    struct Case {
+        const char* name;
+        Device* device;
+        std::string code;
+        std::string error;
+    };
+    const std::vector<Case> cases = {
+        {"a used code", &second, code, "invalid_code"},
+        {"not a code", &second, "NOT-A-CODE!", "invalid_field"},
+        {"an account needs no code", &first, "ABCDE-FGHJK", "device_session_required"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string error;
+        c.device->Login().JoinWithCode(c.code, [] { ADD_FAILURE() << "joined"; },
+                                       [&](const CloudError& e) { error = e.code; });
+        ASSERT_TRUE(c.device->RunUntil([&] { return !error.empty(); }));
+        EXPECT_EQ(error, c.error);
+        EXPECT_EQ(c.device->Login().LogState(), LoginManagerCore::logState::LoggedIn);
+    }
+}
+
+// Achievements reached offline are kept through the sign-in and sent: the download of an older
+// copy does not take them back, the cloud's higher percents come down, and the higher one wins
+// on both sides.
+TEST_F(LoginManagerTest, AchievementsReachedOfflineAreKeptAndSentAtSignIn) {
+    const AccountLogin account = NewAccount();
+    SaveManagerPlayerData cloudData;
+    cloudData.Gold().Value = 999;
+    cloudData.Achievements().Value = R"({"boss":100,"kills":10})";
+    Seed(account, {{"Data", cloudData.GetJson()}});
+    {
+        const std::string token = cloudtest::Token(_client.LoginAccount(account.name, account.password));
+        for (auto [id, percent] : {std::pair{"kills", 80.0}, std::pair{"hordes", 30.0}})
+            ASSERT_EQ(_client.Call("PUT", std::string("/v1/achievements/") + id, json{{"percent", percent}}, token).status, 200);
+    }
+
+    Device device = MakeDevice("offline", account);
+    device.WriteSave(5, DateTicks::UtcNow() - 50 * 10'000'000LL, R"({"kills":50,"hordes":70,"depth":10})");
+    std::unique_ptr<LocalAchievementsService> local;
+    device.beforeSetup = [&](LoginManagerCore& login) {
+        local = std::make_unique<LocalAchievementsService>(&login.Save());
+        login.UseCloudAchievements(*local);
+    };
+    device.Start();
+    ASSERT_TRUE(device.RunUntil([&] {
+        return device.Login().DownloadDone() && device.Login().CloudAchievements() &&
+               device.Login().CloudAchievements()->InStep();
+    }));
+    EXPECT_EQ(device.Gold(), 999) << "the cloud copy was applied";
+    EXPECT_EQ(&AchievementsService::Current(), device.Login().CloudAchievements());
+
+    const std::map<std::string, double> expected = {{"boss", 100}, {"depth", 10}, {"hordes", 70}, {"kills", 80}};
+    auto cloudList = [&] {
+        const std::string token = cloudtest::Token(_client.LoginAccount(account.name, account.password));
+        std::map<std::string, double> out;
+        const auto reply = _client.Call("GET", "/v1/achievements", "", token);
+        for (const auto& a : reply.body["achievements"]) out[a["id"].get<std::string>()] = a["percent"].get<double>();
+        return out;
+    };
+    EXPECT_EQ(cloudList(), expected);
+    std::map<std::string, double> kept;
+    for (const auto& e : local->List()) kept[e.id] = e.percent;
+    EXPECT_EQ(kept, expected) << "the local save holds the higher of both";
+
+    // A lower report changes nothing; a higher one goes up.
+    AchievementsService::Current().ReportProgress("hordes", 20);
+    AchievementsService::Current().ReportProgress("depth", 40);
+    ASSERT_TRUE(device.RunUntil([&] { return device.Login().CloudAchievements()->InStep(); }));
+    EXPECT_EQ(cloudList()["hordes"], 70);
+    EXPECT_EQ(cloudList()["depth"], 40);
+    device.Stop();
+    EXPECT_EQ(&AchievementsService::Current(), &LocalAchievementsService::Shared()) << "offline again: the local one";
+}
+
+// A report the network lost stays owed and goes with the next report (or sync).
+TEST_F(LoginManagerTest, AnAchievementTheNetworkLostIsSentLater) {
+    CuttingRelay relay(_server.Port(), "PUT /v1/achievements/first.win");
+    engine::services::HttpCloudOptions options;
+    options.endpoint = relay.Url();
+    engine::services::HttpCloudService service(options);
+    LocalAchievementsService local;
+    CloudAchievementsService cloud(service, local);
+    auto settle = [&] {
+        for (int i = 0; i < 2000 && service.Busy(); ++i) {
+            service.Poll();
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        service.Poll();
+    };
+    const std::string device = cloudtest::UniqueDeviceId();
+    bool in = false;
+    service.LoginWithDevice({device, "test", "test"}, [&](const auto&) { in = true; }, [](const auto&) {});
+    settle();
+    ASSERT_TRUE(in);
+    cloud.Sync();
+    settle();
+    cloud.ReportProgress("first.win", 60);
+    settle();
+    ASSERT_TRUE(relay.Cut());
+    EXPECT_FALSE(cloud.InStep());
+    EXPECT_EQ(local.Percent("first.win"), 60) << "kept locally";
+
+    cloud.ReportProgress("kills", 10);
+    settle();
+    EXPECT_TRUE(cloud.InStep());
+    const std::string token = cloudtest::Token(_client.LoginDevice(device));
+    const json list = _client.Call("GET", "/v1/achievements", "", token).body["achievements"];
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[0]["id"], "first.win");
+    EXPECT_EQ(list[0]["percent"], 60);
 }
 
 }  // namespace
