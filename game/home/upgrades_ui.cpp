@@ -140,7 +140,11 @@ void UpgradesUI::Setup() {
     g_instanceHandle = engine::Handle<engine::Component>(this);
     _setup = true;
     if (!_uiPanel.Get()) _uiPanel.Set(gameObject()->GetComponent<UIPanel>());
-    if (UIPanel* panel = _uiPanel.Get()) panel->OnOpenPanel.SubscribeOwned(this, 0, [this] { RefreshSlots(); });
+    if (UIPanel* panel = _uiPanel.Get()) {
+        panel->OnOpenPanel.SubscribeOwned(this, 0, [this] { RefreshSlots(); });
+        // However it was closed (its button, the back button), the player gets the input back.
+        panel->OnClosePanel.SubscribeOwned(this, 0, [] { PlayerInput(true); });
+    }
 
     UpgradeUISlot* slot = _slotTemplate.Get();
     const GameDatabase* database = Database();
