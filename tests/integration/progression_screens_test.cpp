@@ -1,7 +1,8 @@
-// The permanent upgrades as a player buys them in the shipped Home scene: reached from the menu by
-// keyboard, every step of an upgrade bought with gold (the gold checked, the level and the gold in
-// the save file), a step refused when the gold is short, and a purchase made while a dungeon run is
-// saved reaching that run when it resumes.
+// The progression screens as a player meets them in the shipped scenes: the permanent upgrades of
+// the Home scene reached from the menu by keyboard, every step of an upgrade bought with gold (the
+// gold checked, the level and the gold kept for the next run of the program), a step refused when
+// the gold is short, a purchase made while a dungeon run is saved reaching that run when it
+// resumes; the hero's stats in the home menu, and the run's equipment from the pause menu.
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -23,6 +24,12 @@
 #include "engine/ui/event_system.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
+#include "engine/assets/asset_database.h"
+#include "game/characters/health.h"
+#include "game/progression/armor_item.h"
+#include "game/progression/inventory.h"
+#include "game/progression/weapon_item.h"
+#include "game/ui/stats_ui.h"
 #include "game/characters/character.h"
 #include "game/core/game_manager.h"
 #include "game/flow/progress_manager.h"
@@ -30,14 +37,16 @@
 #include "game/progression/game_database.h"
 #include "game/progression/player_stats.h"
 #include "game/ui/messages_manager.h"
+#include "game/ui/ui_manager.h"
 #include "game/ui/ui_panel.h"
+#include "game/characters/character_data.h"
 #include "tests/game/persistence/temp_folder.h"
 
 namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;
 
-class UpgradesScreenTest : public ::testing::Test {
+class ProgressionScreensTest : public ::testing::Test {
 protected:
     void SetUp() override {
         engine::Paths::SetSaveDirOverride(folder.Path());
@@ -85,6 +94,11 @@ protected:
         engine::Transform* t = home ? home->transform()->Find(path) : nullptr;
         return t ? t->gameObject() : nullptr;
     }
+    engine::GameObject* HudPart(const std::string& path) {
+        engine::GameObject* hud = runtime->Engine().ActiveScene().Find("HUD");
+        engine::Transform* t = hud ? hud->transform()->Find(path) : nullptr;
+        return t ? t->gameObject() : nullptr;
+    }
     std::string Label(engine::GameObject* row, const char* child) {
         engine::Transform* t = row ? row->transform()->Find(child) : nullptr;
         engine::Text* text = t ? t->gameObject()->GetComponent<engine::Text>() : nullptr;
@@ -101,7 +115,7 @@ protected:
 // By keyboard from the home menu: every step of the first upgrade, each taking its own cost; the
 // row follows (slider, price of the next step, bonus so far, next bonus, the button gone at the
 // top); the save holds the level and the gold, also for the next run of the program.
-TEST_F(UpgradesScreenTest, EveryStepOfAnUpgradeIsBoughtWithItsGoldAndSaved) {
+TEST_F(ProgressionScreensTest, EveryStepOfAnUpgradeIsBoughtWithItsGoldAndSaved) {
     Load("Home");
     UpgradesUI* screen = UpgradesUI::Instance();
     ASSERT_NE(screen, nullptr);
@@ -167,7 +181,7 @@ TEST_F(UpgradesScreenTest, EveryStepOfAnUpgradeIsBoughtWithItsGoldAndSaved) {
 }
 
 // A step the gold does not cover: nothing is taken, the row stays, the player is told.
-TEST_F(UpgradesScreenTest, AStepTheGoldDoesNotCoverIsRefusedAndTheRowStays) {
+TEST_F(ProgressionScreensTest, AStepTheGoldDoesNotCoverIsRefusedAndTheRowStays) {
     Load("Home");
     UpgradesUI* screen = UpgradesUI::Instance();
     ASSERT_NE(screen, nullptr);
@@ -190,7 +204,7 @@ TEST_F(UpgradesScreenTest, AStepTheGoldDoesNotCoverIsRefusedAndTheRowStays) {
 // A dungeon run is saved, the player goes home and buys two steps of the first upgrade: the run's
 // saved stats trade the old bonus for the new one, so the resumed hero carries exactly the bought
 // bonus (the restored stats replace what the hero's start gave it).
-TEST_F(UpgradesScreenTest, APurchaseDuringASavedRunReachesTheResumedRun) {
+TEST_F(ProgressionScreensTest, APurchaseDuringASavedRunReachesTheResumedRun) {
     Load("Dungeon");
     ASSERT_NE(ProgressManager::Instance(), nullptr);
     Character* hero = GameManager::Instance()->Player();
@@ -216,6 +230,61 @@ TEST_F(UpgradesScreenTest, APurchaseDuringASavedRunReachesTheResumedRun) {
     ASSERT_NE(hero, nullptr);
     EXPECT_EQ(hero->ExtraStats().Health(), Upgrade(0).GetAccumulatedAmount(1));
     EXPECT_EQ(hero->ExtraStats().Damage(), 0.0f);
+}
+
+// "Stats" in the home menu: the selected hero as a run starts it, with the upgrades bought.
+TEST_F(ProgressionScreensTest, TheHomeStatsShowTheSelectedHeroWithItsUpgrades) {
+    Load("Home");
+    Stats().AddGold(100);
+    ASSERT_TRUE(UpgradesUI::Instance()->PurchaseUpgrade(0));
+    for (int i = 0; i < 3; ++i) Press("Down");
+    ASSERT_EQ(Selected(), "Stats");
+    Press("Return");
+    Frames(30);
+    engine::GameObject* window = Part("Stats/Window");
+    ASSERT_TRUE(window->ActiveInHierarchy());
+    EXPECT_EQ(Selected(), "Close");
+    const auto* hero = GameManager::Instance()->Database()->GetPlayableCharacter(Stats().SelectedCharacter());
+    ASSERT_NE(hero, nullptr);
+    const CharacterStats& base = hero->Object().Get()->Stats();
+    EXPECT_EQ(Label(window, "Health/Value"), std::to_string(static_cast<int>(base.Health() + 10.0f)));
+    EXPECT_EQ(Label(window, "Shield/Value"), std::to_string(static_cast<int>(base.Shield())));
+    Press("Escape");
+    Frames(30);
+    EXPECT_FALSE(window->ActiveInHierarchy());
+}
+
+// "Equipment" in the pause menu, by keyboard: what the hero wears and its stats, following a piece
+// put on while it is open; the back button returns to the pause menu.
+TEST_F(ProgressionScreensTest, ThePauseMenusEquipmentShowsWhatTheHeroWears) {
+    Load("Dungeon");
+    Character* hero = GameManager::Instance()->Player();
+    ASSERT_NE(hero, nullptr);
+    Press("Escape");
+    Frames(30);
+    for (int i = 0; i < 4; ++i) Press("Down");
+    ASSERT_EQ(Selected(), "Equipment");
+    Press("Return");
+    Frames(30);
+    engine::GameObject* window = HudPart("Equipment/Screen/Window");
+    ASSERT_NE(window, nullptr);
+    ASSERT_TRUE(window->ActiveInHierarchy());
+    ASSERT_NE(hero->Inventory().Weapon(), nullptr);
+    EXPECT_EQ(Label(window, "Weapon/Name"), hero->Inventory().Weapon()->Name());
+    EXPECT_EQ(Label(window, "Shoulder/Name"), "Nothing worn");
+    EXPECT_EQ(Label(window, "Health/Value"), CharacterStatsInfo::Whole(hero->OverallStats().Health()));
+
+    const auto* pauldrons = engine::AssetDatabase::Main().Load<ArmorItem>("items/iron_pauldrons.json");
+    ASSERT_NE(pauldrons, nullptr);
+    hero->Inventory().AddItem(pauldrons);
+    EXPECT_EQ(Label(window, "Shoulder/Name"), "Iron Pauldrons");
+    EXPECT_EQ(Label(window, "Shoulder/Stats"), UIManager::CardOf(*pauldrons).stats);
+    EXPECT_FALSE(Label(window, "Shoulder/Stats").empty());
+
+    Press("Escape");
+    Frames(30);
+    EXPECT_FALSE(window->ActiveInHierarchy());
+    EXPECT_TRUE(HudPart("Pause Overlay/Window")->ActiveInHierarchy());
 }
 
 }  // namespace
