@@ -21,7 +21,8 @@
 //    accumulated at level; next = "+" and next's amount, or empty at the top; the purchase button
 //    is shown only while there is a next step. Amounts are written in their shortest exact form.
 //  - Purchase(): when the screen's PurchaseUpgrade succeeds, the setup's purchase sound and
-//    Refresh().
+//    Refresh(). A focus on a button that the last step hides moves to the nearest widget below
+//    (else above), so a keyboard or pad user is never left on nothing.
 //
 //     {"type": "UpgradesUI", "_slotTemplate": "#Window/Rows/Row", "_separator": "#Window/Rows/Line"}
 //     {"type": "UpgradeUISlot", "_name": "#Name", "_description": "#Description", "_icon": "#Icon",

@@ -167,6 +167,9 @@ TEST_F(ProgressionScreensTest, EveryStepOfAnUpgradeIsBoughtWithItsGoldAndSaved) 
         EXPECT_EQ(Label(row, "Next"), steps[level].next);
     }
     EXPECT_FALSE(row->transform()->Find("Buy")->gameObject()->ActiveSelf());
+    // The focus left the hidden button for the next row's.
+    EXPECT_EQ(engine::EventSystem::Current()->Selected(),
+              screen->Slots()[1].Get()->gameObject()->transform()->Find("Buy")->gameObject());
     // Past the top nothing more is sold, whatever the gold.
     Stats().AddGold(5000);
     EXPECT_FALSE(screen->PurchaseUpgrade(0));
