@@ -8,6 +8,7 @@
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/core/transform.h"
+#include "engine/ui/event_system.h"
 #include "game/characters/character.h"
 #include "game/characters/character_base_controller.h"
 #include "game/core/game_manager.h"
@@ -104,7 +105,17 @@ void UpgradeUISlot::Purchase() {
     if (!ui || !ui->PurchaseUpgrade(_id)) return;
     if (const GameManager* manager = GameManager::Instance(); manager && manager->HasSetup())
         manager->AudioSettings().PurchaseAudio().Play();
+    // The last step hides the button: a keyboard or pad user holding the focus on it moves on to
+    // the nearest widget below it (the next row, or the screen's close button), else above it.
+    engine::EventSystem* events = engine::EventSystem::Current();
+    engine::Button* button = _purchaseButton.Get();
+    engine::Selectable* next = nullptr;
+    if (events && button && events->Selected() == button->gameObject()) {
+        next = events->FindSelectable(*button, {0, -1});
+        if (!next) next = events->FindSelectable(*button, {0, 1});
+    }
     Refresh();
+    if (next && button && !button->gameObject()->ActiveSelf()) events->SetSelected(next->gameObject());
 }
 
 // ---- UpgradesUI ----
