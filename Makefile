@@ -3,7 +3,7 @@ PRESET ?= default
 BUILD_DIR := build
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all deps configure build play test bench clean asan-test fuzz
+.PHONY: all deps configure build play test bench clean asan-test fuzz install
 
 all: build
 
@@ -21,6 +21,11 @@ play: build
 
 test: build
 	@ctest --preset $(PRESET) -j $(JOBS)
+
+# Installs the program, its content, a desktop entry and an icon under PREFIX.
+PREFIX ?= /usr/local
+install: build
+	@cmake --install $(BUILD_DIR) --prefix $(PREFIX)
 
 bench: build
 	@$(BUILD_DIR)/quillo-bench $(ARGS)

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/commands.h"
+#include "quillo_build_info.h"  // QUILLO_VERSION, QUILLO_COMMIT (generated at build time)
 
 namespace {
 
@@ -41,7 +42,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (command == "--version") {
-        std::printf("quillo %s\n", QUILLO_VERSION);
+        std::printf("quillo %s (commit %s)\n", QUILLO_VERSION, QUILLO_COMMIT);
         return 0;
     }
     if (command == "sim") return RunSim(argc - 1, argv + 1);

@@ -44,6 +44,13 @@ ContentPaths::Root ContentPaths::FindRoot(std::string_view dataFlag) {
     std::error_code ec;
     fs::path exe = fs::read_symlink("/proc/self/exe", ec);
     if (!ec) {
+        // An installed program: <prefix>/bin/quillo with its content in <prefix>/share/quillo.
+        if (const fs::path installed = exe.parent_path().parent_path() / "share" / "quillo";
+            IsFolder(installed) && fs::is_regular_file(installed / "setup.json", ec)) {
+            r.path = installed;
+            r.source = "installed";
+            return r;
+        }
         for (fs::path dir = exe.parent_path(); !dir.empty(); dir = dir.parent_path()) {
             if (IsFolder(dir / "content")) {
                 r.path = dir / "content";

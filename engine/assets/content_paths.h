@@ -4,8 +4,10 @@
 // The content folder is, in this order of preference:
 //  1. the folder given on the command line (`--data DIR`);
 //  2. the environment variable QUILLO_CONTENT;
-//  3. a folder named `content` beside the executable or beside one of its parent folders;
-//  4. the source tree's content folder, compiled in.
+//  3. an installed program's folder, `../share/quillo` from the executable's folder, when it
+//     holds a `setup.json`;
+//  4. a folder named `content` beside the executable or beside one of its parent folders;
+//  5. the source tree's content folder, compiled in.
 // An explicit choice (1 or 2) that is not a folder is an error, never silently replaced.
 //
 // Content paths are relative to that folder and use '/' ("moves/sword_slash.json"). Absolute
@@ -21,7 +23,7 @@ class ContentPaths {
 public:
     struct Root {
         std::filesystem::path path;  // empty when no usable folder was found
-        std::string source;          // "--data", "QUILLO_CONTENT", "executable", "source tree"
+        std::string source;          // "--data", "QUILLO_CONTENT", "installed", "executable", "source tree"
         std::string problem;         // why `path` is empty
     };
 

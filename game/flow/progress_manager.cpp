@@ -14,6 +14,8 @@
 #include "game/core/game_manager.h"
 #include "game/dungeon/level_prefab_sticher.h"
 #include "game/flow/summary_tracker.h"
+#include "game/home/upgrades_ui.h"
+#include "game/progression/game_database.h"
 #include "game/persistence/save_manager.h"
 #include "game/progression/player_stats.h"
 
@@ -161,6 +163,10 @@ void ProgressManager::Subscribe() {
             SaveData();
         });
     }
+    if (UpgradesUI* upgrades = UpgradesUI::Instance()) {
+        _upgrades = engine::Handle<engine::Component>(upgrades);
+        upgrades->OnPurchaseUpgrade.SubscribeOwned(this, kTag, [this](int id) { RefreshUpgrades(id); });
+    }
 }
 
 void ProgressManager::Unsubscribe() {
@@ -175,8 +181,10 @@ void ProgressManager::Unsubscribe() {
         game->OnGoHome.UnsubscribeAll(this);
         game->OnRevive.UnsubscribeAll(this);
     }
+    if (auto* upgrades = dynamic_cast<UpgradesUI*>(_upgrades.Get())) upgrades->OnPurchaseUpgrade.UnsubscribeAll(this);
     _generator.Reset();
     _game.Reset();
+    _upgrades.Reset();
 }
 
 void ProgressManager::OnDestroy() {
@@ -272,5 +280,33 @@ void ProgressManager::CloseRun() {
 void ProgressManager::GoHome() {
     if (!_resetProgressAfterGoingHome || _leaving) return;
     _progressData.ProgressSaved.Value = false;
+    if (SaveManagerCore* save = Save()) _progressData.Save(*save);
+}
+
+void ProgressManager::RefreshUpgrades(int upgradeId) {
+    if (_leaving || !_progressData.ProgressSaved.Value) return;
+    const GameManager* game = GameManager::Instance();
+    const GameDatabase* database = game ? game->Database() : nullptr;
+    const GameDatabase::Upgrade* upgrade = database ? database->GetUpgrade(upgradeId) : nullptr;
+    const PlayerStats* record = GameManager::PlayerData();
+    if (!upgrade || !record) return;
+    const int level = record->GetUpgradeLevel(upgradeId);
+    const CharacterStats before = upgrade->GetAccumulatedStats(level - 1);
+    const CharacterStats after = upgrade->GetAccumulatedStats(level);
+    if (Character* hero = game->Player()) {
+        hero->RemoveStats(before);
+        hero->AddStats(after);
+    }
+    // The snapshot's block is its own copy (never the hero's live one), so each change lands once.
+    if (std::optional<CharacterStats>& stats = _progressData.Stats.Value) {
+        stats->RemoveStats(before);
+        stats->AddStats(after);
+    }
+    // The checkpoint too: a game over rolls back to it, and a bought upgrade is never rolled back.
+    if (std::optional<CharacterStats>& stats = _startingData.Stats.Value) {
+        stats->RemoveStats(before);
+        stats->AddStats(after);
+    }
+    engine::Log::Info("Updating upgraded stats: " + upgrade->Name());
     if (SaveManagerCore* save = Save()) _progressData.Save(*save);
 }

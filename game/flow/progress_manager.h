@@ -20,6 +20,8 @@
 //  3. in a scene with a generator, every completed level (boss or end room cleared) is a
 //     checkpoint; without `_saveOnBosses` spending gold and skill point changes are too; the run
 //     is marked open again (written with the next checkpoint).
+// A permanent upgrade bought while a run is saved (the home scene's upgrades screen) is added to
+// the run at once: RefreshUpgrades.
 // Game over (the game manager's OnGameOver, one per death): the snapshot goes back to the last
 // checkpoint, with the player record's deaths (which the game over counted once), and is written:
 // the file holds the checkpoint, so a restart resumes from it. Reviving (OnRevive) takes a new
@@ -134,6 +136,11 @@ public:
     // Marks the run closed (not resumed) and writes it, keeping the rolled-back values.
     void CloseRun();
     void GoHome();
+    // A permanent upgrade was bought (the upgrades screen's OnPurchaseUpgrade): while a run is
+    // saved, its stats and the hero's extra stats trade the bonus of the level before for the
+    // bonus of the new level (logged "Updating upgraded stats: <name>"), and the run is written,
+    // so the resumed run carries what was bought.
+    void RefreshUpgrades(int upgradeId);
 
     // Sections live as long as they are added; remove before destroying one.
     void AddSection(RunSection* section);
@@ -170,6 +177,7 @@ private:
     bool _leaving = false;       // this scene hands over to the run's own scene
     engine::Handle<engine::Component> _game;
     engine::Handle<engine::Component> _generator;
+    engine::Handle<engine::Component> _upgrades;
 };
 
 template <typename KnownScene>

@@ -8,11 +8,12 @@
 #include "game/home/menu_corner.h"
 #include "game/home/settings_ui.h"
 #include "game/home/timed_reward_button.h"
+#include "game/home/upgrades_ui.h"
 #include "game/ui/progressive_number_text.h"
 
 void RegisterHomeComponents() {
     engine::ComponentRegistry::Register<MainMenu, GoldCounter, CharacterSelection, CharacterSwitcher, SettingsUI,
                                         AchievementsList, SliderText, HordeLevelsUI, HordeLevelSlot,
-                                        HordeWinRecorder, ProgressiveNumberText>();
+                                        HordeWinRecorder, ProgressiveNumberText, UpgradeUISlot, UpgradesUI>();
     engine::ComponentRegistry::Register<AccountPanel, MenuCorner, TimedRewardButton>();
 }

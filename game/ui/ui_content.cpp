@@ -10,6 +10,7 @@
 #include "game/ui/pause_control.h"
 #include "game/ui/popup_manager.h"
 #include "game/ui/progressive_number_text.h"
+#include "game/ui/stats_ui.h"
 #include "game/ui/summary_panel.h"
 #include "game/ui/skills_ui.h"
 #include "game/ui/ui_manager.h"
@@ -21,5 +22,6 @@ void RegisterUiGameComponents() {
                                         Tolvern::UI::FloatingHealthbar, Tolvern::UI::AttackButton,
                                         Tolvern::UI::AttackSkillButton, SkillsUI, SkillInfo, SkillUISlot,
                                         SkillListElement, ActiveSkillSlot, DragDropSlot, GameOverPanel, SummaryPanel,
-                                        AdvertWindow, ProgressiveNumberText>();
+                                        AdvertWindow, ProgressiveNumberText, InventoryItemUI, PlayerStatsUI,
+                                        CharacterStatsInfo, EquipmentUI>();
 }

@@ -1,10 +1,13 @@
 #include "game/ui/ui_manager.h"
+#include "game/ui/stats_ui.h"
 
 #include "game/ui/messages_manager.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <utility>
 
 #include "engine/assets/instantiate.h"
 #include "engine/core/binder.h"
@@ -20,6 +23,9 @@
 #include "game/dungeon/level_prefab_sticher.h"
 #include "game/ui/messages_manager.h"
 #include "game/dungeon/room_info.h"
+#include "game/progression/equipment_item.h"
+#include "game/progression/inventory.h"
+#include "game/progression/inventory_item.h"
 #include "game/progression/level_progress.h"
 #include "game/progression/player_stats.h"
 #include "game/ui/dynamic_bar.h"
@@ -178,6 +184,7 @@ void UIManager::Fields(engine::Binder& b) {
     b("_bannerPanel", _bannerPanel);
     b("_banner", _banner);
     b("_gameOver", _gameOver);
+    b("_keysCounter", _keysCounter);
     b("bannerTime", bannerTime);
     if (b.Reading()) {
         b.RequireRange("bannerTime", bannerTime, 0.0f, 60.0f);
@@ -351,6 +358,25 @@ void UIManager::StepFades(float dt) {
 
 // ---- item card ----
 
+UIManager::ItemCard UIManager::CardOf(const InventoryItem& item) {
+    ItemCard card;
+    card.name = item.Name();
+    const auto* piece = dynamic_cast<const EquipmentItem*>(&item);
+    if (!piece) return card;
+    const CharacterStats& s = piece->StatsBoost();
+    const std::pair<const char*, float> stats[] = {
+        {"Health", s.Health()},          {"Shield", s.Shield()},       {"Damage", s.Damage()},
+        {"Speed", s.ForwardSpeed()},     {"Shield recovery", s.ShieldRecoverySpeed()}};
+    char buffer[48];
+    for (const auto& [name, value] : stats) {
+        if (value == 0.0f) continue;
+        std::snprintf(buffer, sizeof buffer, "%s %+g", name, static_cast<double>(value));
+        if (!card.stats.empty()) card.stats += '\n';
+        card.stats += buffer;
+    }
+    return card;
+}
+
 void UIManager::ShowItemCard(const ItemCard& offered, const ItemCard* equipped) {
     _showingPickableUi = true;
     _currentPickableFade = _pickableFade;
@@ -502,6 +528,12 @@ void UIManager::RefreshHealth() {
 void UIManager::Refresh(float dt) {
     Subscribe();  // a record made after the HUD woke (or a new one) is picked up
     RefreshHealth();
+    if (InventoryItemUI* keys = _keysCounter.Get() ? _keysCounter.Get()->GetComponent<InventoryItemUI>() : nullptr) {
+        const GameManager* game = GameManager::Instance();
+        Character* hero = game ? game->Player() : nullptr;
+        Inventory* inventory = hero ? &hero->Inventory() : nullptr;
+        if (keys->Watching() != inventory) keys->Setup(inventory);
+    }
     StepFades(dt);
     StepItemCard(dt);
 

@@ -28,7 +28,8 @@
 // "_floatingExperienceSubText" (Texts), "_flashDamage" (Image), "_pickableFade" [Units: s],
 // "_itemCard", "_equippedCard" (GameObjects), "_itemCardName", "_itemCardStats",
 // "_equippedCardName", "_equippedCardStats" (Texts), "_worldCanvas" (GameObject),
-// "_enemiesPanel", "_enemies", "_bannerPanel", "_banner", "_gameOver", "bannerTime" [Units: s].
+// "_enemiesPanel", "_enemies", "_bannerPanel", "_banner", "_gameOver", "bannerTime" [Units: s],
+// "_keysCounter" (an object with an InventoryItemUI, kept on the hero's inventory, whichever hero is the player).
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,6 +44,7 @@
 
 class Character;
 class HordeSpawner;
+class InventoryItem;
 class LevelProgress;
 class PlayerStats;
 
@@ -97,6 +99,9 @@ public:
     static std::string EnemiesText(int count);
     static std::string LevelText(int level);
     static std::string HealthText(int health, int maxHealth);
+    // An item's card: its name, and for a piece of equipment one "Damage +4" line per stat it
+    // changes (nothing for a stat it leaves alone).
+    static ItemCard CardOf(const InventoryItem& item);
 
     UIManager();
     void Fields(engine::Binder& b) override;
@@ -181,6 +186,7 @@ private:
     engine::ObjectRef<engine::GameObject> _bannerPanel;
     engine::ObjectRef<engine::Text> _banner;
     engine::ObjectRef<engine::GameObject> _gameOver;
+    engine::ObjectRef<engine::GameObject> _keysCounter;  // holds an InventoryItemUI
 
     // run state
     engine::Handle<engine::Component> _horde;

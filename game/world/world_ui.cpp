@@ -1,6 +1,5 @@
 #include "game/world/world_ui.h"
 
-#include <cstdio>
 #include <utility>
 
 #include "engine/core/log.h"
@@ -35,32 +34,6 @@ void WorldUi::ShowNotification(const std::string& message) {
         engine::Log::Info(message);
 }
 
-namespace {
-
-// "Damage +4" lines for the stats an item changes (nothing for a stat it leaves alone).
-std::string StatLines(const CharacterStats& s) {
-    const std::pair<const char*, float> stats[] = {
-        {"Health", s.Health()},          {"Shield", s.Shield()},       {"Damage", s.Damage()},
-        {"Speed", s.ForwardSpeed()},     {"Shield recovery", s.ShieldRecoverySpeed()}};
-    std::string lines;
-    char buffer[48];
-    for (const auto& [name, value] : stats) {
-        if (value == 0.0f) continue;
-        std::snprintf(buffer, sizeof buffer, "%s %+g", name, static_cast<double>(value));
-        if (!lines.empty()) lines += '\n';
-        lines += buffer;
-    }
-    return lines;
-}
-
-UIManager::ItemCard CardOf(const InventoryItem& item) {
-    UIManager::ItemCard card;
-    card.name = item.Name();
-    if (const auto* piece = dynamic_cast<const EquipmentItem*>(&item)) card.stats = StatLines(piece->StatsBoost());
-    return card;
-}
-
-}  // namespace
 
 void WorldUi::ShowItemComparison(PickableItem& pickable, Character& character) {
     if (g_ui) {
@@ -71,11 +44,11 @@ void WorldUi::ShowItemComparison(PickableItem& pickable, Character& character) {
     UIManager* hud = UIManager::Instance();
     const InventoryItem* item = pickable.Item();
     if (!hud || !item) return;
-    const UIManager::ItemCard offered = CardOf(*item);
+    const UIManager::ItemCard offered = UIManager::CardOf(*item);
     const auto* piece = dynamic_cast<const EquipmentItem*>(item);
     const EquipmentItem* worn = piece ? character.Inventory().GetEquipmentInSlot(piece) : nullptr;
     if (worn) {
-        const UIManager::ItemCard equipped = CardOf(*worn);
+        const UIManager::ItemCard equipped = UIManager::CardOf(*worn);
         hud->ShowItemCard(offered, &equipped);
     } else {
         hud->ShowItemCard(offered, nullptr);

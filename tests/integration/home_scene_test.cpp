@@ -147,7 +147,7 @@ TEST_F(HomeSceneTest, FromLoadingThroughHomeByKeyboardABoughtHeroEntersTheDungeo
     EXPECT_TRUE(Part("Line-up/Price")->ActiveInHierarchy());
     EXPECT_FALSE(Part("Line-up/Choose/Owned")->ActiveInHierarchy());
 
-    for (int i = 0; i < 4; ++i) Press("Down");
+    for (int i = 0; i < 6; ++i) Press("Down");  // past Hordes, Upgrades, Stats, Settings and Quit
     ASSERT_EQ(Selected(), "Choose");
     Press("Return");
     ASSERT_TRUE(MessagesManager::Instance()->MessageOpen());
