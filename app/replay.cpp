@@ -15,15 +15,14 @@ namespace {
 // Ahead of everything else at the start of a frame, the input's own frame start included.
 constexpr int kHookOrder = -3000;
 
-std::string Hex(const SDL_Event& event) {
+// Appends the event's bytes as hexadecimal digits.
+void AppendHex(std::string& out, const SDL_Event& event) {
     static const char digits[] = "0123456789abcdef";
     const auto* bytes = reinterpret_cast<const unsigned char*>(&event);
-    std::string out(sizeof(SDL_Event) * 2, '0');
     for (std::size_t i = 0; i < sizeof(SDL_Event); ++i) {
-        out[2 * i] = digits[bytes[i] >> 4];
-        out[2 * i + 1] = digits[bytes[i] & 15];
+        out.push_back(digits[bytes[i] >> 4]);
+        out.push_back(digits[bytes[i] & 15]);
     }
-    return out;
 }
 
 bool FromHex(const std::string& text, SDL_Event& event) {
@@ -121,7 +120,9 @@ void Recorder::FrameStart() {
         _line.append(",\"e\":[");
         for (std::size_t i = 0; i < _pending.size(); ++i) {
             if (i) _line.push_back(',');
-            _line.append("\"").append(Hex(_pending[i])).append("\"");
+            _line.push_back('"');
+            AppendHex(_line, _pending[i]);
+            _line.push_back('"');
         }
         _line.push_back(']');
         _pending.clear();
