@@ -290,10 +290,13 @@ bool InsideStaticGeometry(const glm::vec3& position, const CharacterCollisionSet
                           const CharacterMovementWorld& world) {
     const float radius = settings.Radius() - kInsideDepth;
     if (!world.world || !(radius > 0.0f)) return false;
+    // The lower sphere lifted by the step height, as the horizontal cast has it: a step or a sill
+    // the body is climbing onto lies below that, and the floor probe puts the body on it.
+    const glm::vec3 top = settings.TopOffsetToPosition(position);
+    glm::vec3 bottom = settings.BottomOffsetToPosition(position) + kUp * settings.StepHeight();
+    if (bottom.y > top.y) bottom = top;
     std::array<engine::Collider*, 8> found{};
-    const int count = world.world->OverlapCapsule(settings.TopOffsetToPosition(position),
-                                                  settings.BottomOffsetToPosition(position), radius, found,
-                                                  world.groundLayer | world.collisionLayer);
+    const int count = world.world->OverlapCapsule(top, bottom, radius, found, world.groundLayer | world.collisionLayer);
     for (int i = 0; i < count; ++i) {
         const engine::Collider* other = found[static_cast<std::size_t>(i)];
         if (other != world.ownCollider && !other->AttachedRigidbody()) return true;
@@ -324,10 +327,9 @@ void KeepOutOfStaticGeometry(const glm::vec3& start, glm::vec3& final, const Cha
     const glm::vec3 shapeOffset = shape->transform()->Position() - start;
     std::array<engine::Collider*, 8> found{};
     for (int pass = 0; pass < 3; ++pass) {
-        const int count = world.world->OverlapCapsule(settings.TopOffsetToPosition(final),
-                                                      settings.BottomOffsetToPosition(final),
-                                                      settings.Radius() - kInsideDepth, found,
-                                                      world.groundLayer | world.collisionLayer);
+        const int count = world.world->OverlapCapsule(
+            settings.TopOffsetToPosition(final), settings.BottomOffsetToPosition(final) + kUp * settings.StepHeight(),
+            settings.Radius() - kInsideDepth, found, world.groundLayer | world.collisionLayer);
         bool moved = false;
         for (int i = 0; i < count; ++i) {
             const engine::Collider* other = found[static_cast<std::size_t>(i)];

@@ -32,7 +32,8 @@
 //     (skipping what the horizontal resolution skips);
 //  7. ledge check: a ray from 1 unit above the new position straight down for 10 units on the ground
 //     layer; without a hit, x and z go back to the last position that had ground below it;
-//  8. no end inside static geometry: when the capsule (less 0.05 of its radius) at the new position
+//  8. no end inside static geometry: when the capsule (less 0.05 of its radius, its lower sphere
+//     lifted by the step height, so that a step being climbed does not count) at the new position
 //     overlaps a static collider (no rigidbody) of the ground or collision layer, the body goes back
 //     along its move to the farthest point outside; a body that already started inside is pushed
 //     out the shortest way (up, back) by the push-out shape's penetration at the new position;
@@ -198,8 +199,8 @@ bool VerticalMovement(const glm::vec3& position, glm::vec3& v, glm::vec3& p,
 // Pushes `final` out of the collision layer horizontally.
 void FixPenetration(const glm::vec3& position, glm::vec3& final, const CharacterCollisionSettings& settings,
                     const CharacterMovementWorld& world);
-// True when the capsule at `position`, its radius less 0.05, overlaps a static collider (one with no
-// rigidbody) of the ground or collision layer.
+// True when the capsule at `position`, its radius less 0.05 and its lower sphere lifted by the step
+// height, overlaps a static collider (one with no rigidbody) of the ground or collision layer.
 bool InsideStaticGeometry(const glm::vec3& position, const CharacterCollisionSettings& settings,
                           const CharacterMovementWorld& world);
 // Moves a `final` inside static geometry back along the move to the farthest point outside (to 1/64
