@@ -62,6 +62,21 @@ std::uint64_t AppContext::SeedRandom() const {
     return engine::Random::SeedRandomly();
 }
 
+bool AppContext::HeroExists(const GameDatabase& database, std::string& error) const {
+    if (!hero) return true;
+    const auto& heroes = database.PlayableCharacters();
+    const int count = static_cast<int>(heroes.size());
+    if (*hero < 0 || *hero >= count || !heroes[static_cast<std::size_t>(*hero)].Object().Get()) {
+        error = "hero " + std::to_string(*hero) + " is not a playable hero (heroes:";
+        for (int i = 0; i < count; ++i)
+            if (heroes[static_cast<std::size_t>(i)].Object().Get())
+                error += " " + std::to_string(i) + " " + heroes[static_cast<std::size_t>(i)].Name();
+        error += ")";
+        return false;
+    }
+    return true;
+}
+
 bool AppContext::SelectHero(engine::Engine&, std::string& error) const {
     if (!hero) return true;
     GameManager* manager = GameManager::Instance();
@@ -80,16 +95,8 @@ bool AppContext::SelectHero(engine::Engine&, std::string& error) const {
         error = "hero " + std::to_string(*hero) + " does not exist: only hero 0 can be played";
         return false;
     }
+    if (!HeroExists(*database, error)) return false;
     const auto& heroes = database->PlayableCharacters();
-    const int count = static_cast<int>(heroes.size());
-    if (*hero < 0 || *hero >= count || !heroes[static_cast<std::size_t>(*hero)].Object().Get()) {
-        error = "hero " + std::to_string(*hero) + " is not a playable hero (heroes:";
-        for (int i = 0; i < count; ++i)
-            if (heroes[static_cast<std::size_t>(i)].Object().Get())
-                error += " " + std::to_string(i) + " " + heroes[static_cast<std::size_t>(i)].Name();
-        error += ")";
-        return false;
-    }
     if (!unlockAll && !record->IsCharacterUnlocked(*hero)) {
         error = "hero " + std::to_string(*hero) + " " + heroes[static_cast<std::size_t>(*hero)].Name() +
                 " is locked (unlock it in the game first, or pass --unlock-all)";
@@ -135,7 +142,13 @@ int AppContext::StartScene(GameRuntime& runtime, const std::string& scene) {
         return 2;
     }
     if (hero && !GameManager::Instance()) {
-        // The start-up scene has no hero yet: the first scene with one gets the choice.
+        // The start-up scene has no hero yet: the first scene with one gets the choice. An index
+        // that is no hero at all is refused now, before anything is shown.
+        if (const GameDatabase* database = runtime.Content().Load<GameDatabase>("database.json");
+            database && !HeroExists(*database, error)) {
+            std::fprintf(stderr, "quillo: --hero: %s\n", error.c_str());
+            return 2;
+        }
         engine::Engine& engine = runtime.Engine();
         auto done = std::make_shared<bool>(false);
         engine.AddHook(engine::LoopPhase::FrameEnd, [this, &engine, done] {

@@ -8,6 +8,7 @@
 #include <string>
 
 class CommandLine;
+class GameDatabase;
 class GameRuntime;
 namespace engine {
 class Engine;
@@ -52,6 +53,9 @@ struct AppContext {
     // false (with `error`) for an index that is no hero, or for a hero the player has not unlocked
     // (unless --unlock-all).
     bool SelectHero(engine::Engine& engine, std::string& error) const;
+    // True without --hero or when its index is one of the database's heroes; else false, with the
+    // heroes there are.
+    bool HeroExists(const GameDatabase& database, std::string& error) const;
     // With --autoplay: from now on, after every frame (and so after every scene load), the scene's
     // hero carries an AutoplayBot. Returns the loop hook's id (0 without --autoplay).
     std::uint64_t AttachAutoplay(engine::Engine& engine) const;

@@ -9,3 +9,9 @@ int RunSave(int argc, char** argv);
 int RunLevel(int argc, char** argv);
 int RunShot(int argc, char** argv);
 int RunCloud(int argc, char** argv);
+int RunReplay(int argc, char** argv);
+
+#include <string>
+// True when a window can be shown: a display to open it on. False, with the reason, when the
+// game would run invisibly (no display, or SDL's offscreen or dummy video driver chosen).
+bool WindowAvailable(std::string& reason);

@@ -18,6 +18,7 @@
 #include "game/core/game_manager.h"
 #include "game/dungeon/level_prefab_sticher.h"
 #include "game/progression/player_skills.h"
+#include "game/ai/boss_phases.h"
 #include "game/progression/player_stats.h"
 #include "game/world/breakable_object.h"
 
@@ -73,7 +74,16 @@ void RunObserver::UnsubscribeAll() {
     _skills.Reset();
 }
 
+void RunObserver::Active() {
+    const double now = SecondsNow();
+    _outcome.longestIdleSeconds = std::max(_outcome.longestIdleSeconds, now - _activeAt);
+    _activeAt = now;
+}
+
+void RunObserver::Finish() { Active(); }
+
 void RunObserver::Begin(engine::Engine& engine) {
+    _activeAt = SecondsNow();
     _brokenBefore = BreakableObject::BrokenCount();
     _tallyAtBegin = WorldTally::Counts();
     Refresh(engine);
@@ -140,7 +150,8 @@ void RunObserver::Refresh(engine::Engine& engine) {
         const engine::Handle<Character> handle(c);
         if (!_known.insert(handle.Key()).second) continue;
         const Health* health = c->Health();
-        _tracked.push_back({handle, health ? health->CurrentHealth() : 0.0f, c->IsDead()});
+        _tracked.push_back({handle, health ? health->CurrentHealth() : 0.0f, c->IsDead(),
+                            c->gameObject()->GetComponent<BossPhases>() != nullptr});
     }
     _framesSinceRefresh = 0;
     _framesSinceForced = 0;
@@ -185,16 +196,21 @@ void RunObserver::AfterFrame(engine::Engine& engine) {
         const bool dead = c->IsDead();
         if (now < t.health) {
             const double lost = static_cast<double>(t.health - now);
-            if (c == hero)
+            if (c == hero) {
                 _outcome.damageTaken += lost;
-            else if (!OnHeroTeam(*c, hero))
+                Active();
+            } else if (!OnHeroTeam(*c, hero)) {
                 _outcome.damageDealt += lost;
+                Active();
+            }
         }
         if (dead && !t.dead) {
-            if (c == hero)
+            if (c == hero) {
                 ++_outcome.heroDeaths;
-            else if (!OnHeroTeam(*c, hero))
+            } else if (!OnHeroTeam(*c, hero)) {
                 ++_outcome.kills;
+                if (t.boss) ++_outcome.bossesKilled;
+            }
         }
         t.health = now;
         t.dead = dead;
@@ -242,6 +258,8 @@ void AddOutcomeFields(nlohmann::json& report, const RunOutcome& o) {
     report["roomsCleared"] = o.roomsCleared;
     report["levelSeconds"] = o.levelSeconds;
     report["kills"] = o.kills;
+    report["bossesKilled"] = o.bossesKilled;
+    report["longestIdleSeconds"] = o.longestIdleSeconds;
     report["heroDeaths"] = o.heroDeaths;
     report["damageDealt"] = o.damageDealt;
     report["damageTaken"] = o.damageTaken;

@@ -62,6 +62,10 @@ struct RunOutcome {
     int skillsUnlocked = 0;  // skills the player record unlocked
     int skillsEquipped = 0;  // skills put into an active slot
     int skillUses = 0;       // attacks started with an equipped skill's move
+    int bossesKilled = 0;    // kills of characters that fight in boss phases
+    // The longest stretch of the run in which the hero neither entered a room, nor dealt damage,
+    // nor took any (the stretch still open at the end counts). [Units: s]
+    double longestIdleSeconds = 0.0;
 };
 
 class RunObserver {
@@ -80,6 +84,8 @@ public:
     // Call once before the first frame (after the scene is loaded) and after every frame.
     void Begin(engine::Engine& engine);
     void AfterFrame(engine::Engine& engine);
+    // Closes the idle stretch still open at the end of the run (call once, after the last frame).
+    void Finish();
 
     const RunOutcome& Outcome() const { return _outcome; }
     // Why the run should stop now: "heroDied", "hordeWon", "hordeLost", "heroFell" (out of the
@@ -87,7 +93,10 @@ public:
     const char* EndReason() const { return _endReason; }
 
     // Dungeon progress (the observer calls them from the generator's events; tools may too).
-    void RoomEntered() { ++_outcome.roomsEntered; }
+    void RoomEntered() {
+        ++_outcome.roomsEntered;
+        Active();
+    }
     void RoomCleared() { ++_outcome.roomsCleared; }
     void LevelCompleted(int nextLevel) {
         ++_outcome.levelsCompleted;
@@ -101,7 +110,10 @@ private:
         engine::Handle<Character> character;
         float health = 0.0f;
         bool dead = false;
+        bool boss = false;
     };
+    // The hero did something: the idle stretch up to now ends.
+    void Active();
     void Refresh(engine::Engine& engine);
     void WatchRecord();
     void WatchLevel();
@@ -129,11 +141,12 @@ private:
     WorldTally _tallyAtBegin;  // the process-wide counts when the run began
     engine::Handle<Character> _fallWatch;  // the hero whose starting height is known
     float _heroStartY = 0.0f;
+    double _activeAt = 0.0;  // simulated time of the hero's last room, blow dealt or blow taken [Units: s]
 };
 
 // Adds the outcome's fields to a report object: levelsCompleted, dungeonLevel, roomsEntered,
 // roomsCleared, levelSeconds, kills, heroDeaths, damageDealt, damageTaken, experience, gold,
-// breakablesBroken, skillsUnlocked, skillsEquipped, skillUses, goldSpent, coinsPicked, chestsOpened,
+// breakablesBroken, bossesKilled, longestIdleSeconds, skillsUnlocked, skillsEquipped, skillUses, goldSpent, coinsPicked, chestsOpened,
 // itemsEquipped, potionsUsed, statuesUsed, and "horde" with
 // outcome, released, killed and total in a horde scene.
 void AddOutcomeFields(nlohmann::json& report, const RunOutcome& outcome);

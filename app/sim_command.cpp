@@ -13,7 +13,9 @@
 #include "app/command_line.h"
 #include "app/commands.h"
 #include "app/game_runtime.h"
+#include "app/headless_run.h"
 #include "app/run_observer.h"
+#include "app/state_hash.h"
 #include "engine/core/log.h"
 #include "engine/core/engine.h"
 #include "engine/core/time.h"
@@ -40,52 +42,29 @@ nlohmann::json Summary(const std::vector<float>& values, double scale = 1.0) {
             {"max", static_cast<double>(mx) * scale}};
 }
 
+const char* const kSimUsage =
+    "usage: quillo sim [--scene NAME] [--horde-level N] [--seed N] [--seconds S] [--autoplay] [--hero I]\n"
+    "                  [--unlock-all] [--ads MODE] [--size WxH] [--press ...] [--walk ...] [--drag ...]\n"
+    "                  [--skills NAME,...] [--report FILE]\n";
+
 }  // namespace
 
-int RunSim(int argc, char** argv) {
-    CommandLine args(argc, argv,
-                     {"--data", "--save-dir", "--seed", "--scene", "--seconds", "--report", "--hero", "--ads",
-                      "--horde-level"},
-                     {"--autoplay", "--unlock-all"});
-    AppContext app;
-    std::string error;
-    const double seconds = args.Float("--seconds", 10.0);
-    const std::string sceneName = args.ValueOr("--scene", "Sandbox");
-    if (!app.Init(args, error)) {
-        std::fprintf(stderr, "quillo: %s\n", error.c_str());
-        return 2;
-    }
-    if (!args.Errors().empty() || !args.Positional().empty()) {
-        for (const auto& e : args.Errors()) std::fprintf(stderr, "quillo: %s\n", e.c_str());
-        std::fprintf(stderr,
-                     "usage: quillo sim [--scene NAME] [--horde-level N] [--seed N] [--seconds S] "
-                     "[--autoplay] [--hero I] [--unlock-all] [--ads MODE] [--report FILE]\n");
-        return 2;
-    }
-    if (!(seconds > 0.0) || seconds > 24.0 * 3600.0) {
-        std::fprintf(stderr, "quillo: --seconds must be between 0 and 86400\n");
-        return 2;
-    }
-    const std::uint64_t seed = app.SeedRandom();
-
-    engine::Log::ResetCounts();
-    GameRuntime runtime(app, /*soundDevice=*/false);
-    if (const int code = app.StartScene(runtime, sceneName)) return code;
-
-    engine::Engine& engine = runtime.Engine();
+int SimulateAndReport(AppContext& app, HeadlessRun& run, const SimulationPlan& plan) {
+    engine::Engine& engine = run.Runtime().Engine();
     RunObserver observer;
     observer.Begin(engine);
     std::string endReason = "time";
     std::vector<float> stepUs;
     std::vector<float> frameUs;
     long long steps = 0;
-    const int frames = static_cast<int>(std::ceil(seconds * 60.0));
+    const int frames = plan.frames;
     stepUs.reserve(static_cast<std::size_t>(frames) * 2);
     frameUs.reserve(static_cast<std::size_t>(frames));
     int ran = 0;
     for (; ran < frames && !engine.QuitRequested(); ++ran) {
+        const float delta = plan.frameSeconds ? plan.frameSeconds(ran) : 1.0f / 60.0f;
         const auto t0 = std::chrono::steady_clock::now();
-        engine.Frame(1.0f / 60.0f);
+        engine.Frame(delta);
         const auto t1 = std::chrono::steady_clock::now();
         frameUs.push_back(std::chrono::duration<float, std::micro>(t1 - t0).count());
         const auto& s = engine.StepMicrosecondsLastFrame();
@@ -99,6 +78,7 @@ int RunSim(int argc, char** argv) {
         }
     }
     if (engine.QuitRequested() && endReason == "time") endReason = "quit";
+    const std::string stateHash = StateHashText(StateHash(engine));
     // The bot leaves through the run summary when its time is up: the reward is paid and the run
     // is closed, as a player finishing the run would.
     int reward = 0;
@@ -106,14 +86,15 @@ int RunSim(int argc, char** argv) {
         if (SummaryTracker* summary = SummaryTracker::Instance()) reward = summary->FinishRun();
     const PlayerStats* record = GameManager::PlayerData();
     const int gold = record ? record->Gold() : 0;
+    observer.Finish();
     const RunOutcome& outcome = observer.Outcome();
 
     const double simulated = engine::Time::TimeSinceStart();
     // Every key is camelCase; README.md lists them (the sim command's report table).
     nlohmann::json report = {
         {"scene", engine.Scenes().ActiveSceneName()},
-        {"seed", seed},
-        {"seconds", seconds},
+        {"seed", run.Seed()},
+        {"seconds", plan.seconds},
         {"simulatedSeconds", simulated},
         {"endReason", endReason},
         {"autoplay", app.autoplay},
@@ -126,20 +107,64 @@ int RunSim(int argc, char** argv) {
         {"warnings", engine::Log::WarningCount()},
         {"runReward", reward},
         {"goldHeld", gold},
+        {"stateHash", stateHash},
     };
     AddOutcomeFields(report, outcome);
-    std::printf("sim: %s, %d frames (%.1f s, %s), %lld steps, step p50 %.1f us, p99 %.1f us, %d kills, "
-                "%d rooms cleared, %d levels completed, %d hero deaths, reward %d, gold %d, %d errors logged\n",
-                sceneName.c_str(), ran, simulated, endReason.c_str(), steps, Percentile(stepUs, 0.5),
-                Percentile(stepUs, 0.99), outcome.kills, outcome.roomsCleared, outcome.levelsCompleted,
-                outcome.heroDeaths, reward, gold, engine::Log::ErrorCount());
-    if (auto path = args.Value("--report")) {
-        std::ofstream out(*path);
+    std::printf("%s: %s, %d frames (%.1f s, %s), %lld steps, step p50 %.1f us, p99 %.1f us, %d kills, "
+                "%d rooms cleared, %d levels completed, %d hero deaths, reward %d, gold %d, %d errors logged, "
+                "state %s\n",
+                plan.command.c_str(), plan.scene.c_str(), ran, simulated, endReason.c_str(), steps,
+                Percentile(stepUs, 0.5), Percentile(stepUs, 0.99), outcome.kills, outcome.roomsCleared,
+                outcome.levelsCompleted, outcome.heroDeaths, reward, gold, engine::Log::ErrorCount(),
+                stateHash.c_str());
+    if (plan.reportPath) {
+        std::ofstream out(*plan.reportPath);
         out << report.dump(2) << "\n";
         if (!out) {
-            std::fprintf(stderr, "quillo: cannot write report %s\n", path->c_str());
+            std::fprintf(stderr, "quillo: cannot write report %s\n", plan.reportPath->c_str());
             return 1;
         }
     }
     return engine::Log::ErrorCount() == 0 ? 0 : 1;
+}
+
+int RunSim(int argc, char** argv) {
+    std::vector<std::string> valueFlags = HeadlessRun::ValueFlags();
+    valueFlags.insert(valueFlags.end(), {"--seconds", "--report"});
+    CommandLine args(argc, argv, valueFlags, HeadlessRun::Switches());
+    AppContext app;
+    std::string error;
+    const double seconds = args.Float("--seconds", 10.0);
+    const std::string sceneName = args.ValueOr("--scene", "Sandbox");
+    if (!app.Init(args, error)) {
+        std::fprintf(stderr, "quillo: %s\n", error.c_str());
+        return 2;
+    }
+    int width = HeadlessRun::kDefaultWidth, height = HeadlessRun::kDefaultHeight;
+    if (args.Has("--size")) args.Size("--size", width, height);
+    if (!args.Errors().empty() || !args.Positional().empty()) {
+        for (const auto& e : args.Errors()) std::fprintf(stderr, "quillo: %s\n", e.c_str());
+        std::fprintf(stderr, "%s", kSimUsage);
+        return 2;
+    }
+    if (!(seconds > 0.0) || seconds > 24.0 * 3600.0) {
+        std::fprintf(stderr, "quillo: --seconds must be between 0 and 86400\n");
+        return 2;
+    }
+    // A whole number of frames: a time written as a multiple of the frame is that many frames.
+    const int frames = static_cast<int>(std::ceil(seconds * 60.0 - 1e-6));
+    HeadlessRun run;
+    if (const int code = run.Start(app, args, sceneName, frames, width, height)) return code;
+    SimulationPlan plan;
+    plan.command = "sim";
+    plan.scene = sceneName;
+    plan.frames = frames;
+    plan.seconds = seconds;
+    plan.reportPath = args.Value("--report");
+    const int code = SimulateAndReport(app, run, plan);
+    if (!run.Script().SkillError().empty()) {
+        std::fprintf(stderr, "quillo: %s\n", run.Script().SkillError().c_str());
+        return 2;
+    }
+    return code;
 }

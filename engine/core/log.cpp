@@ -9,12 +9,13 @@ Log::Sink& CurrentSink() {
     static Log::Sink sink;
     return sink;
 }
-LogLevel g_minimum = LogLevel::Info;
+LogLevel g_minimum = LogLevel::Debug;
 int g_warnings = 0;
 int g_errors = 0;
 
 const char* Prefix(LogLevel level) {
     switch (level) {
+        case LogLevel::Debug: return "";
         case LogLevel::Info: return "";
         case LogLevel::Warning: return "warning: ";
         case LogLevel::Error: return "error: ";
@@ -24,6 +25,7 @@ const char* Prefix(LogLevel level) {
 
 }  // namespace
 
+void Log::Debug(std::string_view message) { Write(LogLevel::Debug, message); }
 void Log::Info(std::string_view message) { Write(LogLevel::Info, message); }
 void Log::Warning(std::string_view message) { Write(LogLevel::Warning, message); }
 void Log::Error(std::string_view message) { Write(LogLevel::Error, message); }
@@ -40,6 +42,7 @@ void Log::Write(LogLevel level, std::string_view message) {
 }
 
 void Log::SetMinimumLevel(LogLevel level) { g_minimum = level; }
+LogLevel Log::MinimumLevel() { return g_minimum; }
 
 Log::Sink Log::SetSink(Sink sink) {
     Sink previous = std::move(CurrentSink());

@@ -1,6 +1,8 @@
 #pragma once
-// Log: three levels of messages for players' bug reports and for tests.
-// Lines go to stderr by default; a LogCapture (tests) or a custom sink can take them instead.
+// Log: four levels of messages for players' bug reports and for tests — Debug (chatter a developer
+// follows a run by), Info, Warning and Error.
+// Lines go to stderr by default; a LogCapture (tests) or a custom sink can take them instead. The
+// program's console shows warnings and errors unless asked for more (`--verbose`).
 #include <functional>
 #include <string>
 #include <string_view>
@@ -8,7 +10,7 @@
 
 namespace engine {
 
-enum class LogLevel { Info = 0, Warning = 1, Error = 2 };
+enum class LogLevel { Debug = -1, Info = 0, Warning = 1, Error = 2 };
 
 struct LogEntry {
     LogLevel level;
@@ -19,13 +21,15 @@ class Log {
 public:
     using Sink = std::function<void(LogLevel, std::string_view)>;
 
+    static void Debug(std::string_view message);
     static void Info(std::string_view message);
     static void Warning(std::string_view message);
     static void Error(std::string_view message);
     static void Write(LogLevel level, std::string_view message);
 
-    // Messages below this level are dropped (default: Info, i.e. everything).
+    // Messages below this level are dropped (default: Debug, i.e. everything).
     static void SetMinimumLevel(LogLevel level);
+    static LogLevel MinimumLevel();
     // Replaces the sink; an empty function restores the stderr sink. Returns the previous sink.
     static Sink SetSink(Sink sink);
 

@@ -76,6 +76,7 @@ void FrameBuilder::Build(Scene& scene, Camera* camera, int width, int height, in
     frame.height = std::max(1, height);
     frame.stats = RenderStats{};
     frame.opaque.clear();
+    frame.silhouetted.clear();
     frame.transparent.clear();
     frame.shadowCasters.clear();
     frame.probeSamples.clear();
@@ -232,10 +233,14 @@ void FrameBuilder::CollectMeshes(const Scene& scene, RenderFrame& frame) {
             draw.probe = static_cast<int>(frame.probeSamples.size());
             frame.probeSamples.push_back(sample);
         }
-        (transparent ? frame.transparent : frame.opaque).push_back(draw);
+        draw.silhouette = r->Silhouette();
+        const bool silhouetted = !transparent && draw.silhouette.a > 0.0f;
+        (transparent ? frame.transparent : silhouetted ? frame.silhouetted : frame.opaque).push_back(draw);
         ++frame.stats.meshesDrawn;
     }
     std::sort(frame.opaque.begin(), frame.opaque.end(),
+              [](const MeshDraw& a, const MeshDraw& b) { return a.viewDepth < b.viewDepth; });
+    std::sort(frame.silhouetted.begin(), frame.silhouetted.end(),
               [](const MeshDraw& a, const MeshDraw& b) { return a.viewDepth < b.viewDepth; });
     std::sort(frame.transparent.begin(), frame.transparent.end(),
               [](const MeshDraw& a, const MeshDraw& b) { return a.viewDepth > b.viewDepth; });

@@ -143,6 +143,7 @@ struct GlRenderer::Impl {
     void SetSpriteFog(const RenderFrame& frame, bool fog);
     void DrawShadowMap(const RenderFrame& frame);
     void DrawMeshes(const RenderFrame& frame, const std::vector<MeshDraw>& draws);
+    void DrawSilhouettes(const RenderFrame& frame);
     void DrawSprites(const SpriteStream& stream, bool screen);
 };
 
@@ -561,6 +562,40 @@ void GlRenderer::Impl::DrawMeshes(const RenderFrame& f, const std::vector<MeshDr
     glFrontFace(GL_CCW);
 }
 
+// The silhouetted meshes where the opaque world drawn so far hides them (the depth test passes
+// behind it), flat and unlit in their silhouette colour, writing no depth; then the meshes
+// themselves as usual. A character's own limbs never hide it: it is not in the depth yet.
+void GlRenderer::Impl::DrawSilhouettes(const RenderFrame& f) {
+    if (f.silhouetted.empty()) return;
+    glUseProgram(lit);
+    glDepthFunc(GL_GREATER);
+    glDepthMask(GL_FALSE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, white);
+    const glm::vec3 noEmission(0.0f);
+    glUniform3fv(litU.emission, 1, glm::value_ptr(noEmission));
+    glUniform1i(litU.flags, 1);  // unlit
+    for (const MeshDraw& d : f.silhouetted) {
+        const GpuMesh* g = Upload(*d.mesh);
+        glFrontFace(d.mirrored ? GL_CCW : GL_CW);
+        glUniformMatrix4fv(litU.model, 1, GL_FALSE, glm::value_ptr(d.model));
+        const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(d.model)));
+        glUniformMatrix3fv(litU.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
+        glUniform4fv(litU.color, 1, glm::value_ptr(d.silhouette));
+        glBindVertexArray(g->vao);
+        glDrawElements(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr);
+        ++stats->drawCalls;
+        stats->triangles += g->indexCount / 3;
+    }
+    glFrontFace(GL_CCW);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    glDepthFunc(GL_LEQUAL);
+    DrawMeshes(f, f.silhouetted);
+}
+
 void GlRenderer::Impl::DrawSprites(const SpriteStream& stream, bool screen) {
     if (stream.Vertices().empty()) return;
     glBindVertexArray(spriteVao);
@@ -665,6 +700,7 @@ void GlRenderer::Draw(RenderFrame& frame) {
         glEnable(GL_CULL_FACE);
         glCullFace(GL_BACK);
         g.DrawMeshes(frame, frame.opaque);
+        g.DrawSilhouettes(frame);
 
         // Decals on the ground: tested against the world's depth, writing none.
         glDisable(GL_CULL_FACE);

@@ -5,6 +5,10 @@
 //      "castShadows": true, "receiveShadows": true, "useProbes": false, "texture": ""}
 // The fields are those of Material (engine/render/material.h). Drawn while active and enabled;
 // objects with a negative scale (mirror copies) are drawn with their faces the right way out.
+// A silhouette colour (alpha > 0; set by code) shows the mesh as a flat shape of that colour
+// wherever opaque geometry hides it: characters behind walls stay readable.
+#include <glm/vec4.hpp>
+
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
 #include "engine/render/active_set.h"
@@ -23,6 +27,9 @@ public:
     const Material& GetMaterial() const { return _material; }
     Material& EditMaterial() { return _material; }
     void SetMaterial(const Material& material) { _material = material; }
+    // Linear RGBA; alpha 0 (the default): no silhouette.
+    const glm::vec4& Silhouette() const { return _silhouette; }
+    void SetSilhouette(const glm::vec4& color) { _silhouette = color; }
 
     // The filter on the same object (looked up once and remembered), or null.
     MeshFilter* Filter() const;
@@ -38,6 +45,7 @@ private:
     ActiveSlot& RenderSlot() { return _slot; }
 
     Material _material;
+    glm::vec4 _silhouette{0.0f};
     mutable Handle<MeshFilter> _filter;
     ActiveSlot _slot;
 };

@@ -29,6 +29,7 @@ struct MeshDraw {
     int probe = -1;          // index into RenderFrame::probeSamples, or -1
     TextureId texture = 0;
     bool mirrored = false;   // negative determinant: faces wind the other way
+    glm::vec4 silhouette{0.0f};  // shown where opaque geometry hides the mesh (alpha 0: never)
 };
 
 struct PointLightData {
@@ -90,6 +91,9 @@ struct RenderFrame {
     std::vector<PointLightData> pointLights;              // nearest first, at most 8
 
     std::vector<MeshDraw> opaque;         // front to back
+    // Opaque meshes with a silhouette, front to back: drawn after the rest of the opaque world, first
+    // as their silhouette where that world hides them, then as themselves.
+    std::vector<MeshDraw> silhouetted;
     std::vector<MeshDraw> transparent;    // back to front
     std::vector<MeshDraw> shadowCasters;
     std::vector<SphericalHarmonicsL2> probeSamples;

@@ -3,6 +3,7 @@
 #include "game/characters/character_movement.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include <glm/geometric.hpp>
@@ -25,6 +26,12 @@ const glm::vec3 kDown{0.0f, -1.0f, 0.0f};
 const glm::quat kNoRotation{1.0f, 0.0f, 0.0f, 0.0f};
 // A body rests 0.001 inside its floor; a step of exactly the step height still counts as ground.
 constexpr float kGroundTolerance = 0.002f;
+// The longest part a step's horizontal move is resolved in, and the most parts. [Units: m]
+constexpr float kLongestPart = 0.2f;
+constexpr int kMostParts = 8;
+// A body counts as inside static geometry when it overlaps it by more than this (it rests 0.001
+// inside its floor and touches the walls it slides along). [Units: m]
+constexpr float kInsideDepth = 0.05f;
 
 // A direct child named `name`, made when the object has none (a copy of a live character already
 // carries the points its original made).
@@ -279,6 +286,67 @@ void CheckPlatforming(const glm::vec3& position, glm::vec3& final, CharacterMoti
     }
 }
 
+bool InsideStaticGeometry(const glm::vec3& position, const CharacterCollisionSettings& settings,
+                          const CharacterMovementWorld& world) {
+    const float radius = settings.Radius() - kInsideDepth;
+    if (!world.world || !(radius > 0.0f)) return false;
+    // The lower sphere lifted by the step height, as the horizontal cast has it: a step or a sill
+    // the body is climbing onto lies below that, and the floor probe puts the body on it.
+    const glm::vec3 top = settings.TopOffsetToPosition(position);
+    glm::vec3 bottom = settings.BottomOffsetToPosition(position) + kUp * settings.StepHeight();
+    if (bottom.y > top.y) bottom = top;
+    std::array<engine::Collider*, 8> found{};
+    const int count = world.world->OverlapCapsule(top, bottom, radius, found, world.groundLayer | world.collisionLayer);
+    for (int i = 0; i < count; ++i) {
+        const engine::Collider* other = found[static_cast<std::size_t>(i)];
+        if (other != world.ownCollider && !other->AttachedRigidbody()) return true;
+    }
+    return false;
+}
+
+void KeepOutOfStaticGeometry(const glm::vec3& start, glm::vec3& final, const CharacterCollisionSettings& settings,
+                             const CharacterMovementWorld& world) {
+    if (!InsideStaticGeometry(final, settings, world)) return;
+    if (!InsideStaticGeometry(start, settings, world)) {
+        // Back along the move to the farthest point that is still outside (to 1/64 of the move).
+        float outside = 0.0f, inside = 1.0f;
+        for (int i = 0; i < 6; ++i) {
+            const float middle = 0.5f * (outside + inside);
+            if (InsideStaticGeometry(start + (final - start) * middle, settings, world))
+                inside = middle;
+            else
+                outside = middle;
+        }
+        final = start + (final - start) * outside;
+        return;
+    }
+    // Already inside: out the shortest way (up out of a floor, back out of a wall), by the push-out
+    // shape's penetration at the new position.
+    const engine::Collider* shape = world.physicsCollider;
+    if (!shape || !world.world) return;
+    const glm::vec3 shapeOffset = shape->transform()->Position() - start;
+    std::array<engine::Collider*, 8> found{};
+    for (int pass = 0; pass < 3; ++pass) {
+        const int count = world.world->OverlapCapsule(
+            settings.TopOffsetToPosition(final), settings.BottomOffsetToPosition(final) + kUp * settings.StepHeight(),
+            settings.Radius() - kInsideDepth, found, world.groundLayer | world.collisionLayer);
+        bool moved = false;
+        for (int i = 0; i < count; ++i) {
+            const engine::Collider* other = found[static_cast<std::size_t>(i)];
+            if (other == world.ownCollider || other == shape || other->AttachedRigidbody()) continue;
+            const engine::Transform* t = other->transform();
+            glm::vec3 direction(0.0f);
+            float distance = 0.0f;
+            if (engine::PhysicsWorld::ComputePenetration(*shape, final + shapeOffset, kNoRotation, *other,
+                                                         t->Position(), t->Rotation(), direction, distance)) {
+                final += direction * distance;
+                moved = true;
+            }
+        }
+        if (!moved) return;
+    }
+}
+
 bool Step(CharacterMotion& motion, const CharacterCollisionSettings& settings, const glm::vec3& start,
           const CharacterMovementTuning& tuning, const CharacterMovementWorld& world, glm::vec3& final) {
     if (motion.teleported) {
@@ -300,16 +368,26 @@ bool Step(CharacterMotion& motion, const CharacterCollisionSettings& settings, c
 
     motion.grounded = false;
     if (world.world) PrepareStepRegion(settings, start, move, world);
+    // A long move (a dash, a blink, a hard knock) goes in parts no longer than kLongestPart: in one
+    // part a ramp could rise by more than the step height under it, the floor ahead would no longer
+    // count as ground and the body would sink into it.
+    const float reach = std::sqrt(move.x * move.x + move.z * move.z);
+    const int parts = std::clamp(static_cast<int>(std::ceil(reach / kLongestPart)), 1, kMostParts);
+    const glm::vec3 part = move / static_cast<float>(parts);
     glm::vec3 p = start;
-    glm::vec3 h(move.x, 0.0f, move.z);
-    HorizontalMovement(start, h, p, settings, world);
-    glm::vec3 v(0.0f, move.y, 0.0f);
-    const glm::vec3 afterHorizontal = p;
-    if (VerticalMovement(afterHorizontal, v, p, settings, world)) motion.grounded = true;
+    for (int i = 0; i < parts; ++i) {
+        const glm::vec3 from = p;
+        glm::vec3 h(part.x, 0.0f, part.z);
+        HorizontalMovement(from, h, p, settings, world);
+        glm::vec3 v(0.0f, part.y, 0.0f);
+        const glm::vec3 afterHorizontal = p;
+        if (VerticalMovement(afterHorizontal, v, p, settings, world)) motion.grounded = true;
+    }
 
     final = p;
     FixPenetration(p, final, settings, world);
     CheckPlatforming(p, final, motion, world);
+    KeepOutOfStaticGeometry(start, final, settings, world);
     motion.bodyVelocity = dt > 0.0f ? (final - start) / dt : glm::vec3(0.0f);
     return true;
 }

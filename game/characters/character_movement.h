@@ -32,7 +32,14 @@
 //     (skipping what the horizontal resolution skips);
 //  7. ledge check: a ray from 1 unit above the new position straight down for 10 units on the ground
 //     layer; without a hit, x and z go back to the last position that had ground below it;
-//  8. bodyVelocity = (final - start) / step.
+//  8. no end inside static geometry: when the capsule (less 0.05 of its radius, its lower sphere
+//     lifted by the step height, so that a step being climbed does not count) at the new position
+//     overlaps a static collider (no rigidbody) of the ground or collision layer, the body goes back
+//     along its move to the farthest point outside; a body that already started inside is pushed
+//     out the shortest way (up, back) by the push-out shape's penetration at the new position;
+//  9. bodyVelocity = (final - start) / step.
+// Steps 4 and 5 run in equal parts of at most 0.2 units of horizontal move each (at most 8), so
+// that a fast move climbs a ramp as walking does.
 // Every query writes into the caller's buffers (4 hits, 3 colliders); nothing allocates. Before
 // step 4 the world is handed the box all these queries fall in (PhysicsWorld::PrepareRegion), so
 // that its broadphase is searched once per step rather than once per query.
@@ -192,6 +199,14 @@ bool VerticalMovement(const glm::vec3& position, glm::vec3& v, glm::vec3& p,
 // Pushes `final` out of the collision layer horizontally.
 void FixPenetration(const glm::vec3& position, glm::vec3& final, const CharacterCollisionSettings& settings,
                     const CharacterMovementWorld& world);
+// True when the capsule at `position`, its radius less 0.05 and its lower sphere lifted by the step
+// height, overlaps a static collider (one with no rigidbody) of the ground or collision layer.
+bool InsideStaticGeometry(const glm::vec3& position, const CharacterCollisionSettings& settings,
+                          const CharacterMovementWorld& world);
+// Moves a `final` inside static geometry back along the move to the farthest point outside (to 1/64
+// of the move); when `start` is inside too, pushes it out by the push-out shape's penetration.
+void KeepOutOfStaticGeometry(const glm::vec3& start, glm::vec3& final, const CharacterCollisionSettings& settings,
+                             const CharacterMovementWorld& world);
 // Puts final.x, final.z back at the last platformed point when there is no ground below `position`.
 void CheckPlatforming(const glm::vec3& position, glm::vec3& final, CharacterMotion& motion,
                       const CharacterMovementWorld& world);

@@ -153,7 +153,7 @@ void CharacterSkin::CrossFadeMove(const MoveAsset* move) {
 // ---- model and equipment ----
 
 bool CharacterSkin::Replace(const engine::Template* model, engine::GameObject& character) {
-    engine::Log::Info("Clearing moves");
+    engine::Log::Debug("Clearing moves");
     _setupMoves.clear();
     if (!_clipPlayer.Get()) _clipPlayer = character.GetComponentInChildren<engine::ClipPlayer>(true);
     engine::ClipPlayer* player = _clipPlayer.Get();

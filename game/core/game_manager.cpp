@@ -391,7 +391,7 @@ void GameManager::LoadScene(std::string scene) {
 // ---- dungeon hooks ----
 
 void GameManager::OnEnterRoom(const std::string& roomName, std::string_view roomType) {
-    engine::Log::Info("Enter room: " + roomName);
+    engine::Log::Debug("Enter room: " + roomName);
     AudioManager* audio = AudioManager::Instance();
     if (!audio) return;
     if (roomType == "normal")

@@ -13,7 +13,12 @@
 #include "engine/nav/nav_mesh_surface.h"
 #include "engine/render/mesh_renderer.h"
 #include "game/characters/character.h"
+#include "game/characters/ragdoll.h"
 #include "game/core/camera/camera_parent.h"
+#include "game/core/effects/effects_service.h"
+#include "game/core/effects/spell_indicator.h"
+#include "game/core/pool_object.h"
+#include "game/world/pickable_item.h"
 #include "game/core/game_manager.h"
 #include "game/dungeon/dungeon_utils.h"
 #include "game/dungeon/exit_blocker.h"
@@ -148,12 +153,30 @@ void LevelBuilder::SwapMaterials(engine::GameObject& object, const LevelGroup& g
     }
 }
 
+void LevelBuilder::ClearLeftovers() {
+    if (EffectsService* effects = EffectsService::Instance()) effects->ClearDecals();
+    GameManager* manager = GameManager::Instance();
+    if (!manager) return;
+    // Pooled things that lie loose in the level: passing effects, indicators on the floor, broken
+    // bodies and unclaimed loot. What hangs on a character (its effects, the hero's orbs held by
+    // skills) is not loose and stays.
+    const std::vector<engine::Transform*> roots = _level.gameObject()->Scene()->Roots();
+    for (engine::Transform* root : roots) {
+        engine::GameObject* object = root->gameObject();
+        if (!manager->IsSpawned(root)) continue;
+        if (object->GetComponent<PoolObject>() || object->GetComponent<Ragdoll>() ||
+            object->GetComponent<PickableItem>() || object->GetComponentInChildren<SpellIndicator>(true))
+            manager->Despaw(root);
+    }
+}
+
 void LevelBuilder::SpawnLevel(bool reinstantiateRooms) {
     LevelTreeGenerator* generator = _level.Generator();
     if (!generator) {
         engine::Log::Error("Level generator " + _level.gameObject()->Name() + " has no level settings");
         return;
     }
+    ClearLeftovers();
     if (reinstantiateRooms && _level.IsPlaying()) generator->CommitRepeatCounters();
 
     directionCorridorDict.fill(nullptr);

@@ -36,7 +36,12 @@ public:
     explicit LevelBuilder(LevelPrefabSticher& level) : _level(level) {}
 
     // ---- building levels (see LevelPrefabSticher) ----
+    // Builds the level; first clears what the level before left lying about (ClearLeftovers).
     void SpawnLevel(bool reinstantiateRooms);
+    // Drops the floor decals and returns to their pools the pooled objects loose at the scene root
+    // that belong to a level: effects (PoolObject), spell indicators, broken bodies (Ragdoll) and
+    // loot (PickableItem).
+    void ClearLeftovers();
     void SpawnEnemies();
     // A grown tree is built and populated (the tree generator's host calls this).
     void FinishSpawnedLevel();

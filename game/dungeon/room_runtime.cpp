@@ -82,12 +82,12 @@ void RoomRuntime::Update() {
         if (current >= 0) {
             if (RoomPrefab* room = _level.SpawnedRoom(current)) {
                 room->SetEnabled(true);
-                engine::Log::Info("Enering room " + room->gameObject()->Name());
+                engine::Log::Debug("Enering room " + room->gameObject()->Name());
                 room->enterEvent.Raise();
                 ShowRoomBanner(room->Type());
             }
         } else if (RoomPrefab* before = _level.SpawnedRoom(previousRoom)) {
-            engine::Log::Info("Leaving room " + before->gameObject()->Name());
+            engine::Log::Debug("Leaving room " + before->gameObject()->Name());
             before->exitEvent.Raise();
         }
     }
@@ -96,8 +96,8 @@ void RoomRuntime::Update() {
         if (current >= 0 && !_level.Cleared(current)) {
             if (RoomPrefab* room = _level.SpawnedRoom(current)) {
                 const std::string& name = room->gameObject()->Name();
-                if (room->NoEnemies()) engine::Log::Info("Room " + name + " has been cleared.");
-                engine::Log::Info(name + " has been entered and is not cleared.");
+                if (room->NoEnemies()) engine::Log::Debug("Room " + name + " has been cleared.");
+                engine::Log::Debug(name + " has been entered and is not cleared.");
                 room->SpawnNextWave();
                 SealExits(current);
                 // The game logs the room and plays its music.
@@ -118,7 +118,7 @@ void RoomRuntime::Update() {
             _level._nodes[static_cast<std::size_t>(currentlyClearingRoom)].cleared = true;
             _level._builder.StopActiveBlockers();
             _level.RecalcMinimapRoomStates(currentlyClearingRoom);
-            engine::Log::Info(room->gameObject()->Name() + " has been cleared");
+            engine::Log::Debug(room->gameObject()->Name() + " has been cleared");
             room->clearEvent.Raise();
             if (_level.OnRoomCleared.HasSubscribers()) _level.OnRoomCleared.Raise(room);
             if (room->Type() == RoomType::boss || room->Type() == RoomType::endroom)

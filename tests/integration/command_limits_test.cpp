@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,8 @@
 #include <nlohmann/json.hpp>
 
 #include "app/commands.h"
+#include "app/console_log.h"
+#include "engine/core/log.h"
 #include "engine/platform/save_file.h"
 #include "game/core/game_manager.h"
 
@@ -112,6 +115,87 @@ TEST(SaveFolderLockTest, ASecondGameOnAHeldFolderIsRefusedAndSaysSo) {
     other.Release();
     const Ran ran = RunCommand(&RunSim, sim);
     EXPECT_EQ(ran.code, 0) << ran.err;
+}
+
+// Sets an environment variable (or unsets it, for null) for the life of the object.
+class Env {
+public:
+    Env(const char* name, const char* value) : _name(name) {
+        if (const char* old = std::getenv(name)) _old = old;
+        if (value)
+            ::setenv(name, value, 1);
+        else
+            ::unsetenv(name);
+    }
+    ~Env() {
+        if (_old)
+            ::setenv(_name, _old->c_str(), 1);
+        else
+            ::unsetenv(_name);
+    }
+
+private:
+    const char* _name;
+    std::optional<std::string> _old;
+};
+
+TEST(PlayCommandTest, ArgumentsAreCheckedBeforeTheDisplayAndNoDisplayIsSaidAndRefused) {
+    Folder folder;
+    const Env audio("SDL_AUDIODRIVER", "dummy");
+    const Env display("DISPLAY", nullptr);
+    const Env wayland("WAYLAND_DISPLAY", nullptr);
+    struct Case {
+        const char* name;
+        const char* videoDriver;  // null: none chosen
+        std::vector<std::string> flags;
+        int code;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"a hero that does not exist", nullptr, {"--scene", "Arena", "--hero", "7", "--unlock-all"}, 2, "hero 7"},
+        {"a hero that does not exist, from the loading screen", nullptr, {"--hero", "7"}, 2, "hero 7"},
+        {"no display", nullptr, {"--scene", "Sandbox"}, 1, "no display"},
+        {"a driver that draws nowhere", "offscreen", {"--scene", "Sandbox"}, 1, "run invisibly"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Env driver("SDL_VIDEODRIVER", c.videoDriver);
+        std::vector<std::string> words = {"play", "--save-dir", folder.Path().string()};
+        words.insert(words.end(), c.flags.begin(), c.flags.end());
+        const Ran ran = RunCommand(&RunPlay, words);
+        EXPECT_EQ(ran.code, c.code) << ran.err;
+        EXPECT_NE(ran.err.find(c.said), std::string::npos) << ran.err;
+    }
+}
+
+TEST(ConsoleTest, TheConsoleShowsWarningsAndErrorsUnlessVerboseAndTheSwitchIsTakenOut) {
+    struct Case {
+        std::vector<std::string> words;
+        std::vector<std::string> left;
+        bool debugShown, infoShown;
+    };
+    const Case cases[] = {
+        {{"quillo", "sim", "--seconds", "1"}, {"quillo", "sim", "--seconds", "1"}, false, false},
+        {{"quillo", "sim", "--verbose", "--seconds", "1"}, {"quillo", "sim", "--seconds", "1"}, true, true},
+    };
+    const engine::LogLevel before = engine::Log::MinimumLevel();
+    for (const Case& c : cases) {
+        std::vector<std::string> words = c.words;
+        std::vector<char*> argv;
+        for (std::string& w : words) argv.push_back(w.data());
+        argv.push_back(nullptr);
+        const int argc = TakeVerbose(static_cast<int>(words.size()), argv.data());
+        std::vector<std::string> left(argv.begin(), argv.begin() + argc);
+        EXPECT_EQ(left, c.left);
+        engine::LogCapture log;
+        engine::Log::Debug("Enering room R");
+        engine::Log::Info("an info line");
+        engine::Log::Warning("a warning");
+        EXPECT_EQ(log.Contains("Enering room R"), c.debugShown);
+        EXPECT_EQ(log.Contains("an info line"), c.infoShown);
+        EXPECT_TRUE(log.Contains("a warning"));
+    }
+    engine::Log::SetMinimumLevel(before);
 }
 
 TEST(IntegerFlagTest, EveryIntegerFlagIsRangeCheckedInItsOwnTypeAndTheRangeIsNamed) {

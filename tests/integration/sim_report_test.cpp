@@ -3,6 +3,7 @@
 #include <cctype>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/random.h"
 #include "game/ai/autoplay_bot.h"
+#include "game/ai/boss_phases.h"
 #include "game/characters/character.h"
 #include "game/characters/health.h"
 #include "game/core/game_manager.h"
@@ -161,6 +163,86 @@ TEST(SimReport, ACharacterMadeLaterInTheRunIsCounted) {
     EXPECT_EQ(observer.Outcome().kills, killsBefore + (late->IsDead() ? 1 : 0));
 }
 
+// A scene loaded without the bot, watched by an observer, frame by frame.
+class WatchedScene {
+public:
+    explicit WatchedScene(const std::string& scene) {
+        engine::Random::Seed(9);
+        GameManager::ClearPlayerData();
+        app.contentRoot = QUILLO_TEST_CONTENT;
+        runtime = std::make_unique<GameRuntime>(app, /*soundDevice=*/false);
+        std::string error;
+        loaded = runtime->LoadScene(scene, error);
+        EXPECT_TRUE(loaded) << error;
+        if (loaded) observer.Begin(runtime->Engine());
+    }
+    void Play(int frames) {
+        for (int i = 0; i < frames; ++i) {
+            runtime->Engine().Frame(1.0f / 60.0f);
+            observer.AfterFrame(runtime->Engine());
+        }
+    }
+    std::vector<Character*> Characters() {
+        std::vector<Character*> all;
+        for (engine::Transform* root : runtime->Engine().ActiveScene().Roots())
+            root->gameObject()->GetComponentsInChildren(all);
+        return all;
+    }
+
+    AppContext app;
+    std::unique_ptr<GameRuntime> runtime;
+    RunObserver observer;
+    bool loaded = false;
+};
+
+TEST(SimReport, TheLongestIdleStretchEndsAtABlowAndCountsTheStretchOpenAtTheEnd) {
+    WatchedScene arena("Arena");
+    ASSERT_TRUE(arena.loaded);
+    Character* hero = GameManager::Instance() ? GameManager::Instance()->Player() : nullptr;
+    Character* dummy = nullptr;
+    for (Character* c : arena.Characters())
+        if (c != hero && c->Health() && !dummy) dummy = c;
+    ASSERT_NE(dummy, nullptr);
+    arena.Play(120);  // 2 s of nothing
+    dummy->Health()->Damage(1.0f);
+    arena.Play(300);  // then 5 s of nothing, still open
+    EXPECT_NEAR(arena.observer.Outcome().longestIdleSeconds, 2.0, 0.05) << "the blow ended the first stretch";
+    arena.observer.Finish();
+    EXPECT_NEAR(arena.observer.Outcome().longestIdleSeconds, 5.0, 0.05) << "the open stretch counts at the end";
+}
+
+TEST(SimReport, KillingTheBossCountsABossKilledAndOtherKillsDoNot) {
+    WatchedScene arena("BossArena");
+    ASSERT_TRUE(arena.loaded);
+    arena.Play(30);
+    Character* hero = GameManager::Instance() ? GameManager::Instance()->Player() : nullptr;
+    Character* boss = nullptr;
+    for (Character* c : arena.Characters())
+        if (c->gameObject()->GetComponent<BossPhases>()) boss = c;
+    ASSERT_NE(boss, nullptr);
+    EXPECT_EQ(arena.observer.Outcome().bossesKilled, 0);
+    const engine::Template* dummy =
+        engine::AssetDatabase::Main().Load<engine::Template>("templates/characters/dummy.json");
+    ASSERT_NE(dummy, nullptr);
+    engine::GameObject* made =
+        engine::Instantiate(arena.runtime->Engine().ActiveScene(), *dummy, {0, 0, 6}, glm::quat(1, 0, 0, 0));
+    Character* other = made ? made->GetComponent<Character>() : nullptr;
+    ASSERT_TRUE(other && other != hero && other->Health());
+    arena.Play(40);
+    other->Health()->Damage(other->Health()->CurrentHealth() + 100.0f);
+    arena.Play(5);
+    ASSERT_TRUE(other->IsDead());
+    EXPECT_EQ(arena.observer.Outcome().bossesKilled, 0) << "a kill that is no boss";
+    ASSERT_NE(boss->Health(), nullptr);
+    // Its shield takes the first blows.
+    for (int blow = 0; blow < 10 && !boss->IsDead(); ++blow) {
+        boss->Health()->Damage(100000.0f);
+        arena.Play(5);
+    }
+    ASSERT_TRUE(boss->IsDead());
+    EXPECT_EQ(arena.observer.Outcome().bossesKilled, 1);
+}
+
 TEST(SimReport, TheReportFileHoldsExactlyTheDocumentedCamelCaseFields) {
     // The fields README.md lists for `quillo sim --report`, and nothing else (no field twice under
     // another spelling).
@@ -170,7 +252,8 @@ TEST(SimReport, TheReportFileHoldsExactlyTheDocumentedCamelCaseFields) {
         "frameMs.max", "objects", "errors", "warnings", "levelsCompleted", "dungeonLevel", "roomsEntered",
         "roomsCleared", "levelSeconds", "kills", "heroDeaths", "damageDealt", "damageTaken", "experience", "gold",
         "breakablesBroken", "runReward", "goldHeld", "skillsUnlocked", "skillsEquipped", "skillUses",
-        "goldSpent", "coinsPicked", "chestsOpened", "itemsEquipped", "potionsUsed", "statuesUsed"};
+        "goldSpent", "coinsPicked", "chestsOpened", "itemsEquipped", "potionsUsed", "statuesUsed",
+        "bossesKilled", "longestIdleSeconds", "stateHash"};
     const std::set<std::string> horde = {"horde", "horde.outcome", "horde.released", "horde.killed",
                                          "horde.total"};
     struct Case {

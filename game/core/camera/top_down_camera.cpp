@@ -1,11 +1,17 @@
 #include "game/core/camera/top_down_camera.h"
 
+#include <algorithm>
+
+#include "engine/core/game_object.h"
 #include "engine/core/math.h"
+#include "engine/core/time.h"
 #include "engine/core/scene.h"
 #include "engine/input/input.h"
 #include "engine/render/camera.h"
 #include "game/core/camera/camera_parent.h"
 #include "game/core/camera/screen_shake.h"
+#include "game/characters/character.h"
+#include "game/core/game_manager.h"
 
 TopDownCamera::TopDownCamera() { SetUpdatePhases(engine::UpdatePhase::LateUpdate); }
 
@@ -17,6 +23,8 @@ void TopDownCamera::Fields(engine::Binder& b) {
     b("yRotOffset", yRotOffset);
     b("intensity", intensity);
     b("minHorizontalFieldOfView", minHorizontalFieldOfView);
+    b("wallFadeAlpha", wallFadeAlpha);
+    b.RequireRange("wallFadeAlpha", wallFadeAlpha, 0.0f, 1.0f);
     if (b.Reading()) b.RequireRange("minHorizontalFieldOfView", minHorizontalFieldOfView, 0.0f, 179.0f);
 }
 
@@ -69,4 +77,19 @@ void TopDownCamera::LateUpdate() {
     ApplyFraming();
     transform()->SetLocalPosition({0.0f, height, -depth});
     if (engine::Transform* parent = transform()->Parent()) transform()->LookAt(parent->Position());
+    FadeWalls();
+}
+
+void TopDownCamera::FadeWalls() {
+    const GameManager* manager = GameManager::Instance();
+    const Character* hero = manager ? manager->Player() : nullptr;
+    _silhouettes.Step(*gameObject()->Scene(), hero);
+    if (!hero) {
+        _wallFade.Restore();
+        return;
+    }
+    _wallFade.alpha = std::clamp(wallFadeAlpha, 0.0f, 1.0f);
+    const glm::vec3 body = hero->transform()->Position() + glm::vec3(0.0f, 1.0f, 0.0f);
+    _wallFade.Step(*gameObject()->Scene(), transform()->Position(), body, manager->Setup().ObstacleLayer(),
+                   engine::Time::UnscaledDelta());
 }

@@ -11,12 +11,18 @@
 // screens, and hands `minHorizontalFieldOfView` to its Camera so that narrow (portrait) screens
 // widen the view instead of cutting off the sides of the fight.
 //
+// Walls between the camera and the hero fade (WallFade, game/core/camera/wall_fade.h) every late
+// frame, to `wallFadeAlpha` of their opacity, and characters hidden behind geometry show as
+// silhouettes (CharacterSilhouettes).
+//
 // Authored fields: "target" (the transform to follow; empty: the player), "height", "depth",
-// "yTargetOffset", "yRotOffset", "intensity", "minHorizontalFieldOfView".
+// "yTargetOffset", "yRotOffset", "intensity", "minHorizontalFieldOfView", "wallFadeAlpha".
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
 #include "engine/core/object_ref.h"
 #include "engine/core/transform.h"
+#include "game/core/camera/character_silhouettes.h"
+#include "game/core/camera/wall_fade.h"
 
 namespace engine {
 class Camera;
@@ -53,6 +59,10 @@ public:
     float intensity = 0.2f;                       // default shake strength [Units: world units]
     // The narrowest view across the screen; 0 leaves the camera's own. [Units: degrees] [Limit: 0..179]
     float minHorizontalFieldOfView = 60.0f;
+    // How opaque a wall hiding the hero stays, of its own opacity. [Limit: 0..1]
+    float wallFadeAlpha = 0.25f;
+    // The walls faded now.
+    const WallFade& Fade() const { return _wallFade; }
     engine::Handle<CameraParent> controller;      // the rig it made
 
 protected:
@@ -62,8 +72,11 @@ protected:
 
 private:
     void ApplyFraming();
+    void FadeWalls();
 
     engine::Handle<::ScreenShake> _screenShake;
     engine::Handle<engine::Camera> _camera;
     float _farClip = 1000.0f;
+    WallFade _wallFade;
+    CharacterSilhouettes _silhouettes;
 };

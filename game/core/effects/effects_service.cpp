@@ -111,6 +111,11 @@ SpellIndicator* EffectsService::SpawnSplat(const engine::Template* splatTemplate
     return it->second.Get();
 }
 
+void EffectsService::ClearDecals() {
+    if (engine::DecalRenderer* r = BlobShadowRenderer()) r->Clear();
+    if (engine::DecalRenderer* r = BloodSplatRenderer()) r->Clear();
+}
+
 TopDownCamera* EffectsService::Camera() {
     if (!_camera) _camera = gameObject()->Scene()->FindObjectOfType<TopDownCamera>();
     return _camera.Get();

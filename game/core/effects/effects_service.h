@@ -78,6 +78,10 @@ public:
     SpellIndicator* SpawnSplat(const engine::Template* splatTemplate, const glm::vec3& position,
                                const glm::quat& rotation);
 
+    // Drops every blood splat and this frame's blob shadows: marks on the floor of a level that is
+    // being replaced would hang in the air over the next one.
+    void ClearDecals();
+
     engine::DecalRenderer* BlobShadowRenderer() const { return _blobShadowRenderer.Get(); }
     engine::DecalRenderer* BloodSplatRenderer() const { return _bloodSplatRenderer.Get(); }
     // The scene's top-down camera (looked up when needed and remembered), or null.

@@ -50,6 +50,30 @@ TEST_F(GlRendererTest, DrawsWhatTheCameraSeesWhereItShouldBe) {
     EXPECT_EQ(renderer->Stats().meshesDrawn, 2);
 }
 
+TEST_F(GlRendererTest, ASilhouetteShowsOnlyWhereTheWorldHidesItsMesh) {
+    const glm::vec4 blue{0.0f, 0.0f, 1.0f, 0.5f};
+    struct Case {
+        const char* name;
+        float wallZ;           // the red wall, in front of the green mesh (-2) or behind it (+2)
+        glm::vec3 expected;    // at the centre
+    };
+    const Case cases[] = {
+        {"hidden behind the wall: half its silhouette over the wall", -2.0f, {0.5f, 0.0f, 0.5f}},
+        {"in front of the wall: itself, no silhouette over it", 2.0f, {0.0f, 1.0f, 0.0f}},
+    };
+    AddCamera({0.0f, 1.0f, -6.0f}, {0.0f, 1.0f, 0.0f});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::GameObject* wall = AddMesh(Scene(), "Wall", Box(3.0f), Unlit(kRed), {0.0f, 1.0f, c.wallZ});
+        engine::GameObject* hidden = AddMesh(Scene(), "Green", Box(), Unlit(kGreen), {0.0f, 1.0f, 0.0f});
+        hidden->GetComponent<engine::MeshRenderer>()->SetSilhouette(blue);
+        Draw();
+        EXPECT_TRUE(Near(Centre(), c.expected, 0.05f)) << Centre().r << " " << Centre().g << " " << Centre().b;
+        Scene().DestroyImmediate(wall);
+        Scene().DestroyImmediate(hidden);
+    }
+}
+
 TEST_F(GlRendererTest, TheSunsShadowFallsOnTheFloorOnlyWhileShadowsAreOn) {
     AddCamera({0.0f, 8.0f, -0.01f}, {0.0f, 0.0f, 0.0f});
     MeshParams floor;

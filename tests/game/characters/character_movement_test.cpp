@@ -42,6 +42,9 @@ protected:
         AddBox("LowStep", {5, 0.125f, -5}, {2, 0.25f, 3}, kGround);
         AddBox("HighStep", {5, 0.2f, -10}, {2, 0.4f, 3}, kGround);
         AddBox("Block", {-10, 1, -10}, {2, 2, 2}, kWalls);
+        // A door sill of the wall layer, standing a little out of the floor: not ground, and too
+        // low to block.
+        AddBox("Sill", {12, 0.04f, 10}, {1, 0.08f, 3}, kWalls);
 
         // The character: its own capsule (which every query skips) and the larger push-out capsule a
         // Character makes for itself, both moving with the body.
@@ -132,6 +135,8 @@ TEST_F(MovementStep, WalkingAgainstTheFixedWorld) {
          {-15 + 0.6f * 6, -15 + 0.6f * 6}, {4 - d, 4}, kRest, true},
         {"step below the step height: climbs onto it", {2, 0, -5}, {1, 0}, 24, {4.3f, 4.4f}, {-5, -5}, 0.249f,
          true},
+        {"a low sill of the wall layer: walked over, the feet never lifted", {10, 0, 10}, {1, 0}, 30, {12.9f, 13},
+         {10, 10}, kRest, true},
         {"step above the step height: blocked", {2, 0, -10}, {1, 0}, 40, {3.5f, 3.7f}, {-10, -10}, kRest, true},
         {"floor edge with nothing below: stops at the ledge", {18, 0, 15}, {1, 0}, 60, {19.9f, 20}, {15, 15},
          kRest, true},

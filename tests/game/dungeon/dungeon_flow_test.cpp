@@ -15,11 +15,13 @@
 #include "engine/core/log.h"
 #include "engine/core/scene.h"
 #include "engine/core/transform.h"
+#include "engine/render/decal_renderer.h"
 #include "game/characters/character.h"
 #include "game/characters/health.h"
 #include "game/content_registration.h"
 #include "game/core/audio_manager.h"
 #include "game/core/camera/camera_parent.h"
+#include "game/core/effects/effects_service.h"
 #include "game/core/game_manager.h"
 #include "game/dungeon/exit_blocker.h"
 #include "game/fight/death_type_reference.h"
@@ -217,8 +219,20 @@ TEST_F(DungeonFlowTest, ClearingTheFinalRoomBuildsTheNextLevelWithTheHeroInItsSt
     ::Health& health = *hero->Health();
     const float max = health.MaxHealth();
     health.SetHealth(0.2f * max);
+    // What the fight left on the floor of the old level: a blood splat and a broken body.
+    EffectsService* effects = EffectsService::Instance();
+    ASSERT_NE(effects, nullptr);
+    ASSERT_NE(effects->BloodSplatRenderer(), nullptr);
+    effects->BloodSplat(hero->transform()->Position(), 1.0f, {0.6f, 0.0f, 0.0f, 1.0f});
+    ASSERT_GT(effects->BloodSplatRenderer()->Count(), 0u);
+    const auto* brokenBody = engine::AssetDatabase::Main().Load<engine::Template>("templates/characters/boss_sliced.json");
+    ASSERT_NE(brokenBody, nullptr);
+    engine::Transform* leftover = GameManager::Instance()->Spawn(brokenBody, end.centre);
+    ASSERT_TRUE(GameManager::Instance()->IsSpawned(leftover));
 
     RunSeconds(level->bossRoomGenDelay + 0.5f);
+    EXPECT_EQ(effects->BloodSplatRenderer()->Count(), 0u) << "the old level's blood is gone";
+    EXPECT_FALSE(GameManager::Instance()->IsSpawned(leftover)) << "the old level's broken body is back in its pool";
     EXPECT_EQ(completed, 1);
     EXPECT_NEAR(health.CurrentHealth(), 0.2f * max + 0.8f * max * level->levelCompleteHeal, 0.01f * max)
         << "the hero gets its share of the missing health back for the next level";

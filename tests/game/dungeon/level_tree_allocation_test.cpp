@@ -39,7 +39,7 @@ TEST(LevelTreeAllocationTest, WarmRetryLoopsAllocateNothing) {
         allocations += scope.Count();
         attempts += static_cast<int>(g.AttemptResults().size());
     }
-    engine::Log::SetMinimumLevel(engine::LogLevel::Info);
+    engine::Log::SetMinimumLevel(engine::LogLevel::Debug);
     EXPECT_EQ(allocations, 0) << "over " << attempts << " attempts";
 }
 

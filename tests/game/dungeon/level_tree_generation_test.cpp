@@ -51,7 +51,7 @@ void CheckManyTrees(const LevelGeneratorSettings& settings, int firstLevel, int 
             g.CommitRepeatCounters();
         }
     }
-    engine::Log::SetMinimumLevel(engine::LogLevel::Info);
+    engine::Log::SetMinimumLevel(engine::LogLevel::Debug);
     EXPECT_LT(fallbacks, (lastLevel - firstLevel + 1) * levels / 20) << "fallbacks should be rare";
 }
 
@@ -338,7 +338,7 @@ TEST(RepeatedSpecialRoomsTest, MinimizeRepeatingSpreadsTemplatesWithinAndAcrossL
         }
     }
     EXPECT_EQ(g.settings.specialRooms[0].repeatCounters, (std::vector<int>{3, 3, 3}));
-    engine::Log::SetMinimumLevel(engine::LogLevel::Info);
+    engine::Log::SetMinimumLevel(engine::LogLevel::Debug);
 }
 
 TEST(LevelTreeDeterminismTest, ASeedGrowsTheSameLevel) {
@@ -357,7 +357,7 @@ TEST(LevelTreeDeterminismTest, ASeedGrowsTheSameLevel) {
     };
     EXPECT_EQ(grow(42), grow(42));
     EXPECT_NE(grow(42).second, grow(43).second);
-    engine::Log::SetMinimumLevel(engine::LogLevel::Info);
+    engine::Log::SetMinimumLevel(engine::LogLevel::Debug);
 }
 
 }  // namespace

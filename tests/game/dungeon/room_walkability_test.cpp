@@ -1,6 +1,8 @@
 // Every room the generator builds can be walked the way characters walk: its navigation mesh joins
 // all its exits and the middle of its floor, and a body walking across it with the game's movement
-// step and layers never ends up inside raised floor or below the floor it started on.
+// step and layers never ends up inside raised floor or below the floor it started on — at walking
+// pace, and at the speed of the fastest moves (the knight's dash and Talia's blink push the body
+// 0.8 and 0.9 m a step with character collision off).
 #include <array>
 #include <cmath>
 #include <string>
@@ -83,7 +85,7 @@ TEST_F(RoomWalkabilityTest, TheMeshJoinsEveryExitAndEveryPartOfTheFloor) {
     });
 }
 
-TEST_F(RoomWalkabilityTest, WalkingAcrossNeverEntersRaisedFloorNorFallsThrough) {
+TEST_F(RoomWalkabilityTest, WalkingDashingAndBlinkingAcrossNeverEnterRaisedFloorNorFallThrough) {
     engine::PhysicsWorld& physics = engine::PhysicsWorld::Of(Scene());
     // A hero's body (templates/characters/knight.json) and the push-out capsule a Character makes
     // for itself, both moving with the body.
@@ -114,8 +116,17 @@ TEST_F(RoomWalkabilityTest, WalkingAcrossNeverEntersRaisedFloorNorFallsThrough) 
     world.physicsCollider = pushOut;
     world.hits = hits;
     world.overlaps = overlaps;
+    // Walking is the stick at full speed; a fast move is a push of `push` metres every step.
+    struct Pace {
+        const char* name;
+        float push;  // [Units: m / step] 0: walking
+    };
+    const Pace paces[] = {{"walking", 0.0f}, {"dashing", 0.8f}, {"blinking", 0.9f}};
 
-    ForEachRoom([&](const RoomTemplate& shape) {
+    for (const Pace& pace : paces) {
+      SCOPED_TRACE(pace.name);
+      world.disableCharacterCollision = pace.push > 0.0f;
+      ForEachRoom([&](const RoomTemplate& shape) {
         const glm::vec2 half = shape.size * 0.5f - glm::vec2(1.0f);
         const glm::vec2 directions[] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {0.7071f, 0.7071f}, {-0.7071f, 0.7071f}};
         int failures = 0;
@@ -132,8 +143,9 @@ TEST_F(RoomWalkabilityTest, WalkingAcrossNeverEntersRaisedFloorNorFallsThrough) 
                     glm::vec3 position(x, ground.point.y, z);
                     body->transform()->SetPosition(position);
                     motion.previousPlaformedPoint = position;
-                    motion.moveInput = d;
+                    if (pace.push == 0.0f) motion.moveInput = d;
                     for (int step = 0; step < 150; ++step) {
+                        if (pace.push > 0.0f) motion.extraForce = glm::vec3(d.x, 0.0f, d.y) * pace.push;
                         glm::vec3 final(0.0f);
                         CharacterMovement::Step(motion, settings, position, tuning, world, final);
                         position = final;
@@ -142,7 +154,7 @@ TEST_F(RoomWalkabilityTest, WalkingAcrossNeverEntersRaisedFloorNorFallsThrough) 
                         const bool buried = physics.OverlapSphere(position + glm::vec3(0, 0.9f, 0), 0.2f,
                                                                   inside, 1u << kTerrain) > 0;
                         if (buried || position.y < -0.5f) {
-                            ADD_FAILURE() << "from (" << x << ", " << z << ") walking (" << d.x << ", " << d.y
+                            ADD_FAILURE() << pace.name << " from (" << x << ", " << z << ") walking (" << d.x << ", " << d.y
                                           << "): at (" << position.x << ", " << position.y << ", " << position.z
                                           << ") after " << step + 1 << " steps "
                                           << (buried ? "inside " + inside[0]->gameObject()->Name() : "below the floor");
@@ -153,6 +165,7 @@ TEST_F(RoomWalkabilityTest, WalkingAcrossNeverEntersRaisedFloorNorFallsThrough) 
                 }
             }
     });
+    }
 }
 
 }  // namespace
