@@ -46,7 +46,8 @@ const char* kUsage =
     "  --skills NAME,...         the hero takes these skills (file names under skills/)\n"
     "\n"
     "common options:\n"
-    "  --data DIR       content folder (default: content/ beside the program or in the source tree)\n"
+    "  --data DIR       content folder (default: $QUILLO_CONTENT, else ../share/quillo of an\n"
+    "                   installed program, else content/ beside the program or in the source tree)\n"
     "  --save-dir DIR   save folder (default: $XDG_DATA_HOME/quillo)\n"
     "  --seed N         fix the random source (default: unseeded)\n"
     "  --verbose        show every log line (default: warnings and errors only)\n";

@@ -168,6 +168,22 @@ TEST_F(HomeSceneTest, FromLoadingThroughHomeByKeyboardABoughtHeroEntersTheDungeo
     EXPECT_EQ(GameManager::Instance()->Player()->Data(), Data("characters/oswin.json"));
 }
 
+TEST_F(HomeSceneTest, TheCornerButtonsAreReachedByKeyboardFromPlay) {
+    Load("Loading");
+    RunUntil("Home");
+    ASSERT_EQ(Selected(), "Play");
+    Press("Up");
+    EXPECT_EQ(Selected(), "Link Device");
+    Press("Right");
+    EXPECT_EQ(Selected(), "Button");  // the timed reward
+    Press("Left");
+    EXPECT_EQ(Selected(), "Link Device");
+    Press("Down");
+    EXPECT_EQ(Selected(), "Play");
+    Press("Down");
+    EXPECT_EQ(Selected(), "Hordes");
+}
+
 TEST_F(HomeSceneTest, BuyingAHeroTakesItsPriceOnlyWhenTheGoldCoversIt) {
     struct Case {
         const char* name;
