@@ -373,7 +373,7 @@ int RunShot(int argc, char** argv) {
         return 2;
     }
     app.SeedRandom();
-    GameRuntime runtime(app, /*soundDevice=*/false);
+    GameRuntime runtime(app, /*soundDevice=*/false, /*writeSettings=*/false);
 
     // The last frame starts at (frames - 1) / 60 s: a later time would never happen.
     const float length = static_cast<float>(frames - 1) * kFrameSeconds;
