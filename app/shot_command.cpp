@@ -12,6 +12,8 @@
 //                                     window point (pixels, origin top-left) at T1 to the second at
 //                                     T2, moving in a straight line; a T2 after the last frame
 //                                     leaves the drag in progress in the picture
+//     --settings-screen controls      opens a settings screen of the home scene after the first
+//                                     frame ("controls:rebind": waiting for a new key)
 // Times are seconds of game time from the first frame (frames are 1/60 s).
 #include <cmath>
 #include <cstdio>
@@ -29,6 +31,9 @@
 #include "app/game_runtime.h"
 #include "game/ai/horde_spawner.h"
 #include "game/core/game_manager.h"
+#include "game/home/settings_screens.h"
+#include "game/home/settings_ui.h"
+#include "game/settings/game_settings.h"
 #include "game/progression/game_database.h"
 #include "game/progression/player_skills.h"
 #include "game/progression/player_stats.h"
@@ -43,7 +48,8 @@ constexpr float kFrameSeconds = 1.0f / 60.0f;
 const char* const kUsage =
     "usage: quillo shot --scene NAME [--seed N] [--frames N] --out FILE.png [--size WxH]\n"
     "                   [--press BUTTON@S|key:KEY@S|pad:BUTTON@S,...] [--walk X,Y@S1-S2;...] [--drag X1,Y1-X2,Y2@S1-S2] [--autoplay] [--horde-level N]\n"
-    "                   [--hero I] [--unlock-all] [--skills NAME,...]\n";
+    "                   [--hero I] [--unlock-all] [--skills NAME,...]\n"
+    "                   [--settings-screen video|controls|controls:rebind|accessibility|touch]\n";
 
 struct Press {
     enum class Kind { Button, Key, Pad };
@@ -350,12 +356,57 @@ private:
     std::string _error;
 };
 
+// Opens a settings screen of the home scene after the first frame (--settings-screen NAME), as the
+// settings panel's buttons do; "controls:rebind" puts the third button on the second's key (a
+// conflict) and starts a rebinding of it (the picture shows the warning and the wait for a key).
+class ShotSettingsScreen {
+public:
+    ShotSettingsScreen(engine::Engine& engine, std::string name) : _engine(engine), _name(std::move(name)) {
+        if (_name.empty()) return;
+        _hook = _engine.AddHook(engine::LoopPhase::FrameEnd, [this] { Open(); });
+    }
+    ~ShotSettingsScreen() {
+        if (_hook) _engine.RemoveHook(_hook);
+    }
+    ShotSettingsScreen(const ShotSettingsScreen&) = delete;
+    ShotSettingsScreen& operator=(const ShotSettingsScreen&) = delete;
+    const std::string& Error() const { return _error; }
+
+private:
+    void Open() {
+        if (_done) return;
+        _done = true;
+        engine::Scene* scene = &_engine.Scenes().ActiveScene();
+        SettingsUI* ui = scene->FindObjectOfType<SettingsUI>(true);
+        const bool rebind = _name == "controls:rebind";
+        const std::string screen = rebind ? "controls" : _name;
+        if (!ui) {
+            _error = "--settings-screen: the scene has no settings panel";
+            return;
+        }
+        ui->ShowScreen(screen);
+        if (!rebind) return;
+        // The dash first put on the heavy blow's key (the warning shows), then a new key asked for
+        // it; nothing is written, the shot keeps its settings in memory.
+        if (GameSettings* settings = GameSettings::Current())
+            settings->Rebind("Fire3", engine::BindingDevice::Keyboard, "K");
+        for (SettingsScreen* s : scene->FindObjectsOfType<SettingsScreen>(true))
+            if (s->Screen() == "controls") s->BeginCapture("Fire3", engine::BindingDevice::Keyboard);
+    }
+
+    engine::Engine& _engine;
+    std::string _name;
+    engine::HookId _hook = 0;
+    bool _done = false;
+    std::string _error;
+};
+
 }  // namespace
 
 int RunShot(int argc, char** argv) {
     CommandLine args(argc, argv,
                      {"--data", "--save-dir", "--seed", "--scene", "--frames", "--out", "--size", "--press", "--walk",
-                      "--drag", "--horde-level", "--hero", "--skills"},
+                      "--drag", "--horde-level", "--hero", "--skills", "--settings-screen"},
                      {"--autoplay", "--unlock-all"});
     AppContext app;
     std::string error;
@@ -396,6 +447,7 @@ int RunShot(int argc, char** argv) {
     const ShotScript script(runtime.Engine(), runtime.Input(), std::move(presses), std::move(walks), drag);
     const ShotSkills skills(runtime.Engine(), args.Has("--skills") ? Split(*args.Value("--skills"), ',')
                                                                    : std::vector<std::string>{});
+    const ShotSettingsScreen settingsScreen(runtime.Engine(), args.ValueOr("--settings-screen", ""));
     // The scene loads inside the shot: the horde level is handed over before, the bot joins the
     // hero after the first frame.
     if (app.hordeLevel) HordeSpawner::SelectedHorde = *app.hordeLevel - 1;
@@ -425,6 +477,10 @@ int RunShot(int argc, char** argv) {
     }
     if (!skills.Error().empty()) {
         std::fprintf(stderr, "quillo: %s\n", skills.Error().c_str());
+        return 2;
+    }
+    if (!settingsScreen.Error().empty()) {
+        std::fprintf(stderr, "quillo: %s\n", settingsScreen.Error().c_str());
         return 2;
     }
     std::printf("shot: %s (%dx%d, %lld frames)\n", out->c_str(), width, height, frames);

@@ -1,5 +1,8 @@
 #include "game/home/settings_ui.h"
 
+#include "engine/core/scene.h"
+#include "game/home/settings_screens.h"
+
 #include <cmath>
 #include <cstdio>
 
@@ -43,6 +46,7 @@ void SettingsUI::Fields(engine::Binder& b) {
 
 void SettingsUI::Methods(engine::MethodList& m) {
     m("Open", &SettingsUI::Open);
+    m("ShowScreen", &SettingsUI::ShowScreen);
     m("ShowCredits", &SettingsUI::ShowCredits);
     m("ShowAchievements", &SettingsUI::ShowAchievements);
     m("ShowPrivacyPolicy", &SettingsUI::ShowPrivacyPolicy);
@@ -106,6 +110,23 @@ void SettingsUI::Open(bool open) {
     if (!panel) return;
     if (open) panel->TryOpen();
     else panel->TryClose();
+}
+
+void SettingsUI::ShowScreen(const std::string& name) {
+    engine::Scene* scene = gameObject()->Scene();
+    if (name == "touch") {
+        if (TouchLayoutEditor* editor = scene->FindObjectOfType<TouchLayoutEditor>(true)) {
+            editor->Open(true);
+            return;
+        }
+    } else {
+        for (SettingsScreen* screen : scene->FindObjectsOfType<SettingsScreen>(true))
+            if (screen->Screen() == name) {
+                screen->Open(true);
+                return;
+            }
+    }
+    engine::Log::Warning("SettingsUI: the scene has no settings screen '" + name + "'");
 }
 
 void SettingsUI::ShowCredits() {
