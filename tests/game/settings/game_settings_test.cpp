@@ -33,6 +33,12 @@ std::string ReadAll(const fs::path& p) {
     return s.str();
 }
 
+// The value at a JSON pointer, or null when it is absent.
+Json At(const Json& doc, const char* pointer) {
+    const Json::json_pointer p(pointer);
+    return doc.contains(p) ? doc.at(p) : Json();
+}
+
 void Write(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary | std::ios::trunc) << text; }
 
 TEST(GameSettingsTest, FirstStartWritesEveryDefaultAndKeepsNothingElse) {
@@ -40,13 +46,13 @@ TEST(GameSettingsTest, FirstStartWritesEveryDefaultAndKeepsNothingElse) {
     GameSettings settings(file);
     EXPECT_TRUE(settings.Load());
     const Json doc = Json::parse(ReadAll(file));
-    EXPECT_EQ(doc["version"], GameSettings::kVersion);
-    EXPECT_EQ(doc["video"]["windowMode"], "windowed");
-    EXPECT_EQ(doc["video"]["resolution"], Json::array({1280, 720}));
-    EXPECT_EQ(doc["video"]["frameRateCap"], 60);
-    EXPECT_EQ(doc["accessibility"]["holdToAttack"], false);
-    EXPECT_EQ(doc["controls"]["keyboard"]["Fire1"], Json::array({"J", "Space"}));
-    EXPECT_EQ(doc["controls"]["gamepad"]["Horizontal-"], Json::array({"dpleft"}));
+    EXPECT_EQ(At(doc, "/version"), GameSettings::kVersion);
+    EXPECT_EQ(At(doc, "/video/windowMode"), "windowed");
+    EXPECT_EQ(At(doc, "/video/resolution"), Json::array({1280, 720}));
+    EXPECT_EQ(At(doc, "/video/frameRateCap"), 60);
+    EXPECT_EQ(At(doc, "/accessibility/holdToAttack"), false);
+    EXPECT_EQ(At(doc, "/controls/keyboard/Fire1"), Json::array({"J", "Space"}));
+    EXPECT_EQ(At(doc, "/controls/gamepad/Horizontal-"), Json::array({"dpleft"}));
     EXPECT_EQ(settings.Conflicts().size(), 0u) << "the shipped bindings conflict";
     // Nothing was damaged: no copy aside.
     EXPECT_FALSE(fs::exists(file.string() + ".bak-1"));
@@ -95,7 +101,7 @@ TEST(GameSettingsTest, ADamagedFileIsCopiedAsideAndItsBadValuesReplacedByTheirDe
         const Json doc = Json::parse(ReadAll(file), nullptr, false);
         ASSERT_TRUE(doc.is_object());
         EXPECT_EQ(doc.contains("mine"), c.keepsUnknownKey);
-        EXPECT_EQ(doc["video"]["vsync"], c.vsync);
+        EXPECT_EQ(At(doc, "/video/vsync"), c.vsync);
         // Loaded again it is clean, and a second start makes no second copy.
         GameSettings again(file);
         EXPECT_TRUE(again.Load());
@@ -150,7 +156,7 @@ TEST(GameSettingsTest, ARebindingSurvivesARestartAndAConflictIsReported) {
     EXPECT_EQ(conflicts[1].device, engine::BindingDevice::Gamepad);
     EXPECT_EQ(conflicts[1].input, "y");
     EXPECT_FALSE(restarted.Video().vsync);
-    EXPECT_EQ(Json::parse(ReadAll(file))["cloud"]["endpoint"], "https://cloud.example.net");
+    EXPECT_EQ(At(Json::parse(ReadAll(file)), "/cloud/endpoint"), "https://cloud.example.net");
 
     // The rebinding drives the input.
     engine::Input input;
