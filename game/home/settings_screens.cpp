@@ -65,6 +65,8 @@ void ActionLabel::Fields(engine::Binder& b) {
 
 // ---- SettingsScreen ----
 
+SettingsScreen::SettingsScreen() { SetUpdatePhases(engine::UpdatePhase::Update); }
+
 void SettingsScreen::Fields(engine::Binder& b) {
     b("_screen", _screen);
     if (b.Reading() && _screen != "video" && _screen != "controls" && _screen != "accessibility")
@@ -357,6 +359,8 @@ void TouchSpotHandle::OnEndDrag(engine::PointerEventData& data) {
 }
 
 // ---- TouchLayoutEditor ----
+
+TouchLayoutEditor::TouchLayoutEditor() { SetUpdatePhases(engine::UpdatePhase::Update); }
 
 void TouchLayoutEditor::Fields(engine::Binder& b) {
     b("_rigTemplate", _rigTemplate);

@@ -56,6 +56,7 @@ class SettingsScreen : public engine::Component {
     QUILLO_COMPONENT(SettingsScreen)
 
 public:
+    SettingsScreen();
     void Fields(engine::Binder& b) override;
     static void Methods(engine::MethodList& m);
 
@@ -144,6 +145,7 @@ class TouchLayoutEditor : public engine::Component {
     QUILLO_COMPONENT(TouchLayoutEditor)
 
 public:
+    TouchLayoutEditor();
     void Fields(engine::Binder& b) override;
     static void Methods(engine::MethodList& m);
 

@@ -1,0 +1,145 @@
+// The home scene's settings screens, driven only through the player's input as `quillo play` sets
+// it up: the settings panel's button opens a screen, a binding is changed with the keyboard alone
+// and with the gamepad alone, Escape cancels a wait for a key without leaving the screen, and every
+// change reaches the settings file and the game's input at once.
+#include <string>
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include "app/app_context.h"
+#include "app/game_runtime.h"
+#include "engine/core/game_object.h"
+#include "engine/core/random.h"
+#include "engine/core/scene.h"
+#include "engine/core/time.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/event_system.h"
+#include "game/core/game_manager.h"
+#include "game/home/settings_screens.h"
+#include "game/home/settings_ui.h"
+#include "game/settings/game_settings.h"
+
+namespace {
+
+class SettingsScreensTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::Random::Seed(7);
+        GameManager::ClearPlayerData();
+        std::filesystem::remove(GameSettings::DefaultPath());
+        app.contentRoot = QUILLO_TEST_CONTENT;
+        runtime = std::make_unique<GameRuntime>(app, /*soundDevice=*/false);
+        engine::Canvas::SetScreenSize({1280.0f, 720.0f});
+        runtime->Input().SetScreenSize({1280.0f, 720.0f});
+        std::string error;
+        ASSERT_TRUE(runtime->LoadScene("Home", error)) << error;
+        Frames(10);
+    }
+    void TearDown() override {
+        runtime.reset();
+        engine::Canvas::SetScreenSize({0.0f, 0.0f});
+        GameManager::ClearPlayerData();
+        std::filesystem::remove(GameSettings::DefaultPath());
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) runtime->Engine().Frame(1.0f / 60.0f);
+    }
+    engine::Scene& Scene() { return runtime->Engine().ActiveScene(); }
+    SettingsScreen* Screen(const std::string& name) {
+        for (SettingsScreen* s : Scene().FindObjectsOfType<SettingsScreen>(true))
+            if (s->Screen() == name) return s;
+        return nullptr;
+    }
+    std::string Selected() {
+        engine::EventSystem* es = engine::EventSystem::Current();
+        return es && es->Selected() ? es->Selected()->Name() : "";
+    }
+    // One press of a key ("key:J") or pad button ("pad:y"), as the window delivers it.
+    void Press(const std::string& device) {
+        SDL_Event e{};
+        const bool key = device.rfind("key:", 0) == 0;
+        e.type = key ? SDL_KEYDOWN : SDL_CONTROLLERBUTTONDOWN;
+        if (key)
+            e.key.keysym.scancode = SDL_GetScancodeFromName(device.substr(4).c_str());
+        else
+            e.cbutton.button = static_cast<Uint8>(SDL_GameControllerGetButtonFromString(device.substr(4).c_str()));
+        runtime->Input().HandleEvent(e);
+        Frames(1);
+        e.type = key ? SDL_KEYUP : SDL_CONTROLLERBUTTONUP;
+        runtime->Input().HandleEvent(e);
+        Frames(1);
+    }
+
+    AppContext app;
+    std::unique_ptr<GameRuntime> runtime;
+};
+
+TEST_F(SettingsScreensTest, ABindingIsChangedWithTheKeyboardOrTheGamepadAloneAndAppliedAtOnce) {
+    SettingsUI* ui = Scene().FindObjectOfType<SettingsUI>(true);
+    ASSERT_NE(ui, nullptr);
+    ui->ShowScreen("controls");
+    Frames(30);
+    SettingsScreen* controls = Screen("controls");
+    ASSERT_NE(controls, nullptr);
+    ASSERT_EQ(controls->RowCount(), 12);
+    GameSettings& settings = runtime->Settings();
+
+    // Keyboard alone: down from the first action to the third ("Fire3"), Return, then the new key.
+    EXPECT_EQ(Selected(), "Value");
+    Press("key:Down");
+    Press("key:Down");
+    EXPECT_EQ(Selected(), "Value");
+    Press("key:Return");
+    ASSERT_TRUE(controls->Capturing());
+    EXPECT_EQ(controls->ValueText(2, false), "press a key...");
+    // Escape only cancels the wait: the screen stays open and nothing changed.
+    Press("key:Escape");
+    EXPECT_FALSE(controls->Capturing());
+    EXPECT_TRUE(controls->gameObject()->GetComponent<UIPanel>()->Open());
+    EXPECT_EQ(*settings.Bindings().Inputs("Fire3", engine::BindingDevice::Keyboard), std::vector<std::string>{"L"});
+    Frames(2);
+    Press("key:Return");
+    ASSERT_TRUE(controls->Capturing());
+    Press("key:K");
+    EXPECT_FALSE(controls->Capturing());
+    EXPECT_EQ(controls->ValueText(2, false), "[K]");
+    EXPECT_NE(controls->WarningText().find("are on [K]"), std::string::npos) << controls->WarningText();
+    // Saved, and the game's input follows at once: K now drives the third button.
+    GameSettings reread(GameSettings::DefaultPath());
+    reread.Load(false);
+    EXPECT_EQ(*reread.Bindings().Inputs("Fire3", engine::BindingDevice::Keyboard), std::vector<std::string>{"K"});
+    EXPECT_EQ(runtime->Input().Bindings().buttons[2].keys, std::vector<std::string>{"K"});
+
+    // Gamepad alone: right onto the gamepad column, (A), then the new button.
+    Press("pad:dpright");
+    EXPECT_EQ(Selected(), "Second");
+    Press("pad:a");
+    ASSERT_TRUE(controls->Capturing());
+    Press("pad:leftstick");
+    EXPECT_FALSE(controls->Capturing());
+    EXPECT_EQ(controls->ValueText(2, true), "L3");
+    EXPECT_EQ(*settings.Bindings().Inputs("Fire3", engine::BindingDevice::Gamepad),
+              std::vector<std::string>{"leftstick"});
+
+    controls->ResetBindings();
+    EXPECT_EQ(controls->WarningText(), "");
+    EXPECT_EQ(controls->ValueText(2, false), "[L]");
+}
+
+TEST_F(SettingsScreensTest, AVideoChoiceIsStoredAndTheInterfaceScaleFollowsAtOnce) {
+    Scene().FindObjectOfType<SettingsUI>(true)->ShowScreen("video");
+    Frames(30);
+    SettingsScreen* video = Screen("video");
+    ASSERT_NE(video, nullptr);
+    // The fifth row is the interface scale: 1.00 -> 1.25.
+    for (int i = 0; i < 4; ++i) Press("key:Down");
+    Press("key:Return");
+    EXPECT_EQ(video->ValueText(4, false), "1.25");
+    EXPECT_FLOAT_EQ(engine::Canvas::InterfaceScale(), 1.25f);
+    GameSettings reread(GameSettings::DefaultPath());
+    reread.Load(false);
+    EXPECT_FLOAT_EQ(reread.Video().uiScale, 1.25f);
+}
+
+}  // namespace
