@@ -138,14 +138,21 @@ SettingsFile::Json* SettingsFile::Slot(std::string_view pointer, bool create) {
         }
         return at;
     }
-    // Replaces a non-object on the way by an object (its value was already reported or unknown).
+    // A value that is not an object on the way ({"video": 5}) is replaced by one, and said so.
     Json* at = &_doc;
     std::string rest(pointer);
     std::size_t start = 1;
     while (start <= rest.size()) {
         const std::size_t end = rest.find('/', start);
         const std::string key = rest.substr(start, end == std::string::npos ? std::string::npos : end - start);
-        if (!at->is_object()) *at = Json::object();
+        if (!at->is_object()) {
+            if (!at->is_null()) {
+                _replaced.push_back(_file.string() + ": " + rest.substr(0, start - 1) +
+                                    ": must be an object; replaced by one with the defaults");
+                _needsBackup = true;
+            }
+            *at = Json::object();
+        }
         at = &(*at)[key];
         if (end == std::string::npos) break;
         start = end + 1;

@@ -76,6 +76,7 @@ TEST(GameSettingsTest, ADamagedFileIsCopiedAsideAndItsBadValuesReplacedByTheirDe
         {"not an object", R"([{"video": {"vsync": false}}])", "not a JSON object", true, 1.0f, false},
         {"wrongly typed", R"({"video": {"vsync": "no", "uiScale": 1.5, "resolution": "big"}, "mine": 1})",
          "/video/vsync: must be true or false; replaced by its default true", true, 1.5f, true},
+        {"a section wrongly typed", R"({"video": 5, "mine": 1})", "/video: must be an object", true, 1.0f, true},
         {"out of range", R"({"video": {"vsync": false, "uiScale": 9}, "mine": 1})", "/video/uiScale: must be a number",
          false, 1.0f, true},
         {"unknown binding", R"({"controls": {"keyboard": {"Fire1": ["NoSuchKey"]}}, "mine": 1})",
