@@ -11,6 +11,6 @@
 void RegisterHomeComponents() {
     engine::ComponentRegistry::Register<MainMenu, GoldCounter, CharacterSelection, CharacterSwitcher, SettingsUI,
                                         AchievementsList, SliderText, HordeLevelsUI, HordeLevelSlot,
-                                        HordeWinRecorder, ProgressiveNumberText, SettingsScreen, TouchSpotHandle,
+                                        HordeWinRecorder, ProgressiveNumberText, SettingsScreen, SettingsScreenLink, TouchSpotHandle,
                                         TouchLayoutEditor>();
 }

@@ -63,6 +63,35 @@ void ActionLabel::Fields(engine::Binder& b) {
     b("label", label);
 }
 
+// ---- SettingsScreenLink ----
+
+void SettingsScreenLink::Methods(engine::MethodList& m) { m("Show", &SettingsScreenLink::Show); }
+
+void SettingsScreenLink::Show(const std::string& name) { Open(*gameObject()->Scene(), name); }
+
+bool SettingsScreenLink::Open(engine::Scene& scene, const std::string& name) {
+    if (name == "touch") {
+        if (TouchLayoutEditor* editor = scene.FindObjectOfType<TouchLayoutEditor>(true)) {
+            editor->Open(true);
+            return true;
+        }
+    } else if (name == "menu") {
+        for (UIPanel* panel : scene.FindObjectsOfType<UIPanel>(true))
+            if (panel->gameObject()->Name() == "Settings Menu") {
+                panel->TryOpen();
+                return true;
+            }
+    } else {
+        for (SettingsScreen* screen : scene.FindObjectsOfType<SettingsScreen>(true))
+            if (screen->Screen() == name) {
+                screen->Open(true);
+                return true;
+            }
+    }
+    engine::Log::Warning("settings: the scene has no settings screen '" + name + "'");
+    return false;
+}
+
 // ---- SettingsScreen ----
 
 SettingsScreen::SettingsScreen() { SetUpdatePhases(engine::UpdatePhase::Update); }

@@ -46,6 +46,20 @@
 
 class TouchLayoutEditor;
 
+// SettingsScreenLink (on the root of the settings screens): "Show" (string) opens one of the
+// scene's settings screens by name — "video", "controls", "accessibility", "touch", or "menu" (the
+// panel "Settings Menu" that leads to the four, for the pause menu). A button anywhere in the
+// scene reaches it by type: {"type": "SettingsScreenLink", "method": "Show", "argument": "menu"}.
+class SettingsScreenLink : public engine::Component {
+    QUILLO_COMPONENT(SettingsScreenLink)
+
+public:
+    static void Methods(engine::MethodList& m);
+    void Show(const std::string& name);
+    // The same from anywhere; false (with a warning) when the scene has no such screen.
+    static bool Open(engine::Scene& scene, const std::string& name);
+};
+
 struct ActionLabel {
     std::string action;
     std::string label;

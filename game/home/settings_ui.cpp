@@ -112,22 +112,7 @@ void SettingsUI::Open(bool open) {
     else panel->TryClose();
 }
 
-void SettingsUI::ShowScreen(const std::string& name) {
-    engine::Scene* scene = gameObject()->Scene();
-    if (name == "touch") {
-        if (TouchLayoutEditor* editor = scene->FindObjectOfType<TouchLayoutEditor>(true)) {
-            editor->Open(true);
-            return;
-        }
-    } else {
-        for (SettingsScreen* screen : scene->FindObjectsOfType<SettingsScreen>(true))
-            if (screen->Screen() == name) {
-                screen->Open(true);
-                return;
-            }
-    }
-    engine::Log::Warning("SettingsUI: the scene has no settings screen '" + name + "'");
-}
+void SettingsUI::ShowScreen(const std::string& name) { SettingsScreenLink::Open(*gameObject()->Scene(), name); }
 
 void SettingsUI::ShowCredits() {
     if (UIPanel* panel = _creditsPanel.Get()) panel->TryOpen();

@@ -6,7 +6,7 @@
 //
 // Event methods: "Open" (bool: opens or closes the panel on the stack), "ShowScreen" (string:
 // opens the scene's settings screen "video", "controls", "accessibility" or "touch", from
-// settings_screens.h), "ShowCredits" (opens
+// settings_screens.h: SettingsScreenLink::Open), "ShowCredits" (opens
 // "_creditsPanel"), "ShowAchievements" (opens "_achievementsPanel", whose AchievementsList is
 // refreshed as it opens) and "ShowPrivacyPolicy" (opens "_privacyPolicyLink" in the system browser;
 // only an http or https address is ever opened, engine/platform/url_opener.h).

@@ -142,4 +142,37 @@ TEST_F(SettingsScreensTest, AVideoChoiceIsStoredAndTheInterfaceScaleFollowsAtOnc
     EXPECT_FLOAT_EQ(reread.Video().uiScale, 1.25f);
 }
 
+// In a run the pause menu leads to the same screens, and Back walks out again to the pause menu.
+TEST_F(SettingsScreensTest, ThePauseMenuLeadsToTheSettingsScreensAndBackOutAgain) {
+    std::string error;
+    ASSERT_TRUE(runtime->LoadScene("Dungeon", error)) << error;
+    Frames(10);
+    Press("key:Escape");
+    Frames(30);
+    const auto open = [this](const char* name) {
+        for (UIPanel* panel : Scene().FindObjectsOfType<UIPanel>(true))
+            if (panel->gameObject()->Name() == name) return panel->Open();
+        return false;
+    };
+    ASSERT_TRUE(open("Pause Overlay"));
+    // Down from Resume to the Settings button (Resume, Restart, Skills, Settings).
+    for (int i = 0; i < 5 && Selected() != "Settings"; ++i) Press("key:Down");
+    ASSERT_EQ(Selected(), "Settings");
+    Press("key:Return");
+    Frames(30);
+    ASSERT_TRUE(open("Settings Menu"));
+    EXPECT_EQ(Selected(), "Video");
+    Press("key:Down");
+    Press("key:Return");
+    Frames(30);
+    EXPECT_TRUE(open("Controls"));
+    Press("key:Escape");
+    Frames(30);
+    EXPECT_FALSE(open("Controls"));
+    EXPECT_TRUE(open("Settings Menu"));
+    Press("key:Escape");
+    Frames(30);
+    EXPECT_TRUE(open("Pause Overlay"));
+}
+
 }  // namespace
