@@ -1,6 +1,6 @@
 // The home scene's settings screens, driven only through the player's input as `quillo play` sets
 // it up: the settings panel's button opens a screen, a binding is changed with the keyboard alone
-// and with the gamepad alone, Escape cancels a wait for a key without leaving the screen, and every
+// and with the gamepad alone, a video choice with the keyboard and with the mouse, Escape cancels a wait for a key without leaving the screen, and every
 // change reaches the settings file and the game's input at once.
 #include <string>
 
@@ -15,6 +15,7 @@
 #include "engine/core/time.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
+#include "engine/ui/rect_transform.h"
 #include "game/core/game_manager.h"
 #include "game/home/settings_screens.h"
 #include "game/home/settings_ui.h"
@@ -69,6 +70,25 @@ protected:
         e.type = key ? SDL_KEYUP : SDL_CONTROLLERBUTTONUP;
         runtime->Input().HandleEvent(e);
         Frames(1);
+    }
+
+    // A left click at a point of the screen (pixels, bottom-left origin), as the window delivers it.
+    void Click(glm::vec2 at) {
+        for (Uint32 type : {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+            SDL_Event e{};
+            e.type = type;
+            const Sint32 x = static_cast<Sint32>(at.x), y = static_cast<Sint32>(720.0f - at.y);  // SDL: y down
+            if (type == SDL_MOUSEMOTION) {
+                e.motion.x = x;
+                e.motion.y = y;
+            } else {
+                e.button.button = SDL_BUTTON_LEFT;
+                e.button.x = x;
+                e.button.y = y;
+            }
+            runtime->Input().HandleEvent(e);
+            Frames(1);
+        }
     }
 
     AppContext app;
@@ -140,6 +160,15 @@ TEST_F(SettingsScreensTest, AVideoChoiceIsStoredAndTheInterfaceScaleFollowsAtOnc
     GameSettings reread(GameSettings::DefaultPath());
     reread.Load(false);
     EXPECT_FLOAT_EQ(reread.Video().uiScale, 1.25f);
+
+    // The mouse alone: a click on the vertical sync's value turns it off.
+    engine::Transform* vsync = video->gameObject()->transform()->FindDescendant("vsync");
+    ASSERT_NE(vsync, nullptr);
+    const glm::vec2 at =
+        vsync->Find("Value")->gameObject()->GetComponent<engine::RectTransform>()->ScreenRect().Center();
+    Click(at);
+    EXPECT_EQ(video->ValueText(2, false), "Off");
+    EXPECT_FALSE(runtime->Settings().Video().vsync);
 }
 
 // In a run the pause menu leads to the same screens, and Back walks out again to the pause menu.
@@ -155,8 +184,10 @@ TEST_F(SettingsScreensTest, ThePauseMenuLeadsToTheSettingsScreensAndBackOutAgain
         return false;
     };
     ASSERT_TRUE(open("Pause Overlay"));
-    // Down from Resume to the Settings button (Resume, Restart, Skills, Settings).
-    for (int i = 0; i < 5 && Selected() != "Settings"; ++i) Press("key:Down");
+    // The first step selects Resume; the Settings button sits in the window's corner above it.
+    Press("key:Down");
+    ASSERT_EQ(Selected(), "Resume");
+    Press("key:Up");
     ASSERT_EQ(Selected(), "Settings");
     Press("key:Return");
     Frames(30);
