@@ -137,6 +137,9 @@ bool Window::SetMode(Mode mode) {
     const int oldW = _width, oldH = _height;
     RefreshSize();
     if (_width != oldW || _height != oldH) _onResized.Raise(_width, _height);
+    static const char* const kNames[] = {"windowed", "borderless", "fullscreen"};
+    Log::Info(std::string("window: ") + kNames[static_cast<int>(mode)] + ", " + std::to_string(_width) + " x " +
+              std::to_string(_height) + " pixels");
     return true;
 }
 
