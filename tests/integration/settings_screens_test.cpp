@@ -72,6 +72,20 @@ protected:
         Frames(1);
     }
 
+    void Mouse(Uint32 type, glm::vec2 at) {
+        SDL_Event e{};
+        e.type = type;
+        const Sint32 x = static_cast<Sint32>(at.x), y = static_cast<Sint32>(720.0f - at.y);  // SDL: y down
+        if (type == SDL_MOUSEMOTION) {
+            e.motion.x = x;
+            e.motion.y = y;
+        } else {
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.x = x;
+            e.button.y = y;
+        }
+        runtime->Input().HandleEvent(e);
+    }
     // A left click at a point of the screen (pixels, bottom-left origin), as the window delivers it.
     void Click(glm::vec2 at) {
         for (Uint32 type : {SDL_MOUSEMOTION, SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
@@ -169,6 +183,52 @@ TEST_F(SettingsScreensTest, AVideoChoiceIsStoredAndTheInterfaceScaleFollowsAtOnc
     Click(at);
     EXPECT_EQ(video->ValueText(2, false), "Off");
     EXPECT_FALSE(runtime->Settings().Video().vsync);
+}
+
+// The touch layout: a control dragged with the mouse is saved where it was let go, and the
+// game's rigs take it; the keyboard picks one up and moves it; Reset forgets every change.
+TEST_F(SettingsScreensTest, ATouchControlIsDraggedOrNudgedSavedAndReset) {
+    Scene().FindObjectOfType<SettingsUI>(true)->ShowScreen("touch");
+    Frames(30);
+    TouchLayoutEditor* editor = Scene().FindObjectOfType<TouchLayoutEditor>(true);
+    ASSERT_NE(editor, nullptr);
+    ASSERT_EQ(editor->ControlCount(), 7);  // the joystick and six buttons
+    GameSettings& settings = runtime->Settings();
+
+    // Control 1 is "Fire1": dragged from its centre to (700, 300).
+    const glm::vec2 from = editor->CenterPixels(1);
+    Mouse(SDL_MOUSEMOTION, from);
+    Mouse(SDL_MOUSEBUTTONDOWN, from);
+    Frames(1);
+    for (int i = 1; i <= 10; ++i) {
+        Mouse(SDL_MOUSEMOTION, from + (glm::vec2(700.0f, 300.0f) - from) * (static_cast<float>(i) / 10.0f));
+        Frames(1);
+    }
+    Mouse(SDL_MOUSEBUTTONUP, {700.0f, 300.0f});
+    Frames(2);
+    EXPECT_NEAR(editor->CenterPixels(1).x, 700.0f, 1.0f);
+    EXPECT_NEAR(editor->CenterPixels(1).y, 300.0f, 1.0f);
+    ASSERT_EQ(settings.TouchOverrides().size(), 1u);
+    EXPECT_EQ(settings.TouchOverrides()[0].name, "Fire1");
+    engine::TouchRigLayout layout;  // the engine's own layout has "Fire1" first, at the same corner
+    settings.ApplyTo(layout);
+    EXPECT_NEAR(layout.buttons.front().position.x * 1280.0f + layout.buttons.front().offset.x * 720.0f, 700.0f, 1.0f);
+
+    // The keyboard: the joystick's handle (control 0, selected) picked up, one step right, put down.
+    const glm::vec2 stick = editor->CenterPixels(0);
+    for (TouchSpotHandle* handle : Scene().FindObjectsOfType<TouchSpotHandle>())
+        if (handle->Index() == 0) handle->Select();
+    Press("key:Return");
+    Press("key:Right");
+    Press("key:Return");
+    EXPECT_GT(editor->CenterPixels(0).x, stick.x + 5.0f);
+    EXPECT_EQ(settings.TouchOverrides().size(), 2u);
+    editor->Bigger();
+    EXPECT_GT(editor->RadiusPixels(0), 0.11f * 720.0f * 1.1f);
+
+    editor->ResetLayout();
+    EXPECT_TRUE(settings.TouchOverrides().empty());
+    EXPECT_EQ(editor->CenterPixels(1), from);
 }
 
 // In a run the pause menu leads to the same screens, and Back walks out again to the pause menu.
