@@ -19,7 +19,7 @@ int HeadlessRun::Start(AppContext& app, const CommandLine& args, const std::stri
                        int width, int height) {
     _seed = app.SeedRandom();
     engine::Log::ResetCounts();
-    _runtime = std::make_unique<GameRuntime>(app, /*soundDevice=*/false);
+    _runtime = std::make_unique<GameRuntime>(app, /*soundDevice=*/false, writeSettings);
     std::string error;
     if (!_runtime->HasScene(scene, error)) {
         std::fprintf(stderr, "quillo: %s\n", error.c_str());

@@ -33,6 +33,8 @@ public:
               int height);
 
     GameRuntime& Runtime() { return *_runtime; }
+    // Whether the player's settings file is written (defaults on a first start, every change).
+    bool writeSettings = true;
     std::uint64_t Seed() const { return _seed; }
     const InputScript& Script() const { return _script; }
 

@@ -15,6 +15,7 @@
 #include "engine/render/window.h"
 #include "engine/render/windowed_driver.h"
 #include "game/flow/loading_screen.h"
+#include "game/settings/game_settings.h"
 
 namespace {
 
@@ -138,8 +139,19 @@ int RunPlay(int argc, char** argv) {
         runtime.Input().SetScreenSize({static_cast<float>(w), static_cast<float>(h)});
     });
     engine::WindowedDriver driver(runtime.Engine(), *window, *renderer);
+    // The video settings: applied now (unless the command line chose the window) and again at once
+    // after every change the player makes.
+    GameSettings& settings = runtime.Settings();
+    if (!args.Has("--windowed") && !args.Has("--fullscreen")) settings.ApplyTo(*window);
+    else window->SetVsync(settings.Video().vsync);
+    settings.ApplyTo(driver);
+    const engine::EventToken changed = settings.OnChanged().Subscribe([&] {
+        settings.ApplyTo(*window);
+        settings.ApplyTo(driver);
+    });
     driver.Run();
     recorder.Close();
+    settings.OnChanged().Unsubscribe(changed);
     window->OnResized().Unsubscribe(resized);
     window->RemoveEventListener(listener);
     return 0;

@@ -582,7 +582,11 @@ void Input::BeginFrame(float unscaledDelta) {
         _buttons.up[i] = (wasHeld && !held) || (down && !held);
         _buttons.held[i] = held;
     }
-    for (auto& pad : _pads) pad.pressedSince.reset();
+    _padDownFrame.reset();
+    for (auto& pad : _pads) {
+        if (pad.id >= 0) _padDownFrame |= pad.pressedSince;
+        pad.pressedSince.reset();
+    }
     _rig.ClearEdges();
     std::fill(_script._pressedSince.begin(), _script._pressedSince.end(), 0);
 
@@ -657,6 +661,23 @@ bool Input::GetKeyDown(std::string_view key) const {
 bool Input::GetKeyUp(std::string_view key) const {
     const int code = Scancode(key);
     return code > 0 && code < kScancodes && _keysUpFrame[code];
+}
+
+std::string Input::KeyDownName() const {
+    for (int code = 1; code < kScancodes; ++code)
+        if (_keysDownFrame[code]) {
+            const char* name = SDL_GetScancodeName(static_cast<SDL_Scancode>(code));
+            if (name && name[0]) return name;
+        }
+    return {};
+}
+
+std::string Input::PadButtonDownName() const {
+    for (int b = 0; b < kPadButtons && b < SDL_CONTROLLER_BUTTON_MAX; ++b)
+        if (_padDownFrame[b])
+            if (const char* name = SDL_GameControllerGetStringForButton(static_cast<SDL_GameControllerButton>(b)))
+                return name;
+    return {};
 }
 
 }  // namespace engine

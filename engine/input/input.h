@@ -112,6 +112,10 @@ public:
     bool GetKey(std::string_view key) const;
     bool GetKeyDown(std::string_view key) const;
     bool GetKeyUp(std::string_view key) const;
+    // The SDL name of a key / gamepad button that went down this frame (the lowest code when
+    // several did), or empty: what a rebinding screen waits for.
+    std::string KeyDownName() const;
+    std::string PadButtonDownName() const;
 
     // ---- pointers ----
     // The mouse first, then one entry per touch slot (check `present`).
@@ -203,6 +207,7 @@ private:
     std::bitset<kScancodes> _keysHeld, _keysPressedSince, _keysReleasedSince;
     std::bitset<kScancodes> _keysHeldFrame, _keysDownFrame, _keysUpFrame;
     std::array<Pad, kMaxPads> _pads{};
+    std::bitset<kPadButtons> _padDownFrame;  // any pad, this frame
     bool _gamepadSubsystem = false;
 
     std::array<PointerLive, 1 + kMaxTouches> _pointers{};

@@ -9,10 +9,8 @@ namespace engine {
 
 namespace {
 
-bool KnownKey(const std::string& name) { return SDL_GetScancodeFromName(name.c_str()) != SDL_SCANCODE_UNKNOWN; }
-bool KnownPadButton(const std::string& name) {
-    return SDL_GameControllerGetButtonFromString(name.c_str()) != SDL_CONTROLLER_BUTTON_INVALID;
-}
+bool KnownKey(const std::string& name) { return InputBindings::KnownKey(name); }
+bool KnownPadButton(const std::string& name) { return InputBindings::KnownPadButton(name); }
 bool KnownPadAxis(const std::string& name) {
     return SDL_GameControllerGetAxisFromString(name.c_str()) != SDL_CONTROLLER_AXIS_INVALID;
 }
@@ -123,6 +121,60 @@ void InputBindings::Fields(Binder& b) {
 void InputBindings::Validate(Binder& b) {
     ReportDuplicates(b, "axes", axes);
     ReportDuplicates(b, "buttons", buttons);
+}
+
+bool InputBindings::KnownKey(const std::string& name) {
+    return SDL_GetScancodeFromName(name.c_str()) != SDL_SCANCODE_UNKNOWN;
+}
+
+bool InputBindings::KnownPadButton(const std::string& name) {
+    return SDL_GameControllerGetButtonFromString(name.c_str()) != SDL_CONTROLLER_BUTTON_INVALID;
+}
+
+std::vector<std::string> InputBindings::Actions() const {
+    std::vector<std::string> out;
+    for (const auto& b : buttons) out.push_back(b.name);
+    for (const auto& a : axes) {
+        out.push_back(a.name + "-");
+        out.push_back(a.name + "+");
+    }
+    return out;
+}
+
+std::vector<std::string>* InputBindings::Inputs(std::string_view action, BindingDevice device) {
+    const bool pad = device == BindingDevice::Gamepad;
+    for (auto& b : buttons)
+        if (b.name == action) return pad ? &b.padButtons : &b.keys;
+    if (action.size() < 2) return nullptr;
+    const char sign = action.back();
+    if (sign != '-' && sign != '+') return nullptr;
+    const std::string_view axis = action.substr(0, action.size() - 1);
+    for (auto& a : axes)
+        if (a.name == axis) {
+            if (sign == '-') return pad ? &a.negativePadButtons : &a.negativeKeys;
+            return pad ? &a.positivePadButtons : &a.positiveKeys;
+        }
+    return nullptr;
+}
+
+const std::vector<std::string>* InputBindings::Inputs(std::string_view action, BindingDevice device) const {
+    return const_cast<InputBindings*>(this)->Inputs(action, device);
+}
+
+std::vector<BindingConflict> InputBindings::Conflicts(bool (*together)(std::string_view, std::string_view)) const {
+    std::vector<BindingConflict> out;
+    const std::vector<std::string> actions = Actions();
+    for (const BindingDevice device : {BindingDevice::Keyboard, BindingDevice::Gamepad})
+        for (std::size_t i = 0; i < actions.size(); ++i)
+            for (std::size_t j = i + 1; j < actions.size(); ++j) {
+                if (together && !together(actions[i], actions[j])) continue;
+                const auto* a = Inputs(actions[i], device);
+                const auto* b = Inputs(actions[j], device);
+                for (const auto& input : *a)
+                    for (const auto& other : *b)
+                        if (input == other) out.push_back({device, input, actions[i], actions[j]});
+            }
+    return out;
 }
 
 }  // namespace engine

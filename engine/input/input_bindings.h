@@ -17,6 +17,7 @@
 // game-controller names ("a", "leftshoulder", "dpup"; "leftx", "lefty", "righttrigger").
 // Unknown names are reported when the file loads.
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/binder.h"
@@ -45,8 +46,34 @@ struct ButtonBinding {
     void Fields(Binder& b);
 };
 
+// The two devices whose bindings a player can change.
+enum class BindingDevice { Keyboard, Gamepad };
+
+// Two actions that share a key or pad button.
+struct BindingConflict {
+    BindingDevice device = BindingDevice::Keyboard;
+    std::string input;   // "J", "a"
+    std::string first;   // the actions, in binding order ("Fire1", "Fire3")
+    std::string second;
+};
+
 struct InputBindings {
     InputBindings();  // the defaults above
+
+    // ---- rebinding ----
+    // Every action a player binds: each button by name, then each axis's two directions as
+    // "<axis>-" and "<axis>+" ("Horizontal-": the keys that push it to -1).
+    std::vector<std::string> Actions() const;
+    // The keys (Keyboard) or pad buttons (Gamepad) of an action; null for an unknown action.
+    // (A button's menu-only pad buttons and the pad's sticks are not rebound.)
+    std::vector<std::string>* Inputs(std::string_view action, BindingDevice device);
+    const std::vector<std::string>* Inputs(std::string_view action, BindingDevice device) const;
+    // Actions that share an input on one device. `together(a, b)` says whether two actions can
+    // be wanted at the same moment (null: always); only such pairs conflict, so that a menu's
+    // confirm key may also be an attack.
+    std::vector<BindingConflict> Conflicts(bool (*together)(std::string_view, std::string_view) = nullptr) const;
+    static bool KnownKey(const std::string& name);
+    static bool KnownPadButton(const std::string& name);
 
     std::vector<AxisBinding> axes;
     std::vector<ButtonBinding> buttons;

@@ -13,7 +13,19 @@ std::vector<Handle<TouchInputRig>>& EnabledRigs() {
     static std::vector<Handle<TouchInputRig>> rigs;
     return rigs;
 }
+TouchInputRig::Adjuster g_adjuster = nullptr;
+void* g_adjusterContext = nullptr;
 }  // namespace
+
+void TouchInputRig::SetAdjuster(Adjuster adjuster, void* context) {
+    g_adjuster = adjuster;
+    g_adjusterContext = context;
+}
+
+void TouchInputRig::Refresh() {
+    if (_hasAuthored) _layout = _authored;
+    if (g_adjuster) g_adjuster(_layout, g_adjusterContext);
+}
 
 TouchInputRig* TouchInputRig::Active() {
     auto& rigs = EnabledRigs();
@@ -23,6 +35,7 @@ TouchInputRig* TouchInputRig::Active() {
 }
 
 void TouchInputRig::OnEnable() {
+    Refresh();
     auto& rigs = EnabledRigs();
     std::erase_if(rigs, [this](const Handle<TouchInputRig>& h) { return !h || h.Get() == this; });
     rigs.emplace_back(this);

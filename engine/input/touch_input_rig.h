@@ -3,7 +3,8 @@
 //
 // While it is active and enabled, Input feeds touches and mouse presses to its layout (see
 // touch_rig.h) and the interface draws the rig. The game hides the rig by deactivating this
-// object (for example while paused); Input also hides it while a gamepad is in use. With several
+// object (for example while paused); the player's own placement is laid over the scene's
+// layout by the adjuster (SetAdjuster); Input also hides it while a gamepad is in use. With several
 // active rigs the one enabled last is used.
 //
 //     {"type": "TouchInputRig", "joystickRadius": 0.12,
@@ -16,10 +17,23 @@ namespace engine {
 class TouchInputRig final : public Component {
     QUILLO_COMPONENT(TouchInputRig)
 public:
-    void Fields(Binder& b) override { _layout.Fields(b); }
+    void Fields(Binder& b) override {
+        _layout.Fields(b);
+        _authored = _layout;
+        _hasAuthored = true;
+    }
 
     const TouchRigLayout& Layout() const { return _layout; }
     TouchRigLayout& Layout() { return _layout; }
+    // The layout as the scene gave it (before the adjuster).
+    const TouchRigLayout& AuthoredLayout() const { return _authored; }
+
+    // A change the player made to every rig (moved or resized controls): applied to the authored
+    // layout each time a rig is enabled and on Refresh. Null: the authored layout as it is.
+    using Adjuster = void (*)(TouchRigLayout& layout, void* context);
+    static void SetAdjuster(Adjuster adjuster, void* context);
+    // The layout again from the authored one and the adjuster (after the player changed it).
+    void Refresh();
 
     // The rig in use: the last one enabled that is still active and enabled, or null.
     static TouchInputRig* Active();
@@ -30,6 +44,8 @@ protected:
 
 private:
     TouchRigLayout _layout;
+    TouchRigLayout _authored;
+    bool _hasAuthored = false;  // read from data (a rig made in code keeps its own layout)
 };
 
 }  // namespace engine

@@ -59,6 +59,7 @@ std::unique_ptr<Window> Window::Create(const Options& options, std::string& erro
     }
     w->_offscreen = options.offscreen;
     w->_fullscreen = options.fullscreen && !options.offscreen;
+    w->_mode = w->_fullscreen ? Mode::Borderless : Mode::Windowed;
     w->_vsync = options.vsync && !options.offscreen && SDL_GL_SetSwapInterval(1) == 0;
     if (!w->_vsync) SDL_GL_SetSwapInterval(0);
     const auto* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
@@ -95,6 +96,7 @@ bool Window::SetFullscreen(bool fullscreen) {
         return false;
     }
     _fullscreen = fullscreen;
+    _mode = fullscreen ? Mode::Borderless : Mode::Windowed;
     const int oldW = _width, oldH = _height;
     RefreshSize();
     if (_width != oldW || _height != oldH) _onResized.Raise(_width, _height);
@@ -106,6 +108,48 @@ void Window::SetSize(int width, int height) {
     const int oldW = _width, oldH = _height;
     RefreshSize();
     if (_width != oldW || _height != oldH) _onResized.Raise(_width, _height);
+}
+
+bool Window::SetMode(Mode mode) {
+    if (_offscreen) {
+        _mode = mode;
+        _fullscreen = mode != Mode::Windowed;
+        return true;
+    }
+    Uint32 flags = 0;
+    if (mode == Mode::Borderless) flags = SDL_WINDOW_FULLSCREEN_DESKTOP;
+    if (mode == Mode::Fullscreen) {
+        int w = 0, h = 0;
+        SDL_GetWindowSize(_window, &w, &h);
+        SDL_DisplayMode wanted{}, closest{};
+        wanted.w = w;
+        wanted.h = h;
+        const int display = std::max(0, SDL_GetWindowDisplayIndex(_window));
+        if (SDL_GetClosestDisplayMode(display, &wanted, &closest)) SDL_SetWindowDisplayMode(_window, &closest);
+        flags = SDL_WINDOW_FULLSCREEN;
+    }
+    if (SDL_SetWindowFullscreen(_window, flags) != 0) {
+        Log::Warning(std::string("window: cannot change the window mode: ") + SDL_GetError());
+        return false;
+    }
+    _mode = mode;
+    _fullscreen = mode != Mode::Windowed;
+    const int oldW = _width, oldH = _height;
+    RefreshSize();
+    if (_width != oldW || _height != oldH) _onResized.Raise(_width, _height);
+    static const char* const kNames[] = {"windowed", "borderless", "fullscreen"};
+    Log::Info(std::string("window: ") + kNames[static_cast<int>(mode)] + ", " + std::to_string(_width) + " x " +
+              std::to_string(_height) + " pixels");
+    return true;
+}
+
+void Window::SetVsync(bool on) {
+    if (_offscreen) {
+        _vsync = false;
+        return;
+    }
+    _vsync = on && SDL_GL_SetSwapInterval(1) == 0;
+    if (!_vsync) SDL_GL_SetSwapInterval(0);
 }
 
 void Window::PollEvents() {

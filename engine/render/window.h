@@ -59,6 +59,14 @@ public:
     bool SetFullscreen(bool fullscreen);
     // Windowed size. [Units: pixels]
     void SetSize(int width, int height);
+    // Windowed (framed, at its size), Borderless (a frameless window covering the desktop) or
+    // Fullscreen (the display switched to the display mode nearest the windowed size). An
+    // offscreen window only records the mode. False (logged) when the system refused.
+    enum class Mode { Windowed, Borderless, Fullscreen };
+    bool SetMode(Mode mode);
+    Mode CurrentMode() const { return _mode; }
+    // Turns vsync on or off at once; VsyncActive() tells whether the driver took it.
+    void SetVsync(bool on);
     bool HasFocus() const { return _focused; }
     bool VsyncActive() const { return _vsync; }
     // "3.3 (Core Profile) Mesa ..." and the renderer's name, for logs.
@@ -96,6 +104,7 @@ private:
     int _pointHeight = 1;
     bool _offscreen = false;
     bool _fullscreen = false;
+    Mode _mode = Mode::Windowed;
     bool _focused = true;
     bool _vsync = false;
     bool _closeRequested = false;

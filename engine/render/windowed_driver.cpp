@@ -33,7 +33,7 @@ int WindowedDriver::Run(int maxFrames) {
 }
 
 bool WindowedDriver::RunFrame() {
-    const int fps = Time::TargetFrameRate();
+    const int fps = _frameRateCap >= 0 ? _frameRateCap : Time::TargetFrameRate();
     const auto period = fps > 0 ? std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / fps))
                                 : Clock::duration::zero();
     const Clock::time_point now = Clock::now();

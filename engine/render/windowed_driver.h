@@ -5,7 +5,7 @@
 // loop ends cleanly after that frame), the engine runs one frame with the real time since the
 // previous one (the engine cuts it to Time::MaximumDeltaTime()), the renderer draws in the
 // Render phase, and the window shows the picture. The frame rate is capped at
-// Time::TargetFrameRate() (0 = uncapped) by sleeping — also when vsync is on, since vsync may be
+// Time::TargetFrameRate() (0 = uncapped; the player's SetFrameRateCap wins over it) by sleeping — also when vsync is on, since vsync may be
 // missing or run at another rate. Window resizes resize the renderer (the camera's aspect
 // follows on the next frame). Focus changes are only reported (OnFocusChanged); nothing pauses
 // by itself.
@@ -32,6 +32,10 @@ public:
     // Runs one frame; false once the loop should stop.
     bool RunFrame();
 
+    // The player's frame-rate cap, which wins over Time::TargetFrameRate(): frames per second,
+    // 0 for none, -1 to follow the game's target again. Taken from the next frame on.
+    void SetFrameRateCap(int fps) { _frameRateCap = fps < 0 ? -1 : fps; }
+    int FrameRateCap() const { return _frameRateCap; }
     // The real duration of the last frame, sleep included. [Units: s]
     float LastFrameSeconds() const { return _lastFrame; }
     // true when the window gained the focus, false when it lost it.
@@ -49,6 +53,7 @@ private:
     Clock::time_point _last;
     Clock::time_point _nextDeadline;
     float _lastFrame = 0.0f;
+    int _frameRateCap = -1;
     Event<bool> _onFocusChanged;
 };
 

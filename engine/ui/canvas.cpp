@@ -77,15 +77,22 @@ void Canvas::SetMatchWidthOrHeight(float match) {
     if (!std::isnan(match)) _match = std::clamp(match, 0.0f, 1.0f);
 }
 
+namespace {
+float g_interfaceScale = 1.0f;
+}
+
+void Canvas::SetInterfaceScale(float scale) { g_interfaceScale = scale > 0.0f ? scale : 1.0f; }
+float Canvas::InterfaceScale() { return g_interfaceScale; }
+
 float Canvas::ScaleFactorFor(glm::vec2 screen) const {
-    if (_scaleMode == CanvasScaleMode::ConstantPixelSize) return _scaleFactor > 0.0f ? _scaleFactor : 1.0f;
+    if (_scaleMode == CanvasScaleMode::ConstantPixelSize) return (_scaleFactor > 0.0f ? _scaleFactor : 1.0f) * g_interfaceScale;
     if (!(screen.x > 0.0f && screen.y > 0.0f && _referenceResolution.x > 0.0f && _referenceResolution.y > 0.0f))
-        return 1.0f;
+        return g_interfaceScale;
     // Blend in log space, so that matching halfway between a twice-as-wide and a half-as-tall
     // screen keeps the scale at 1.
     const float byWidth = std::log2(screen.x / _referenceResolution.x);
     const float byHeight = std::log2(screen.y / _referenceResolution.y);
-    return std::exp2(byWidth + (byHeight - byWidth) * _match);
+    return std::exp2(byWidth + (byHeight - byWidth) * _match) * g_interfaceScale;
 }
 
 bool Canvas::IsRootCanvas() const {

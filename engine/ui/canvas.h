@@ -1,7 +1,7 @@
 #pragma once
 // Canvas: the root of an interface drawn over the screen (a screen-space overlay).
 //
-//  - Scale: ConstantPixelSize multiplies every unit by scaleFactor; ScaleWithScreenSize scales the
+//  - Scale (times the player's InterfaceScale): ConstantPixelSize multiplies every unit by scaleFactor; ScaleWithScreenSize scales the
 //    canvas so that `referenceResolution` fits the screen, blending between matching the width
 //    (matchWidthOrHeight 0) and the height (1) in log space. The canvas's rectangle always covers
 //    the screen, so anchors at (1, 1) are the top-right corner on every screen.
@@ -94,6 +94,10 @@ public:
     static glm::vec2 ScreenSize();
     // Fixes the screen size (tests, tools); (0, 0) goes back to the sources above.
     static void SetScreenSize(glm::vec2 size);
+    // The player's interface scale, multiplying every canvas's scale factor (1: as laid out;
+    // 2: everything twice as large, laid out in half as many units). [Limit: > 0]
+    static void SetInterfaceScale(float scale);
+    static float InterfaceScale();
     // Lays out and collects every enabled root canvas (see above).
     static void UpdateAll();
     // The enabled root canvases of the last UpdateAll, bottom first. Valid until objects change.

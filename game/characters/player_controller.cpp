@@ -17,6 +17,7 @@
 #include "game/characters/character.h"
 #include "game/characters/health.h"
 #include "game/core/game_manager.h"
+#include "game/core/effects/effect_settings.h"
 #include "game/ui/ui_manager.h"
 #include "game/core/i_interactable.h"
 #include "game/progression/game_database.h"
@@ -135,6 +136,10 @@ void PlayerController::ReadButtons() {
             _moveType = static_cast<inputType>(static_cast<int>(inputType::AttackA) + static_cast<int>(i));
         break;
     }
+    // Hold to attack: a held main attack asks for the next blow every frame, and the combo takes
+    // it at its own rhythm, as if it were tapped in time (never an interaction).
+    if (_moveType == inputType::None && !_canInteract && EffectSettings::HoldToAttack() && input->GetButton(kPressed[0]))
+        _moveType = inputType::AttackA;
     for (std::size_t i = 0; i < 5; ++i)
         if (input->GetButton(kPressed[i])) {
             _holdMoveType = static_cast<inputType>(static_cast<int>(inputType::AttackA) + static_cast<int>(i));

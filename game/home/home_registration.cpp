@@ -6,6 +6,7 @@
 #include "game/home/horde_levels_ui.h"
 #include "game/home/main_menu.h"
 #include "game/home/menu_corner.h"
+#include "game/home/settings_screens.h"
 #include "game/home/settings_ui.h"
 #include "game/home/timed_reward_button.h"
 #include "game/home/upgrades_ui.h"
@@ -14,6 +15,7 @@
 void RegisterHomeComponents() {
     engine::ComponentRegistry::Register<MainMenu, GoldCounter, CharacterSelection, CharacterSwitcher, SettingsUI,
                                         AchievementsList, SliderText, HordeLevelsUI, HordeLevelSlot,
-                                        HordeWinRecorder, ProgressiveNumberText, UpgradeUISlot, UpgradesUI>();
+                                        HordeWinRecorder, ProgressiveNumberText, UpgradeUISlot, UpgradesUI, SettingsScreen,
+                                        SettingsScreenLink, TouchSpotHandle, TouchLayoutEditor>();
     engine::ComponentRegistry::Register<AccountPanel, MenuCorner, TimedRewardButton>();
 }

@@ -1,5 +1,8 @@
 #include "game/home/settings_ui.h"
 
+#include "engine/core/scene.h"
+#include "game/home/settings_screens.h"
+
 #include <cmath>
 #include <cstdio>
 
@@ -43,6 +46,7 @@ void SettingsUI::Fields(engine::Binder& b) {
 
 void SettingsUI::Methods(engine::MethodList& m) {
     m("Open", &SettingsUI::Open);
+    m("ShowScreen", &SettingsUI::ShowScreen);
     m("ShowCredits", &SettingsUI::ShowCredits);
     m("ShowAchievements", &SettingsUI::ShowAchievements);
     m("ShowPrivacyPolicy", &SettingsUI::ShowPrivacyPolicy);
@@ -107,6 +111,8 @@ void SettingsUI::Open(bool open) {
     if (open) panel->TryOpen();
     else panel->TryClose();
 }
+
+void SettingsUI::ShowScreen(const std::string& name) { SettingsScreenLink::Open(*gameObject()->Scene(), name); }
 
 void SettingsUI::ShowCredits() {
     if (UIPanel* panel = _creditsPanel.Get()) panel->TryOpen();

@@ -4,7 +4,9 @@
 // starts each control present takes the saved value, and each change is stored at once and a save
 // is requested (the audio and the sun's shadows follow every save attempt).
 //
-// Event methods: "Open" (bool: opens or closes the panel on the stack), "ShowCredits" (opens
+// Event methods: "Open" (bool: opens or closes the panel on the stack), "ShowScreen" (string:
+// opens the scene's settings screen "video", "controls", "accessibility" or "touch", from
+// settings_screens.h: SettingsScreenLink::Open), "ShowCredits" (opens
 // "_creditsPanel"), "ShowAchievements" (opens "_achievementsPanel", whose AchievementsList is
 // refreshed as it opens) and "ShowPrivacyPolicy" (opens "_privacyPolicyLink" in the system browser;
 // only an http or https address is ever opened, engine/platform/url_opener.h).
@@ -44,6 +46,8 @@ public:
     void SetMusicVolume(float volume);
     void SetShadows(bool on);
     void SetScreenShake(bool on);
+    // Opens a settings screen of the scene by its name (a warning when the scene has none).
+    void ShowScreen(const std::string& name);
     void ShowCredits();
     void ShowAchievements();
     void ShowPrivacyPolicy();

@@ -2,37 +2,24 @@
 
 #include <sys/stat.h>
 
-#include <cstdlib>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
+#include "engine/platform/settings_file.h"
 #include "engine/services/http_cloud_service.h"
 
 namespace {
 
-constexpr std::size_t kMaxFileBytes = 1 << 20;
+// The cloud section does not depend on the file's format version.
+constexpr int kAnyVersion = 1 << 30;
 
-bool ReadFile(const std::filesystem::path& file, std::string& text, std::string& problem) {
-    std::error_code ec;
-    const auto size = std::filesystem::file_size(file, ec);
-    if (ec) {
-        problem = file.string() + ": cannot be read";
-        return false;
-    }
-    if (size > kMaxFileBytes) {
-        problem = file.string() + ": too large for a settings file";
-        return false;
-    }
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    if (!in && !in.eof()) {
-        problem = file.string() + ": cannot be read";
-        return false;
-    }
-    text = s.str();
-    return true;
+// Reads the file through the settings store; false with `problem` when it is damaged.
+bool Read(engine::SettingsFile& settings, std::string& problem) {
+    if (settings.Load()) return true;
+    if (settings.FileDamage() == engine::SettingsFile::Damage::Unreadable)
+        problem = settings.File().string() + ": cannot be read";
+    else
+        problem = settings.File().string() + ": not a JSON object";
+    return false;
 }
 
 bool Text(const nlohmann::ordered_json& section, const char* key, std::string& out, std::string& problem,
@@ -48,13 +35,7 @@ bool Text(const nlohmann::ordered_json& section, const char* key, std::string& o
 
 }  // namespace
 
-std::filesystem::path CloudSettings::DefaultPath() {
-    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && xdg[0] == '/')
-        return std::filesystem::path(xdg) / "quillo" / "settings.json";
-    if (const char* home = std::getenv("HOME"); home && home[0] == '/')
-        return std::filesystem::path(home) / ".config" / "quillo" / "settings.json";
-    return std::filesystem::path("quillo-settings.json");
-}
+std::filesystem::path CloudSettings::DefaultPath() { return engine::SettingsFile::DefaultPath("quillo"); }
 
 CloudSettings CloudSettings::Load(const std::filesystem::path& file, std::string& problem, std::string& warning) {
     problem.clear();
@@ -62,13 +43,9 @@ CloudSettings CloudSettings::Load(const std::filesystem::path& file, std::string
     CloudSettings out;
     std::error_code ec;
     if (!std::filesystem::exists(file, ec)) return out;
-    std::string text;
-    if (!ReadFile(file, text, problem)) return out;
-    const auto doc = nlohmann::ordered_json::parse(text, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) {
-        problem = file.string() + ": not a JSON object";
-        return out;
-    }
+    engine::SettingsFile settings(file, kAnyVersion);
+    if (!Read(settings, problem)) return out;
+    const auto& doc = settings.Document();
     if (!doc.contains("cloud")) return out;
     const auto& cloud = doc["cloud"];
     const std::string where = file.string() + ": /cloud";
@@ -118,32 +95,10 @@ CloudSettings CloudSettings::Load(const std::filesystem::path& file, std::string
 }
 
 bool CloudSettings::ForgetLinkCode(const std::filesystem::path& file, std::string& problem) {
-    std::string text;
-    if (!ReadFile(file, text, problem)) return false;
-    auto doc = nlohmann::ordered_json::parse(text, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) {
-        problem = file.string() + ": not a JSON object";
-        return false;
-    }
-    if (!doc.contains("cloud") || !doc["cloud"].is_object() || !doc["cloud"].contains("linkCode")) return true;
-    doc["cloud"].erase("linkCode");
+    engine::SettingsFile settings(file, kAnyVersion);
+    if (!Read(settings, problem)) return false;
+    if (!settings.Find("/cloud/linkCode")) return true;
     // Written beside the file and renamed over it, with the file's own permissions.
-    const std::filesystem::path temporary = file.string() + ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out << doc.dump(2) << "\n";
-        if (!out) {
-            problem = temporary.string() + ": cannot be written";
-            return false;
-        }
-    }
-    std::error_code ec;
-    std::filesystem::permissions(temporary, std::filesystem::status(file, ec).permissions(), ec);
-    std::filesystem::rename(temporary, file, ec);
-    if (ec) {
-        problem = file.string() + ": cannot be replaced (" + ec.message() + ")";
-        std::filesystem::remove(temporary, ec);
-        return false;
-    }
-    return true;
+    settings.Erase("/cloud/linkCode");
+    return settings.Save(problem);
 }

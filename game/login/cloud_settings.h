@@ -11,7 +11,8 @@
 // service on this machine only. "account" is the player's own account of ours (the desktop's
 // platform sign-in); without one the device's random identifier signs in. "linkCode" joins this
 // device to the account that made the code; it is removed from the file once it has been used.
-// The rest of the file belongs to the other settings and is left as it is.
+// The rest of the file belongs to the other settings (game/settings/game_settings.h) and is left
+// as it is; the file is read and rewritten through engine/platform/settings_file.h.
 #include <filesystem>
 #include <string>
 

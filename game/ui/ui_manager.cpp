@@ -1,6 +1,7 @@
 #include "game/ui/ui_manager.h"
 #include "game/ui/stats_ui.h"
 
+#include "game/core/effects/effect_settings.h"
 #include "game/ui/messages_manager.h"
 
 #include <algorithm>
@@ -328,7 +329,7 @@ void UIManager::StepFades(float dt) {
     if (engine::Image* flash = _flashDamage.Get(); flash && _currentFlashDamageTime > 0.0f) {
         const float speed = tuned ? manager->UISettings().FlashDamageFadeSpeed() : 1.0f;
         const float opacity = tuned ? manager->UISettings().FlashDamageOpacity() : 0.5f;
-        flash->SetAlpha(opacity * _currentFlashDamageTime);
+        flash->SetAlpha(opacity * _currentFlashDamageTime * EffectSettings::DamageFlashStrength());
         _currentFlashDamageTime = std::max(0.0f, _currentFlashDamageTime - dt * speed);
         if (_currentFlashDamageTime <= 0.0f) flash->SetAlpha(0.0f);
     }

@@ -10,7 +10,7 @@
 //  - The level-up banner: shown on a level-up, which also freezes the game for GameSetup's
 //    `_levelUpFreezeTime` and plays the level-up sound; it fades out after its delay.
 //  - The red damage flash (FlashDamage, called when the hero loses health): alpha =
-//    `_flashDamageOpacity` x strength, the strength falling at `_flashDamageFadeSpeed` per second.
+//    `_flashDamageOpacity` x strength x the player's damage-flash strength, the strength falling at `_flashDamageFadeSpeed` per second.
 //  - The item card with its comparison card (ShowItemCard, requested every frame it is wanted; it
 //    disappears `_pickableFade` seconds after the last request).
 //  - "Enemies N" while a room (or a horde) is being cleared, the "Level N" banner when a new

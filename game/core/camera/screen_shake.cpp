@@ -13,14 +13,14 @@ void ScreenShake::Shake() {
     if (!EffectSettings::ScreenShakeOn()) return;
     originPosition = transform()->Position();
     const TopDownCamera* camera = cam.Get();
-    shakeIntensity = camera ? camera->intensity : 0.0f;
+    shakeIntensity = (camera ? camera->intensity : 0.0f) * EffectSettings::ScreenShakeStrength();
 }
 
 void ScreenShake::Shake(float intensity, float decay) {
     if (!EffectSettings::ScreenShakeOn()) return;
     shakeDecay = decay;
     originPosition = transform()->Position();
-    shakeIntensity = intensity;
+    shakeIntensity = intensity * EffectSettings::ScreenShakeStrength();
 }
 
 void ScreenShake::Update() {

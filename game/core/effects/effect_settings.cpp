@@ -3,6 +3,7 @@
 #include "engine/core/scene.h"
 #include "engine/render/light.h"
 #include "game/persistence/save_manager.h"
+#include "game/settings/game_settings.h"
 
 namespace {
 SaveManager* LiveSaveManager() {
@@ -16,6 +17,21 @@ namespace EffectSettings {
 bool ScreenShakeOn() {
     if (SaveManager* saves = LiveSaveManager()) return saves->PlayerSettingsPreferences().ScreenShake().Value;
     return true;
+}
+
+float ScreenShakeStrength() {
+    const GameSettings* settings = GameSettings::Current();
+    return settings ? settings->Accessibility().screenShakeStrength : 1.0f;
+}
+
+float DamageFlashStrength() {
+    const GameSettings* settings = GameSettings::Current();
+    return settings ? settings->Accessibility().damageFlashStrength : 1.0f;
+}
+
+bool HoldToAttack() {
+    const GameSettings* settings = GameSettings::Current();
+    return settings && settings->Accessibility().holdToAttack;
 }
 
 bool RealTimeShadowsOn(const engine::Scene& scene) {

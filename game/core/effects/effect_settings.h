@@ -12,6 +12,12 @@ namespace EffectSettings {
 
 // The player wants the camera to shake on heavy hits.
 bool ScreenShakeOn();
+// How strongly: 0..1 of each shake's intensity (the player's settings file; 1 without one).
+float ScreenShakeStrength();
+// How strongly the red flash of a hit shows: 0..1 of its opacity (1 without a settings file).
+float DamageFlashStrength();
+// Holding the main attack repeats it in the combo's rhythm (off without a settings file).
+bool HoldToAttack();
 // Real-time shadows replace blob shadows in `scene`.
 bool RealTimeShadowsOn(const engine::Scene& scene);
 

@@ -18,6 +18,7 @@
 #include "game/core/i_interactable.h"
 #include "game/fight/move.h"
 #include "game/progression/player_stats.h"
+#include "game/settings/game_settings.h"
 #include "tests/game/characters/character_test_fixture.h"
 
 namespace {
@@ -235,6 +236,29 @@ TEST_F(PlayerControllerTest, TheHeldAttackIsTheFirstHeldButton) {
         for (const char* b : c.held) input.Script().Press(b);
         RunFrames(2);  // held on both frames, not only pressed
         EXPECT_EQ(hero->HeldAttackInput(), c.expected);
+    }
+}
+
+TEST_F(PlayerControllerTest, HoldToAttackChainsTheComboWhileTheButtonIsHeld) {
+    // The player's settings: only this option differs from the defaults; nothing is written.
+    GameSettings settings(std::filesystem::temp_directory_path() / "quillo-hold-to-attack-unused.json");
+    settings.Load(/*write=*/false);
+    settings.MakeCurrent();
+    for (const bool hold : {false, true}) {
+        SCOPED_TRACE(hold ? "hold to attack" : "taps only");
+        AccessibilitySettings access;
+        access.holdToAttack = hold;
+        settings.SetAccessibility(access);
+        Character* hero = Hero();
+        ASSERT_NE(hero, nullptr);
+        input.Script().Clear();
+        input.Script().Press("Fire1");
+        RunFrames(20);
+        // Held, the attack goes on into the chain's next blow; without the option a held button
+        // is one tap.
+        EXPECT_EQ(Running(*hero), hold ? "A2" : "A");
+        input.Script().Clear();
+        Scene().DestroyImmediate(hero->gameObject());
     }
 }
 

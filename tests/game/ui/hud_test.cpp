@@ -16,6 +16,7 @@
 #include "game/core/i_interactable.h"
 #include "game/progression/level_progress_additive.h"
 #include "game/progression/player_stats.h"
+#include "game/settings/game_settings.h"
 #include "game/ui/attack_buttons.h"
 #include "game/dungeon/room_info.h"
 #include "game/ui/ui_manager.h"
@@ -383,6 +384,24 @@ TEST_F(HudTest, LosingHealthFlashesTheScreenAtTheSetOpacityFadingLinearly) {
     const glm::vec4 color = Part("Damage Flash")->GetComponent<engine::Image>()->Color();
     EXPECT_GT(color.r, 0.5f);
     EXPECT_LT(color.g, 0.2f);
+}
+
+TEST_F(HudTest, TheDamageFlashStrengthSettingScalesTheFlash) {
+    GameSettings settings(std::filesystem::temp_directory_path() / "quillo-flash-strength-unused.json");
+    settings.Load(/*write=*/false);
+    settings.MakeCurrent();
+    ::Health* health = hero->Health();
+    health->SetShield(0);
+    for (const float strength : {0.5f, 0.0f}) {
+        SCOPED_TRACE(strength);
+        AccessibilitySettings access;
+        access.damageFlashStrength = strength;
+        settings.SetAccessibility(access);
+        health->Damage(1.0f);
+        RunFrames(1);
+        EXPECT_NEAR(Alpha("Damage Flash"), 0.5f * strength, 0.01f);
+        RunFrames(90);
+    }
 }
 
 TEST_F(HudTest, TheAttackButtonShowsTheInteractIconWhileSomethingIsInRange) {

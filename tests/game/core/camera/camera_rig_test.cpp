@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/math.h"
+#include "game/settings/game_settings.h"
 #include "tests/game/core/camera_fixture.h"
 
 namespace {
@@ -119,6 +120,27 @@ TEST_F(CameraRigTest, ShakeRequestUsesTheCameraIntensityNextFrame) {
     RunFrames(1);
     EXPECT_FALSE(shake->screenShake);
     EXPECT_NEAR(shake->shakeIntensity, 0.4f - shake->shakeDecay, 1e-6f);
+}
+
+// The player's shake strength scales every shake, from a hit or from the camera's own request.
+TEST_F(CameraRigTest, TheShakeStrengthSettingScalesEveryShake) {
+    GameSettings settings(std::filesystem::temp_directory_path() / "quillo-shake-strength-unused.json");
+    settings.Load(/*write=*/false);
+    settings.MakeCurrent();
+    TopDownCamera* camera = MakeCamera(Create("Hero")->transform());
+    camera->intensity = 0.4f;
+    RunFrames(1);
+    ScreenShake* shake = camera->ScreenShake();
+    for (const float strength : {1.0f, 0.25f, 0.0f}) {
+        SCOPED_TRACE(strength);
+        AccessibilitySettings access;
+        access.screenShakeStrength = strength;
+        settings.SetAccessibility(access);
+        shake->Shake(2.0f, 0.1f);
+        EXPECT_FLOAT_EQ(shake->shakeIntensity, 2.0f * strength);
+        shake->Shake();
+        EXPECT_FLOAT_EQ(shake->shakeIntensity, 0.4f * strength);
+    }
 }
 
 }  // namespace
