@@ -1,0 +1,94 @@
+// Finishing the tutorial: the passed flag is in the save file the moment FinishTutorial returns,
+// so a program killed straight after keeps it. And the way a player is sent: a new player goes
+// from the Loading scene through Home to the Tutorial; once it is passed, the next start stays
+// at Home.
+#include <filesystem>
+#include <memory>
+
+#include <gtest/gtest.h>
+
+#include "app/app_context.h"
+#include "app/game_runtime.h"
+#include "engine/core/engine.h"
+#include "engine/core/scene.h"
+#include "engine/core/scene_manager.h"
+#include "engine/platform/paths.h"
+#include "engine/platform/save_file.h"
+#include "game/core/game_manager.h"
+#include "game/flow/loading_screen.h"
+#include "game/login/login_manager.h"
+#include "game/persistence/save_manager.h"
+#include "game/persistence/save_manager_core.h"
+#include "tests/game/persistence/temp_folder.h"
+#include "tests/game/tutorial/tutorial_fixture.h"
+
+namespace {
+
+bool SavedTutorialFlag(const std::filesystem::path& file) {
+    engine::SaveFile saved(file);
+    saved.Load();
+    bool passed = false;
+    return saved.Read("Tutorial", passed) && passed;
+}
+
+class FinishTutorialTest : public TutorialFixture {
+protected:
+    FinishTutorialTest() { engine::Paths::SetSaveDirOverride(_folder.Path()); }
+    ~FinishTutorialTest() override { engine::Paths::SetSaveDirOverride({}); }
+    TempFolder _folder;
+};
+
+TEST_F(FinishTutorialTest, ThePassedFlagIsInTheFileWhenFinishReturns) {
+    auto* save = Create("SaveManager")->AddComponent<SaveManager>();
+    RunFrames(1);
+    save->Save(false);  // a save in the last second keeps the rate timer running
+    ASSERT_FALSE(SavedTutorialFlag(_folder / "quillo.dat"));
+
+    tutorial->FinishTutorial();
+    // No frame runs and no quit save is made: this is what a kill leaves.
+    EXPECT_TRUE(SavedTutorialFlag(_folder / "quillo.dat"));
+    EXPECT_TRUE(save->PlayerSettingsData().TutorialPassed().Value);
+}
+
+class FirstStartTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::Paths::SetSaveDirOverride(_folder.Path());
+        LoginManager::SetSettingsFileOverride(_folder / "settings.json");  // none: offline
+        GameManager::ClearPlayerData();
+        _app.contentRoot = QUILLO_TEST_CONTENT;
+    }
+    void TearDown() override {
+        _runtime.reset();
+        GameManager::ClearPlayerData();
+        LoginManager::SetSettingsFileOverride({});
+        engine::Paths::SetSaveDirOverride({});
+    }
+    // Starts the program at the Loading scene, runs `seconds` of 1/60 s frames and returns the
+    // scene it is in then.
+    std::string StartAndSettle(float seconds) {
+        _runtime.reset();
+        GameManager::ClearPlayerData();
+        _runtime = std::make_unique<GameRuntime>(_app, /*soundDevice=*/false);
+        std::string error;
+        EXPECT_TRUE(_runtime->LoadScene(LoadingScreen::kSceneName, error)) << error;
+        for (float t = 0; t < seconds; t += 1.0f / 60.0f) _runtime->Engine().Frame(1.0f / 60.0f);
+        return _runtime->Engine().Scenes().ActiveSceneName();
+    }
+
+    TempFolder _folder;
+    AppContext _app;
+    std::unique_ptr<GameRuntime> _runtime;
+};
+
+TEST_F(FirstStartTest, ANewPlayerGoesToTheTutorialUntilItIsPassed) {
+    ASSERT_EQ(StartAndSettle(6.0f), "Tutorial");
+    TutorialManager* tutorial = TutorialManager::Instance();
+    ASSERT_NE(tutorial, nullptr);
+    tutorial->FinishTutorial();
+    _runtime.reset();  // the program ends without a further frame
+
+    EXPECT_EQ(StartAndSettle(6.0f), "Home");
+}
+
+}  // namespace

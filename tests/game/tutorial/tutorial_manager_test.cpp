@@ -1,0 +1,94 @@
+// Chapters entered and left by their trigger objects and buttons, subchapters inside their main
+// chapter, and what entry and exit switch and highlight (the set-up: tutorial_fixture.h).
+#include <gtest/gtest.h>
+
+#include "tests/game/tutorial/tutorial_fixture.h"
+
+namespace {
+
+using TutorialManagerTest = TutorialFixture;
+
+TEST_F(TutorialManagerTest, AChapterFollowsItsTriggerObjectOnceAndSwitchesAndMarksWhileActive) {
+    EXPECT_EQ(tutorial->ChaptersAwaitingAction(), (std::vector<int>{0, 1}));
+    RunFrames(2);
+    EXPECT_EQ(StateOf(Chapter(0)), "waiting");
+
+    Part("Move Trigger")->SetActive(true);
+    RunFrames(1);
+    EXPECT_EQ(StateOf(Chapter(0)), "active");
+    EXPECT_EQ(tutorial->ChaptersAwaitingAction(), (std::vector<int>{1}));
+    EXPECT_EQ(tutorial->ChaptersInAction(), (std::vector<int>{0}));
+    EXPECT_FALSE(Part("Wall")->ActiveSelf());
+    EXPECT_TRUE(Part("Door")->ActiveSelf());
+    ASSERT_EQ(Chapter(0).objectsHightlightIDs.size(), 1u);
+    ASSERT_EQ(Chapter(0).UIHightlightIDs.size(), 1u);
+    const auto* marker = highlights->Find(Chapter(0).objectsHightlightIDs[0]);
+    ASSERT_NE(marker, nullptr);
+    EXPECT_EQ(marker->followTarget.Get(), Part("Chest"));
+
+    Part("Move Trigger")->SetActive(false);
+    RunFrames(1);
+    EXPECT_EQ(StateOf(Chapter(0)), "complete");
+    EXPECT_TRUE(tutorial->ChaptersInAction().empty());
+    EXPECT_TRUE(highlights->ActiveHighlights().empty());
+
+    Part("Move Trigger")->SetActive(true);  // a complete chapter is never entered again
+    RunFrames(1);
+    EXPECT_EQ(StateOf(Chapter(0)), "complete");
+    EXPECT_TRUE(highlights->ActiveHighlights().empty());
+}
+
+TEST_F(TutorialManagerTest, ButtonsEnterAndLeaveAChapterAtOnce) {
+    Press("Canvas/Fight");
+    EXPECT_EQ(StateOf(Chapter(1)), "active");
+    EXPECT_EQ(tutorial->ChaptersInAction(), (std::vector<int>{1}));
+    RunFrames(2);  // no trigger object: the frame check leaves it alone
+    EXPECT_EQ(StateOf(Chapter(1)), "active");
+    Press("Canvas/Stop");
+    EXPECT_EQ(StateOf(Chapter(1)), "complete");
+    Press("Canvas/Fight");
+    EXPECT_EQ(StateOf(Chapter(1)), "complete");
+    EXPECT_EQ(StateOf(Chapter(0)), "waiting");
+}
+
+TEST_F(TutorialManagerTest, SubchaptersRunInsideTheirMainChapterAndEndWithIt) {
+    Part("Sub Trigger")->SetActive(true);
+    RunFrames(1);
+    EXPECT_EQ(StateOf(Sub(0, 0)), "waiting") << "checked only while the main chapter is in action";
+
+    Part("Move Trigger")->SetActive(true);
+    RunFrames(2);
+    EXPECT_EQ(StateOf(Sub(0, 0)), "active");
+    EXPECT_EQ(Sub(0, 0).objectsHightlightIDs.size(), 1u);
+    Part("Sub Trigger")->SetActive(false);
+    RunFrames(1);
+    EXPECT_EQ(StateOf(Sub(0, 0)), "complete");
+    EXPECT_EQ(StateOf(Chapter(0)), "active");
+
+    tutorial->EnterSubchapter(1);  // chapter 0 × 1000 + subchapter 1
+    EXPECT_EQ(StateOf(Sub(0, 1)), "active");
+    EXPECT_EQ(highlights->ActiveHighlights().size(), 3u);  // Chest, Go, Stop
+
+    tutorial->ExitChapter(0);
+    EXPECT_EQ(StateOf(Chapter(0)), "complete");
+    EXPECT_EQ(StateOf(Sub(0, 1)), "complete");
+    EXPECT_TRUE(highlights->ActiveHighlights().empty());
+}
+
+TEST_F(TutorialManagerTest, SubchapterCodesOutOfRangeChangeNothing) {
+    Part("Move Trigger")->SetActive(true);
+    RunFrames(1);
+    for (int code : {2, 1000, 5001, -1, 1002}) {
+        SCOPED_TRACE(code);
+        tutorial->EnterSubchapter(code);
+        tutorial->ExitSubchapter(code / 1000, code % 1000);
+        EXPECT_EQ(StateOf(Sub(0, 0)), "waiting");
+        EXPECT_EQ(StateOf(Sub(0, 1)), "waiting");
+        EXPECT_EQ(StateOf(Chapter(0)), "active");
+        EXPECT_EQ(StateOf(Chapter(1)), "waiting");
+    }
+    tutorial->EnterSubchapter(1001);  // chapter 1 has no subchapters
+    EXPECT_EQ(StateOf(Chapter(1)), "waiting");
+}
+
+}  // namespace
