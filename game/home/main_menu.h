@@ -39,6 +39,7 @@ public:
     void ClaimReward();
 
     const std::string& DungeonScene() const { return _dungeonScene; }
+    const std::string& TutorialScene() const { return _tutorialScene; }
 
 protected:
     void Awake() override;

@@ -1,7 +1,7 @@
 // Finishing the tutorial: the passed flag is in the save file the moment FinishTutorial returns,
 // so a program killed straight after keeps it. And the way a player is sent: a new player goes
 // from the Loading scene through Home to the Tutorial; once it is passed, the next start stays
-// at Home.
+// at Home, from where the settings' "Replay tutorial" still leads there.
 #include <filesystem>
 #include <memory>
 
@@ -14,8 +14,10 @@
 #include "engine/core/scene_manager.h"
 #include "engine/platform/paths.h"
 #include "engine/platform/save_file.h"
+#include "engine/ui/button.h"
 #include "game/core/game_manager.h"
 #include "game/flow/loading_screen.h"
+#include "game/home/settings_ui.h"
 #include "game/login/login_manager.h"
 #include "game/persistence/save_manager.h"
 #include "game/persistence/save_manager_core.h"
@@ -88,7 +90,17 @@ TEST_F(FirstStartTest, ANewPlayerGoesToTheTutorialUntilItIsPassed) {
     tutorial->FinishTutorial();
     _runtime.reset();  // the program ends without a further frame
 
-    EXPECT_EQ(StartAndSettle(6.0f), "Home");
+    ASSERT_EQ(StartAndSettle(6.0f), "Home");
+    // The settings can still send a player back to it.
+    SettingsUI* settings = _runtime->Engine().Scenes().ActiveScene().FindObjectOfType<SettingsUI>(true);
+    ASSERT_NE(settings, nullptr);
+    settings->Open(true);
+    _runtime->Engine().Frame(1.0f / 60.0f);
+    engine::GameObject* replay = _runtime->Engine().Scenes().ActiveScene().Find("Replay Tutorial");
+    ASSERT_NE(replay, nullptr);
+    replay->GetComponent<engine::Button>()->Press();
+    for (int i = 0; i < 5; ++i) _runtime->Engine().Frame(1.0f / 60.0f);
+    EXPECT_EQ(_runtime->Engine().Scenes().ActiveSceneName(), "Tutorial");
 }
 
 }  // namespace
