@@ -46,8 +46,9 @@ TEST_F(TutorialManagerTest, ButtonsEnterAndLeaveAChapterAtOnce) {
     EXPECT_EQ(StateOf(Chapter(1)), "active");
     Press("Canvas/Stop");
     EXPECT_EQ(StateOf(Chapter(1)), "complete");
-    Press("Canvas/Fight");
-    EXPECT_EQ(StateOf(Chapter(1)), "complete");
+    Press("Canvas/Fight");  // a complete chapter is never entered again
+    EXPECT_FALSE(Chapter(1).active);
+    EXPECT_TRUE(tutorial->ChaptersInAction().empty());
     EXPECT_EQ(StateOf(Chapter(0)), "waiting");
 }
 
