@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 #include "engine/assets/instantiate.h"
 #include "engine/core/binder.h"
@@ -66,14 +67,23 @@ void HighlightManager::FitToTarget(HighlightData& data) const {
     const glm::vec3 centre = (corners[0] + corners[2]) * 0.5f;
     const glm::vec3 extent = corners[2] - corners[0];
     const float scale = uiSizeMultiplier * uiSizeMultiplier;
-    // World corners are screen pixels; sizes are in the parent's units (a scaling canvas).
-    glm::vec3 units(1.0f);
-    if (engine::Transform* parent = own->transform()->Parent()) units = parent->LossyScale();
-    const float ux = units.x != 0.0f ? units.x : 1.0f, uy = units.y != 0.0f ? units.y : 1.0f;
-    // Size first: setting a size lays the rectangle out again from its anchored position.
-    own->SetSizeWithCurrentAnchors(engine::RectAxis::Horizontal, extent.x / ux * scale);
-    own->SetSizeWithCurrentAnchors(engine::RectAxis::Vertical, extent.y / uy * scale);
-    own->transform()->SetPosition(centre);
+    // The target's corners are world points (screen pixels); the frame is placed in its parent's
+    // space, which may scale (a canvas that fits the screen) and lie in another branch of the
+    // interface. The frame is anchored at its parent's centre, so its anchored position is the
+    // target's centre seen from there.
+    engine::Transform* parent = own->transform()->Parent();
+    glm::vec3 localCentre = centre, localExtent = extent;
+    glm::vec2 reference(0.0f);
+    if (parent) {
+        localCentre = parent->InverseTransformPoint(centre);
+        localExtent = parent->InverseTransformVector(extent);
+        if (const auto* parentRect = parent->gameObject()->GetComponent<engine::RectTransform>())
+            reference = parentRect->Rect().Center();
+    }
+    own->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+    own->SetPivot({0.5f, 0.5f});
+    own->SetSizeDelta(glm::vec2(std::abs(localExtent.x), std::abs(localExtent.y)) * scale);
+    own->SetAnchoredPosition(glm::vec2(localCentre.x, localCentre.y) - reference);
 }
 
 int HighlightManager::HighlightUIElement(engine::RectTransform* target, bool infinite, float lifetime) {

@@ -9,7 +9,7 @@
 //    made beside it (under the template's parent); the last free instance is reused first.
 //  - HighlightUIElement(rect, infinite, lifetime) lays a frame over `rect`: centred on it, sized
 //    to its extent × "uiSizeMultiplier"², moved under the target's parent when that parent is
-//    active. HighlightSceneObject(object, infinite, lifetime) puts a marker at the object.
+//    active (the frame is anchored at its parent's centre, and sized in its parent's units). HighlightSceneObject(object, infinite, lifetime) puts a marker at the object.
 //    Both return an id; ids grow from 1 and are never reused.
 //  - Every frame (late, after everything moved) each highlight is glued to its target again
 //    (position, and size for frames); a timed one loses the scaled frame time and is removed
