@@ -6,14 +6,19 @@
 //     Marker (inactive)          the scene marker template
 //     Canvas                     Canvas
 //       Frame (inactive)         the frame template
-//       Go, Fight, Stop          buttons (100 × 40)
+//       Go, Fight, Stop, Equip   buttons (100 × 40)
+//       List: A, B, Hidden       buttons, the last one inactive
 //     Move Trigger, Sub Trigger  inactive: a test switches them on
-//     Door (inactive), Wall, Chest
+//     Door (inactive), Wall, Chest, Equip Finder (ChapterFindEquipButton)
 //
 //   chapter 0 "Move":  on "Move Trigger"; Wall off, Door on; marks Chest, frames Go
 //       sub 0 "Sub":     on "Sub Trigger"; marks Door
 //       sub 1 "Pressed": pressing Go enters it, Stop leaves it; frames Stop
 //   chapter 1 "Fight": pressing Fight enters it, Stop leaves it
+//   chapter 2 "Equip":
+//       sub 0 "Pick":    pressing Equip enters it; "Equip Finder" frames the active List buttons,
+//                        whose press leaves it for sub 1 (code 2001)
+//       sub 1 "Equipped"
 #include <string>
 
 #include "engine/assets/instantiate.h"
@@ -37,7 +42,10 @@ protected:
                {"name": "Sub", "enterOnEnable": "Sub Trigger", "highlightObjects": ["Door"]},
                {"name": "Pressed", "enterOnPress": "Canvas/Go", "exitOnPress": "Canvas/Stop",
                 "highlightUIElements": ["Canvas/Stop"]}]},
-            {"name": "Fight", "enterOnPress": "Canvas/Fight", "exitOnPress": "Canvas/Stop"}]},
+            {"name": "Fight", "enterOnPress": "Canvas/Fight", "exitOnPress": "Canvas/Stop"},
+            {"name": "Equip", "subchapters": [
+               {"name": "Pick", "enterOnPress": "Canvas/Equip", "additionalLogic": "Equip Finder"},
+               {"name": "Equipped"}]}]},
           {"type": "HighlightManager", "UIHighlight": "#Canvas/Frame", "sceneHighlight": "#Marker",
            "uiSizeMultiplier": 1.5}],
          "children": [
@@ -48,7 +56,14 @@ protected:
                                             "sizeDelta": [100, 40]}, {"type": "Button"}]},
             {"name": "Fight", "components": [{"type": "RectTransform", "sizeDelta": [100, 40]}, {"type": "Button"}]},
             {"name": "Stop", "components": [{"type": "RectTransform", "anchoredPosition": [200, 0],
-                                              "sizeDelta": [100, 40]}, {"type": "Button"}]}]},
+                                              "sizeDelta": [100, 40]}, {"type": "Button"}]},
+            {"name": "Equip", "components": [{"type": "RectTransform"}, {"type": "Button"}]},
+            {"name": "List", "components": [{"type": "RectTransform"}], "children": [
+              {"name": "A", "components": [{"type": "RectTransform"}, {"type": "Button"}]},
+              {"name": "B", "components": [{"type": "RectTransform"}, {"type": "Button"}]},
+              {"name": "Hidden", "active": false, "components": [{"type": "RectTransform"}, {"type": "Button"}]}]}]},
+          {"name": "Equip Finder", "components": [{"type": "ChapterFindEquipButton",
+                                                   "skillsContent": "Tutorial/Canvas/List", "proceedToSubchapter": 2001}]},
           {"name": "Move Trigger", "active": false},
           {"name": "Sub Trigger", "active": false},
           {"name": "Door", "active": false},

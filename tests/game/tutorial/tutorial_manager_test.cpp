@@ -9,14 +9,14 @@ namespace {
 using TutorialManagerTest = TutorialFixture;
 
 TEST_F(TutorialManagerTest, AChapterFollowsItsTriggerObjectOnceAndSwitchesAndMarksWhileActive) {
-    EXPECT_EQ(tutorial->ChaptersAwaitingAction(), (std::vector<int>{0, 1}));
+    EXPECT_EQ(tutorial->ChaptersAwaitingAction(), (std::vector<int>{0, 1, 2}));
     RunFrames(2);
     EXPECT_EQ(StateOf(Chapter(0)), "waiting");
 
     Part("Move Trigger")->SetActive(true);
     RunFrames(1);
     EXPECT_EQ(StateOf(Chapter(0)), "active");
-    EXPECT_EQ(tutorial->ChaptersAwaitingAction(), (std::vector<int>{1}));
+    EXPECT_EQ(tutorial->ChaptersAwaitingAction(), (std::vector<int>{1, 2}));
     EXPECT_EQ(tutorial->ChaptersInAction(), (std::vector<int>{0}));
     EXPECT_FALSE(Part("Wall")->ActiveSelf());
     EXPECT_TRUE(Part("Door")->ActiveSelf());
@@ -76,10 +76,28 @@ TEST_F(TutorialManagerTest, SubchaptersRunInsideTheirMainChapterAndEndWithIt) {
     EXPECT_TRUE(highlights->ActiveHighlights().empty());
 }
 
+TEST_F(TutorialManagerTest, AFoundButtonIsFramedAndItsPressMovesOnToTheNextSubchapter) {
+    tutorial->EnterChapter(2);
+    Press("Canvas/Equip");
+    ASSERT_EQ(StateOf(Sub(2, 0)), "active");
+    ASSERT_EQ(Sub(2, 0).UIHightlightIDs.size(), 2u);  // A and B; the inactive one is left out
+    std::vector<const engine::GameObject*> framed;
+    for (int id : Sub(2, 0).UIHightlightIDs) framed.push_back(highlights->Find(id)->followTarget.Get());
+    EXPECT_EQ(framed, (std::vector<const engine::GameObject*>{Part("Canvas/List/A"), Part("Canvas/List/B")}));
+
+    Press("Canvas/List/B");
+    EXPECT_EQ(StateOf(Sub(2, 0)), "complete");
+    EXPECT_EQ(StateOf(Sub(2, 1)), "active");
+    EXPECT_TRUE(highlights->ActiveHighlights().empty());
+    Press("Canvas/List/A");  // the handlers stay, and change nothing now
+    EXPECT_EQ(StateOf(Sub(2, 0)), "complete");
+    EXPECT_EQ(StateOf(Sub(2, 1)), "active");
+}
+
 TEST_F(TutorialManagerTest, SubchapterCodesOutOfRangeChangeNothing) {
     Part("Move Trigger")->SetActive(true);
     RunFrames(1);
-    for (int code : {2, 1000, 5001, -1, 1002}) {
+    for (int code : {2, 1000, 5001, -1, 1002, 2002}) {
         SCOPED_TRACE(code);
         tutorial->EnterSubchapter(code);
         tutorial->ExitSubchapter(code / 1000, code % 1000);
