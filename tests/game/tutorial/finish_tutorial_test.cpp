@@ -103,4 +103,29 @@ TEST_F(FirstStartTest, ANewPlayerGoesToTheTutorialUntilItIsPassed) {
     EXPECT_EQ(_runtime->Engine().Scenes().ActiveSceneName(), "Tutorial");
 }
 
+TEST_F(FirstStartTest, TheFirstHintCanSkipTheTutorialAfterAskingFirst) {
+    ASSERT_EQ(StartAndSettle(6.0f), "Tutorial");
+    engine::Scene& scene = _runtime->Engine().Scenes().ActiveScene();
+    auto press = [&](const char* name) {
+        engine::GameObject* button = scene.Find(name);
+        ASSERT_NE(button, nullptr) << name << " is not up";
+        button->GetComponent<engine::Button>()->Press();
+        _runtime->Engine().Frame(1.0f / 60.0f);
+    };
+    engine::GameObject* question = scene.Find("Skip Confirm", true);
+    ASSERT_NE(question, nullptr);
+    press("Skip");
+    EXPECT_TRUE(question->ActiveInHierarchy());
+    press("No");
+    EXPECT_FALSE(question->ActiveInHierarchy());
+    EXPECT_EQ(_runtime->Engine().Scenes().ActiveSceneName(), "Tutorial");
+    EXPECT_FALSE(SavedTutorialFlag(_folder / "quillo.dat"));
+
+    press("Skip");
+    press("Yes");
+    _runtime->Engine().Frame(1.0f / 60.0f);
+    EXPECT_EQ(_runtime->Engine().Scenes().ActiveSceneName(), "Home");
+    EXPECT_TRUE(SavedTutorialFlag(_folder / "quillo.dat"));
+}
+
 }  // namespace
