@@ -927,9 +927,15 @@ bool AutoplayBot::FollowTutorial(Character& hero) {
     const TutorialManager* tutorial = TutorialManager::Instance();
     const HighlightManager* highlights = HighlightManager::Instance();
     if (!tutorial || tutorial->Finished() || !highlights) return false;
+    // The newest marker, passing over a prop the bot could not break (another marks the way on).
     const engine::GameObject* goal = nullptr;
-    for (const HighlightManager::HighlightData& h : highlights->ActiveHighlights())
-        if (h.pool == HighlightManager::Pool::Scene && h.followTarget.Get()) goal = h.followTarget.Get();
+    const BreakableObject* resisted = _leftAlone.Get();
+    for (const HighlightManager::HighlightData& h : highlights->ActiveHighlights()) {
+        const engine::GameObject* target = h.followTarget.Get();
+        if (h.pool != HighlightManager::Pool::Scene || !target) continue;
+        if (resisted && target->GetComponent<BreakableObject>() == resisted) continue;
+        goal = target;
+    }
     if (!goal) return false;
     _activity = Activity::Tutorial;
     // Onto it: the marked places are plates that react when the hero stands on them.

@@ -73,8 +73,10 @@ void ChapterCheckForInteractable::Update() {
     engine::GameObject* object = interactableObject.Get();
     engine::Collider* collider = interactableCollider.Get();
     const Chest* chest = dynamic_cast<const Chest*>(chestInteractable.Get());
-    const bool used = !object || object->IsPendingDestroy() || !collider || !collider->Enabled() ||
-                      (chest && chest->State() != Chest::state::Idle);
+    // A chest is used once it leaves its closed state (it may switch its collider off while it
+    // asks whether to open); anything else once its collider is off or gone.
+    const bool gone = !object || object->IsPendingDestroy();
+    const bool used = gone || (chest ? chest->State() != Chest::state::Idle : !collider || !collider->Enabled());
     if (used && !showedMessage) {
         if (popupAfterOpen.type != PopupManager::PopupTypes::disabled)
             if (PopupManager* popups = PopupManager::Instance()) popups->ShowPopup(popupAfterOpen);

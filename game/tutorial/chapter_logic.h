@@ -3,8 +3,8 @@
 // skill offer of the tutorial. Scene objects are named by scene path (scene_path.h).
 //
 // ChapterCheckForInteractable: while its chapter is active it watches "interactable" (a chest):
-//  - once the object or its collider is gone, its collider is disabled or the chest is no longer
-//    closed, "popupAfterOpen" is shown (once);
+//  - once the object is gone, or a chest is no longer closed (anything else: its collider is gone
+//    or disabled), "popupAfterOpen" is shown (once);
 //  - while the player (the "player" object's PlayerController; by default the scene's) can
 //    interact and its character runs no move, "interactHighlight" (the interact button) is
 //    highlighted; otherwise the highlight is removed.
