@@ -20,6 +20,7 @@
 #include "game/progression/player_skills.h"
 #include "game/ai/boss_phases.h"
 #include "game/progression/player_stats.h"
+#include "game/tutorial/tutorial_manager.h"
 #include "game/world/breakable_object.h"
 
 namespace {
@@ -237,6 +238,8 @@ void RunObserver::AfterFrame(engine::Engine& engine) {
         if (horde->Outcome() == HordeSpawner::outcome::Won) _endReason = "hordeWon";
         if (horde->Outcome() == HordeSpawner::outcome::Lost) _endReason = "hordeLost";
     }
+    if (const TutorialManager* tutorial = TutorialManager::Instance(); !*_endReason && tutorial && tutorial->Finished())
+        _endReason = "tutorialFinished";
     // A fallen hero watching the advert that revives it is not counted as gone for good.
     if (hero && hero->IsDead() && !AdsManager::Service().Showing())
         _heroDeadSeconds += engine::Time::UnscaledDelta();

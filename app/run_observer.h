@@ -89,7 +89,7 @@ public:
 
     const RunOutcome& Outcome() const { return _outcome; }
     // Why the run should stop now: "heroDied", "hordeWon", "hordeLost", "heroFell" (out of the
-    // world), or "" to go on.
+    // world), "tutorialFinished", or "" to go on.
     const char* EndReason() const { return _endReason; }
 
     // Dungeon progress (the observer calls them from the generator's events; tools may too).

@@ -27,6 +27,7 @@
 #include "game/login/login_manager.h"
 #include "game/persistence/save_manager.h"
 #include "game/progression/progression_content.h"
+#include "game/tutorial/tutorial_registration.h"
 #include "game/ui/ui_content.h"
 #include "game/world/world_object_components.h"
 #include "game/world/world_item_content.h"
@@ -65,6 +66,7 @@ void RegisterAllContent(engine::AssetDatabase& db) {
     RegisterHomeComponents();
     RegisterWorldObjectComponents();
     RegisterWorldItemContent(db);
+    RegisterTutorialComponents();
     engine::ComponentRegistry::Register<SaveManager>();
     RegisterFlowContent(db);
     engine::ComponentRegistry::Register<LoginManager>();

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""Writes the dungeon's templates (rooms, corridors, exit blockers, torch, the level generator, the
-minimap, the overview camera and the light) from the room shapes in content/dungeon/rooms/*.json and
+"""Writes the dungeon's templates (rooms, corridors, exit blockers, torch, the level generator and
+the tutorial's fixed-level generator, the minimap, the overview camera and the light) from the room shapes in content/dungeon/rooms/*.json and
 the generator settings in content/dungeon/level_generator.json (the shapes stay the single source of
 sizes and exits). Every other value of those templates lives in this file: edit it here, not in the
 written files, which CI regenerates and compares byte for byte.
@@ -445,6 +445,33 @@ def level_objects(rooms):
             mat([0.22, 0.27, 0.21])]
     ember = [mat([0.40, 0.30, 0.27], castShadows=False), mat([0.34, 0.22, 0.21]), mat([0.50, 0.36, 0.30]),
              mat([0.25, 0.15, 0.13])]
+    corridors = [
+        {"direction": [1, 0], "prefab": "templates/dungeon/corridor_x.json"},
+        {"direction": [-1, 0], "prefab": "templates/dungeon/corridor_x.json"},
+        {"direction": [0, 1], "prefab": "templates/dungeon/corridor_z.json"},
+        {"direction": [0, -1], "prefab": "templates/dungeon/corridor_z.json"}]
+    # The tutorial's level: the fixed chain of the settings' tutorialRooms, built once when the
+    # scene starts (no regeneration, no enemies or props of its own: the tutorial places them).
+    write("tutorial_generator.json", {
+        "name": "Level Generator",
+        "components": [
+            {"type": "LevelPrefabSticher",
+             "settings": "dungeon/level_generator.json",
+             "regenerateOnStart": False,
+             "roomPrefabs": [r for r in rooms if os.path.basename(r).startswith("tutorial_")],
+             "corridorPrefabs": corridors,
+             "swapMaterials": SWAP,
+             "levelGroups": [{"name": "Tutorial", "levelsMinMax": [1, 1000]}],
+             "defaultExitBlockerPrefab": "templates/dungeon/blocker.json",
+             "playerObject": "Player",
+             "loadingScreenType": "Disabled", "enterPopupType": "Disabled", "bossPopupTypes": ["Disabled"],
+             "mapArea": "Minimap Area",
+             "roomImagePrefab": "templates/dungeon/minimap_room.json",
+             "corrdiorImagePrefab": "templates/dungeon/minimap_corridor.json",
+             "minimapResolution": 2.5,
+             "exploredRoomColor": [0.62, 0.6, 0.58, 0.95], "knownRoomColor": [0.32, 0.31, 0.34, 0.9],
+             "currentRoomColor": [1.0, 0.82, 0.4, 1.0]},
+            {"type": "LightProbeBaker", "intesityFactor": 1, "contrast": 1}]})
     write("generator.json", {
         "name": "Level Generator",
         "components": [
@@ -452,11 +479,7 @@ def level_objects(rooms):
              "settings": "dungeon/level_generator.json",
              "regenerateOnStart": True,
              "roomPrefabs": rooms,
-             "corridorPrefabs": [
-                 {"direction": [1, 0], "prefab": "templates/dungeon/corridor_x.json"},
-                 {"direction": [-1, 0], "prefab": "templates/dungeon/corridor_x.json"},
-                 {"direction": [0, 1], "prefab": "templates/dungeon/corridor_z.json"},
-                 {"direction": [0, -1], "prefab": "templates/dungeon/corridor_z.json"}],
+             "corridorPrefabs": corridors,
              "swapMaterials": SWAP,
              "levelGroups": [
                  {"name": "Crypt", "levelsMinMax": [1, 2], "enemies": "dungeon/enemies_crypt.json"},

@@ -40,6 +40,8 @@
 #include "game/progression/skill.h"
 #include "game/progression/stats_boost_skill.h"
 #include "game/progression/equipment_item.h"
+#include "game/tutorial/highlight_manager.h"
+#include "game/tutorial/tutorial_manager.h"
 #include "game/ui/messages_manager.h"
 #include "game/progression/inventory.h"
 #include "game/progression/inventory_item.h"
@@ -420,7 +422,7 @@ void AutoplayBot::Think(float dt) {
         _breakable.Reset();
         _errand.Reset();
         Fight(hero, *target, dt);
-    } else if (!BreakNearby(hero, dt) && !Collect(hero, dt)) {
+    } else if (!BreakNearby(hero, dt) && !Collect(hero, dt) && !FollowTutorial(hero)) {
         Explore(hero, dt);
     }
     Unstick(hero, dt);
@@ -919,6 +921,26 @@ void AutoplayBot::Explore(Character& hero, float) {
     HoldPoint(hold);
     _activity = Activity::Hold;
     if (!WalkTo(hero, hold, 1.5f)) Steer(glm::vec2(0.0f));
+}
+
+bool AutoplayBot::FollowTutorial(Character& hero) {
+    const TutorialManager* tutorial = TutorialManager::Instance();
+    const HighlightManager* highlights = HighlightManager::Instance();
+    if (!tutorial || tutorial->Finished() || !highlights) return false;
+    // The newest marker, passing over a prop the bot could not break (another marks the way on).
+    const engine::GameObject* goal = nullptr;
+    const BreakableObject* resisted = _leftAlone.Get();
+    for (const HighlightManager::HighlightData& h : highlights->ActiveHighlights()) {
+        const engine::GameObject* target = h.followTarget.Get();
+        if (h.pool != HighlightManager::Pool::Scene || !target) continue;
+        if (resisted && target->GetComponent<BreakableObject>() == resisted) continue;
+        goal = target;
+    }
+    if (!goal) return false;
+    _activity = Activity::Tutorial;
+    // Onto it: the marked places are plates that react when the hero stands on them.
+    if (!WalkTo(hero, goal->transform()->Position(), 0.4f)) Steer(glm::vec2(0.0f));
+    return true;
 }
 
 bool AutoplayBot::WalkTo(Character& hero, const glm::vec3& point, float arrive) {

@@ -39,6 +39,11 @@
 //    the others are cleared), through its centre, until the level is done; elsewhere hold the
 //    centre of the horde's spawn points or of the world (the goal room is kept unless another
 //    uncleared one is clearly nearer);
+//  - tutorial, with no target and nothing to break or collect, in a scene with a tutorial that is
+//    not finished: walk onto the scene object its newest marker stands on (the tutorial marks
+//    where to go last), and stand there; the chapters it passes on the way are taught to the
+//    bot as to a player (it breaks the marked crates, takes the marked chest and weapon, and fights
+//    the guards as they come);
 //  - unstick: when the stick is pushed and the hero hardly moved for a second, step sideways;
 //  - skills, as a player takes them on the skills screen (through PlayerSkills, with "takeSkills"
 //    on): whenever the record holds a skill point, the offered skill its hero kind likes best
@@ -82,7 +87,7 @@ class AutoplayBot final : public engine::Component {
 public:
     using inputType = Tolvern::FightSystem::inputType;
 
-    enum class Activity { Idle = 0, Fight = 1, Retreat = 2, Explore = 3, Hold = 4, Break = 5, Collect = 6 };
+    enum class Activity { Idle = 0, Fight = 1, Retreat = 2, Explore = 3, Hold = 4, Break = 5, Collect = 6, Tutorial = 7 };
 
     // A room of the dungeon level as the explorer sees it.
     struct RoomCandidate {
@@ -145,6 +150,8 @@ private:
     void Think(float dt);
     void Fight(Character& hero, Character& target, float dt);
     void Explore(Character& hero, float dt);
+    // Walks to the newest tutorial marker: false without a running tutorial or a marker.
+    bool FollowTutorial(Character& hero);
     // Goes for a breakable nearby (see above): false when there is none to break.
     bool BreakNearby(Character& hero, float dt);
     BreakableObject* FindBreakable(const Character& hero);

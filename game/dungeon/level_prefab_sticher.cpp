@@ -269,6 +269,8 @@ void LevelPrefabSticher::Remove(engine::GameObject* object) {
 
 void LevelPrefabSticher::ShowPopup(const std::string& type, const std::string& text, bool persistent,
                                    float lifetime) {
+    // A disabled type shows nothing, so nothing is asked for (the tutorial's level has no banner).
+    if (type == "Disabled" || type == "disabled") return;
     if (OnShowPopup.HasSubscribers()) OnShowPopup.Raise(PopupRequest{type, text, persistent, lifetime});
 }
 

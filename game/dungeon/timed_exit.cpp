@@ -18,6 +18,11 @@ void TimedExit::Fields(engine::Binder& b) {
     if (b.Reading() && _nextScene.empty()) b.Problem("_nextScene", "names the scene to go to");
 }
 
+void TimedExit::Methods(engine::MethodList& m) {
+    m("StartCountdown", &TimedExit::StartCountdown);
+    m("QuitGame", &TimedExit::QuitGame);
+}
+
 void TimedExit::Start() {
     if (!_counting) gameObject()->SetActive(false);
 }

@@ -4,9 +4,11 @@
 // deactivates itself before its first frame; StartCountdown activates it.
 //
 //     {"type": "TimedExit", "lifetime": 3, "_nextScene": "Home"}
+// Event methods: "StartCountdown", "QuitGame".
 #include <string>
 
 #include "engine/core/component.h"
+#include "engine/core/event_methods.h"
 
 namespace LevelGeneration {
 
@@ -16,6 +18,7 @@ class TimedExit final : public engine::Component {
 public:
     TimedExit();
     void Fields(engine::Binder& b) override;
+    static void Methods(engine::MethodList& m);
 
     void StartCountdown();
     void QuitGame();

@@ -39,6 +39,7 @@ public:
     void ClaimReward();
 
     const std::string& DungeonScene() const { return _dungeonScene; }
+    const std::string& TutorialScene() const { return _tutorialScene; }
     // Raised after ClaimReward paid the advert reward.
     engine::AuthoredEvent<>& OnRewardAdSuccess() { return _onRewardAdSuccess; }
 

@@ -9,10 +9,12 @@
 #include "engine/core/binder.h"
 #include "engine/core/game_object.h"
 #include "engine/core/log.h"
+#include "engine/core/scene_manager.h"
 #include "engine/platform/url_opener.h"
 #include "game/core/game_manager.h"
 #include "game/flow/achievements.h"
 #include "game/flow/achievements_service.h"
+#include "game/home/main_menu.h"
 #include "game/persistence/save_manager.h"
 #include "game/ui/ui_panel.h"
 
@@ -50,6 +52,7 @@ void SettingsUI::Methods(engine::MethodList& m) {
     m("ShowCredits", &SettingsUI::ShowCredits);
     m("ShowAchievements", &SettingsUI::ShowAchievements);
     m("ShowPrivacyPolicy", &SettingsUI::ShowPrivacyPolicy);
+    m("ReplayTutorial", &SettingsUI::ReplayTutorial);
 }
 
 void SettingsUI::Awake() {
@@ -183,4 +186,11 @@ void SliderText::Refresh() {
     if (_currentValue) shown = Number(slider->Value() + _limitsOffset) + (_maxValue ? "/" : "");
     if (_maxValue) shown += Number(slider->MaxValue() + _limitsOffset);
     text->SetText(shown);
+}
+
+void SettingsUI::ReplayTutorial() {
+    const MainMenu* menu = MainMenu::Instance();
+    engine::SceneManager* scenes = engine::SceneManager::Instance();
+    if (!menu || !scenes || !scenes->HasScene(menu->TutorialScene())) return;
+    scenes->LoadScene(menu->TutorialScene());
 }

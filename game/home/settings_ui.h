@@ -9,7 +9,8 @@
 // settings_screens.h: SettingsScreenLink::Open), "ShowCredits" (opens
 // "_creditsPanel"), "ShowAchievements" (opens "_achievementsPanel", whose AchievementsList is
 // refreshed as it opens) and "ShowPrivacyPolicy" (opens "_privacyPolicyLink" in the system browser;
-// only an http or https address is ever opened, engine/platform/url_opener.h).
+// only an http or https address is ever opened, engine/platform/url_opener.h) and "ReplayTutorial"
+// (loads the home menu's tutorial scene, passed or not).
 //
 // AchievementsList: fills "_text" with one line per achievement of "_manager" — its name and the
 // percent the achievements service reports for its id ("Slayer  40%", "Horde Breaker  done") —
@@ -51,6 +52,7 @@ public:
     void ShowCredits();
     void ShowAchievements();
     void ShowPrivacyPolicy();
+    void ReplayTutorial();
 
     const std::string& PrivacyPolicyLink() const { return _privacyPolicyLink; }
 

@@ -42,6 +42,7 @@
 #include "game/progression/skill.h"
 #include "game/progression/weapon_item.h"
 #include "tests/game/persistence/temp_folder.h"
+#include "tests/game/tutorial/passed_tutorial.h"
 
 namespace {
 
@@ -329,6 +330,7 @@ TEST_F(GameFlowTest, AchievementsAreReportedSavedAndReadBackAfterARestart) {
 TEST_F(GameFlowTest, HeroChosenAtStartUpIsPlayedInTheFirstSceneWithAHero) {
     app.hero = 2;
     app.unlockAll = true;
+    MarkTutorialPassed(folder.Path());
     ASSERT_EQ(app.StartScene(*runtime, "Loading"), 0);
     EXPECT_EQ(GameManager::Instance(), nullptr);
     // The loading screen shows its offline state for a second before it goes on to the home

@@ -39,6 +39,7 @@
 #include "game/ui/messages_manager.h"
 #include "game/ui/ui_panel.h"
 #include "tests/game/persistence/temp_folder.h"
+#include "tests/game/tutorial/passed_tutorial.h"
 
 namespace {
 
@@ -66,9 +67,10 @@ protected:
         std::filesystem::create_directories(folder.Path());
         Start();
     }
-    // A new run of the program (the save folder stays).
+    // A new run of the program (the save folder stays), by a player who has passed the tutorial.
     void Start() {
         runtime.reset();
+        MarkTutorialPassed(folder.Path());
         GameManager::ClearPlayerData();
         HordeProgress::ClearMemory();
         app.contentRoot = QUILLO_TEST_CONTENT;

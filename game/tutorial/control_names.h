@@ -1,0 +1,25 @@
+#pragma once
+// Control names for hint texts: a text may name a virtual button or the move controls in braces,
+// and FillControlNames writes in what the device in use has bound to them, from the current
+// bindings (so a rebinding shows at once):
+//     "{Move}"   keyboard "W/A/S/D or Up/Left/Down/Right", gamepad "the left stick",
+//                touch "the stick on the left"
+//     "{Fire1}"  keyboard "J or Space", gamepad "A", touch "button A" (the touch button's label)
+// The device is the one used last (Input::LastDevice; none counts as the keyboard). A name the
+// bindings do not know is left as it is, braces included.
+#include <string>
+#include <string_view>
+
+#include "engine/input/input.h"
+
+namespace engine {
+struct InputBindings;
+class TouchInputRig;
+}  // namespace engine
+
+// `rig` may be null (touch buttons are then named by their virtual button).
+std::string FillControlNames(std::string_view text, engine::Input::Device device, const engine::InputBindings& bindings,
+                             const engine::TouchInputRig* rig);
+// The same for the current input, its bindings and the touch rig in use; the text unchanged
+// without an input.
+std::string FillControlNames(std::string_view text);
