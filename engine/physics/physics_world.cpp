@@ -252,6 +252,8 @@ PhysicsWorld::Impl::Impl(PhysicsWorld& o)
 }
 
 PhysicsWorld::Impl::~Impl() {
+    for (TransformWatch& w : watches)
+        if (w.transform) w.transform->SetWatcher(nullptr, -1);
     for (JointRecord& j : joints) {
         DestroyConstraint(j);
         if (j.joint) {
@@ -844,26 +846,90 @@ void PhysicsWorld::Impl::MarkBodyDirty(BodyRecord& b, bool compound) {
     if (compound) b.compoundDirty = true;
 }
 
-namespace {
-
-// The scans below touch one transform per entry, scattered in memory: ask for the next ones early.
-constexpr std::size_t kPrefetchAhead = 8;
-
-void PrefetchEntry(const std::vector<SyncEntry>& list, std::size_t i) {
-    if (i + kPrefetchAhead < list.size()) __builtin_prefetch(list[i + kPrefetchAhead].transform);
+void PhysicsWorld::Impl::TransformMoved(int tag) {
+    TransformWatch& w = watches[static_cast<std::size_t>(tag)];
+    if (w.queued) return;
+    w.queued = true;
+    movedWatches.push_back(tag);
 }
 
-}  // namespace
+void PhysicsWorld::Impl::Watch(Transform* t, bool body, int slot) {
+    int tag = t->WatchTag();
+    if (t->Watcher() != this) {
+        assert(!t->Watcher() && "a transform is watched by one physics world only");
+        if (!freeWatches.empty()) {
+            tag = freeWatches.back();
+            freeWatches.pop_back();
+        } else {
+            tag = static_cast<int>(watches.size());
+            watches.emplace_back();
+            movedWatches.reserve(watches.size());
+        }
+        watches[static_cast<std::size_t>(tag)].transform = t;
+        t->SetWatcher(this, tag);
+    }
+    TransformWatch& w = watches[static_cast<std::size_t>(tag)];
+    if (body)
+        w.body = slot;
+    else
+        w.proxies.push_back(slot);
+}
+
+void PhysicsWorld::Impl::Unwatch(Transform* t, bool body, int slot) {
+    if (t->Watcher() != this) return;
+    const int tag = t->WatchTag();
+    TransformWatch& w = watches[static_cast<std::size_t>(tag)];
+    if (body) {
+        if (w.body == slot) w.body = -1;
+    } else {
+        w.proxies.erase(std::remove(w.proxies.begin(), w.proxies.end(), slot), w.proxies.end());
+    }
+    if (w.body >= 0 || !w.proxies.empty()) return;
+    w.transform = nullptr;
+    t->SetWatcher(nullptr, -1);
+    freeWatches.push_back(tag);
+}
+
+void PhysicsWorld::Impl::TakeMoved(LayerMask mask) {
+    movedBodyEntries.clear();
+    movedColliderEntries.clear();
+    std::size_t kept = 0;
+    for (const int tag : movedWatches) {
+        TransformWatch& w = watches[static_cast<std::size_t>(tag)];
+        bool left = false;
+        if (w.transform) {
+            if (w.body >= 0) {
+                const int entry = bodies[static_cast<std::size_t>(w.body)].sync;
+                if ((bodySync[static_cast<std::size_t>(entry)].layers & mask) != 0)
+                    movedBodyEntries.push_back(entry);
+                else
+                    left = true;
+            }
+            for (const int proxy : w.proxies) {
+                const int entry = proxies[static_cast<std::size_t>(proxy)].sync;
+                if ((colliderSync[static_cast<std::size_t>(entry)].layers & mask) != 0)
+                    movedColliderEntries.push_back(entry);
+                else
+                    left = true;
+            }
+        }
+        if (left)
+            movedWatches[kept++] = tag;
+        else
+            w.queued = false;
+    }
+    movedWatches.resize(kept);
+    std::sort(movedBodyEntries.begin(), movedBodyEntries.end());
+    std::sort(movedColliderEntries.begin(), movedColliderEntries.end());
+}
 
 void PhysicsWorld::Impl::Sync() {
-    // Nothing moved anywhere since the last sync and no body waits for a refresh: nothing to do.
-    const std::uint64_t globalVersion = Transform::GlobalVersion();
-    if (globalVersion == syncedGlobalVersion && dirtyBodies.empty()) return;
-    syncedGlobalVersion = globalVersion;
+    // Nothing moved since the last sync and no body waits for a refresh: nothing to do.
+    if (movedWatches.empty() && dirtyBodies.empty()) return;
     partlySynced = false;
-    for (std::size_t i = 0; i < bodySync.size(); ++i) {
-        PrefetchEntry(bodySync, i);
-        SyncEntry& e = bodySync[i];
+    TakeMoved(kAllLayers);
+    for (const int i : movedBodyEntries) {
+        SyncEntry& e = bodySync[static_cast<std::size_t>(i)];
         const std::uint64_t key = PoseKey(e.transform);
         if (key == e.key) continue;
         e.key = key;
@@ -877,9 +943,8 @@ void PhysicsWorld::Impl::Sync() {
         }
         MarkBodyDirty(b, false);
     }
-    for (std::size_t i = 0; i < colliderSync.size(); ++i) {
-        PrefetchEntry(colliderSync, i);
-        const SyncEntry& e = colliderSync[i];
+    for (const int i : movedColliderEntries) {
+        const SyncEntry& e = colliderSync[static_cast<std::size_t>(i)];
         if (PoseKey(e.transform) == e.key) continue;
         Refresh(proxies[static_cast<std::size_t>(e.slot)]);
     }
@@ -908,13 +973,13 @@ void PhysicsWorld::Impl::Sync(LayerMask mask) {
         Sync();
         return;
     }
-    if (Transform::GlobalVersion() == syncedGlobalVersion && dirtyBodies.empty()) return;
+    if (movedWatches.empty() && dirtyBodies.empty()) return;
     if (GameObject::LayerChanges() != syncedLayerChanges) RefreshSyncLayers();
     partlySynced = true;
     // The same work as Sync, on the entries of the mask's layers only.
-    for (std::size_t i = 0; i < bodySync.size(); ++i) {
-        SyncEntry& e = bodySync[i];
-        if ((e.layers & mask) == 0) continue;
+    TakeMoved(mask);
+    for (const int i : movedBodyEntries) {
+        SyncEntry& e = bodySync[static_cast<std::size_t>(i)];
         const std::uint64_t key = PoseKey(e.transform);
         if (key == e.key) continue;
         e.key = key;
@@ -922,9 +987,9 @@ void PhysicsWorld::Impl::Sync(LayerMask mask) {
         b.body->setWorldTransform(BodyPose(b));
         MarkBodyDirty(b, false);
     }
-    for (std::size_t i = 0; i < colliderSync.size(); ++i) {
-        const SyncEntry& e = colliderSync[i];
-        if ((e.layers & mask) == 0 || PoseKey(e.transform) == e.key) continue;
+    for (const int i : movedColliderEntries) {
+        const SyncEntry& e = colliderSync[static_cast<std::size_t>(i)];
+        if (PoseKey(e.transform) == e.key) continue;
         Refresh(proxies[static_cast<std::size_t>(e.slot)]);
     }
     if (dirtyBodies.empty()) return;
@@ -969,8 +1034,8 @@ void PhysicsWorld::Impl::RefreshSyncLayers() {
     }
 }
 
-int PhysicsWorld::Impl::AddSync(std::vector<SyncEntry>& list, const Transform* t, int slot,
-                                LayerMask layers) {
+int PhysicsWorld::Impl::AddSync(std::vector<SyncEntry>& list, Transform* t, int slot, LayerMask layers) {
+    Watch(t, &list == &bodySync, slot);
     list.push_back({t, PoseKey(t), slot, layers});
     return static_cast<int>(list.size()) - 1;
 }
@@ -978,6 +1043,7 @@ int PhysicsWorld::Impl::AddSync(std::vector<SyncEntry>& list, const Transform* t
 void PhysicsWorld::Impl::RemoveSync(std::vector<SyncEntry>& list, int index, bool ofBodies) {
     if (index < 0) return;
     const std::size_t i = static_cast<std::size_t>(index);
+    Unwatch(list[i].transform, ofBodies, list[i].slot);
     list[i] = list.back();
     list.pop_back();
     if (i == list.size()) return;
