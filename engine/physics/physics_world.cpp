@@ -305,6 +305,7 @@ void PhysicsWorld::Impl::AddCollider(Collider& c) {
     } else {
         slot = static_cast<int>(proxies.size());
         proxies.emplace_back();
+        freeProxies.reserve(proxies.size());  // so that removing one later allocates nothing
     }
     ColliderProxy& p = proxies[slot];
     p = ColliderProxy{};
@@ -327,7 +328,19 @@ void PhysicsWorld::Impl::AddCollider(Collider& c) {
 void PhysicsWorld::Impl::RemoveCollider(Collider& c, bool notify) {
     if (c._world != &owner || c._proxy < 0) return;
     const int slot = c._proxy;
+    // The pairs it leaves, in a buffer kept between removals (a nested removal from an exit
+    // handler finds it taken and uses one of its own).
     std::vector<TriggerPair> removed;
+    removed.swap(removedPairs);
+    removed.clear();
+    struct GiveBack {
+        std::vector<TriggerPair>& buffer;
+        std::vector<TriggerPair>& kept;
+        ~GiveBack() {
+            buffer.clear();
+            if (buffer.capacity() > kept.capacity()) kept.swap(buffer);
+        }
+    } giveBack{removed, removedPairs};
     DropTriggerPairs(c.Id(), removed);
     Unplace(slot);
     ColliderProxy& p = proxies[slot];
@@ -604,10 +617,11 @@ void PhysicsWorld::Impl::AddBody(Rigidbody& rb) {
     } else {
         slot = static_cast<int>(bodies.size());
         bodies.emplace_back();
+        freeBodies.reserve(bodies.size());
     }
     {
         BodyRecord& b = bodies[slot];
-        b = BodyRecord{};
+        ResetBodyRecord(b);
         b.rigidbody = &rb;
         b.compound = new btCompoundShape(false);
         btRigidBody::btRigidBodyConstructionInfo info(0.0f, nullptr, b.compound);
@@ -653,8 +667,8 @@ void PhysicsWorld::Impl::RemoveBody(Rigidbody& rb) {
     ++broadphaseEpoch;
     if (rb._world != &owner || rb._body < 0) return;
     const int slot = rb._body;
-    std::vector<int> attached = std::move(bodies[slot].attached);
-    bodies[slot].attached.clear();
+    std::vector<int> attached;
+    attached.swap(bodies[slot].attached);
     for (int p : attached) Unplace(p);
     {
         BodyRecord& b = bodies[slot];
@@ -665,7 +679,7 @@ void PhysicsWorld::Impl::RemoveBody(Rigidbody& rb) {
         if (b.dynamic) --dynamicBodies;
         UpdateBroadphaseMode();
         RemoveSync(bodySync, b.sync, true);
-        b = BodyRecord{};
+        ResetBodyRecord(b);
     }
     freeBodies.push_back(slot);
     --liveBodies;
@@ -673,14 +687,20 @@ void PhysicsWorld::Impl::RemoveBody(Rigidbody& rb) {
     rb._body = -1;
     writeOrderDirty = true;
     jointsDirty = true;
-    // Its colliders go to the next body up, or become static.
+    // Its colliders go to the next body up, or become static. One that is being disabled with it
+    // (a character's whole object going) stays out of the world until its own removal: placing it
+    // for that moment would only make and drop a broadphase object.
     for (int p : attached) {
         ColliderProxy& proxy = proxies[p];
         proxy.body = NearestBody(*proxy.collider);
         if (proxy.body >= 0) bodies[proxy.body].attached.push_back(p);
+        if (!proxy.collider->IsActiveAndEnabled()) continue;
         Refresh(proxy);
         if (proxy.body >= 0) RefreshBody(proxy.body);
     }
+    // The free record keeps the buffer for the next body in this slot.
+    attached.clear();
+    if (!bodies[slot].rigidbody) bodies[slot].attached.swap(attached);
 }
 
 void PhysicsWorld::Impl::BodySettingsChanged(Rigidbody& rb) {
@@ -840,6 +860,17 @@ void PhysicsWorld::Impl::UpdateBroadphaseMode() {
     broadphase.m_deferedcollide = dynamicBodies == 0;
 }
 
+void PhysicsWorld::Impl::ResetBodyRecord(BodyRecord& b) {
+    std::vector<int> children, attached;
+    children.swap(b.children);
+    attached.swap(b.attached);
+    b = BodyRecord{};
+    children.clear();
+    attached.clear();
+    b.children.swap(children);
+    b.attached.swap(attached);
+}
+
 void PhysicsWorld::Impl::MarkBodyDirty(BodyRecord& b, bool compound) {
     if (!b.aabbDirty && !b.compoundDirty) dirtyBodies.push_back(static_cast<int>(&b - bodies.data()));
     b.aabbDirty = true;
@@ -864,6 +895,7 @@ void PhysicsWorld::Impl::Watch(Transform* t, bool body, int slot) {
             tag = static_cast<int>(watches.size());
             watches.emplace_back();
             movedWatches.reserve(watches.size());
+            freeWatches.reserve(watches.size());
         }
         watches[static_cast<std::size_t>(tag)].transform = t;
         t->SetWatcher(this, tag);

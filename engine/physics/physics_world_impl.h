@@ -141,6 +141,8 @@ struct PhysicsWorld::Impl final : TransformWatcher {
     bool TryBuildJoint(JointRecord& j);
     btTransform BodyPose(const BodyRecord& b) const;
     void RefreshBody(int body);
+    // Empties a record for reuse, keeping its buffers.
+    void ResetBodyRecord(BodyRecord& b);
     // Flags the body for a refresh of its bounds (and of its compound) at the next sync.
     void MarkBodyDirty(BodyRecord& b, bool compound);
     // Broadphase pair search on moves only while a dynamic body exists (it alone has pairs).
@@ -247,6 +249,7 @@ struct PhysicsWorld::Impl final : TransformWatcher {
     };
     std::vector<TriggerEvent> events;
     std::vector<Collider*> scratchColliders;
+    std::vector<TriggerPair> removedPairs;  // RemoveCollider's buffer
     std::uint64_t syncedLayerChanges = 0;       // GameObject::LayerChanges() the entries' layers are of
     bool partlySynced = false;                  // a masked sync left entries behind since the last Sync
     // Counts changes that may move, add or remove broadphase objects (a prepared region is valid
