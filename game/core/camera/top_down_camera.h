@@ -4,7 +4,7 @@
 // The camera does not follow by itself: before its first frame it makes a rig object (a
 // CameraParent, which follows `target` and carries the ScreenShake), turns the rig by `yRotOffset`
 // about the vertical and puts itself under it. Every late frame it sits at (0, height, -depth) in
-// the rig's axes and looks at the rig, so the view keeps its angle while the rig moves. The debug
+// the rig's axes (farther back on that line on narrow screens, below) and looks at the rig, so the view keeps its angle while the rig moves. The debug
 // key P requests a shake.
 //
 // Framing on any window: the camera keeps its authored vertical field of view on landscape
@@ -16,7 +16,9 @@
 // (up to kMaxPullBack times its distance) with a vertical angle narrowed to keep exactly
 // `minViewWidth` across, until the top edge meets the floor there. The angle of view onto the
 // floor, and so the look of the room, stays as authored. Landscape screens, whose view already
-// stays within both, keep `height`, `depth` and the Camera's authored angle as they are.
+// stays within both, keep `height`, `depth` and the Camera's authored angle as they are. The
+// Camera's authored vertical angle is read when this component wakes; from then on the rig sets
+// the Camera's angle every late frame.
 //
 // Walls between the camera and the hero fade (WallFade, game/core/camera/wall_fade.h) every late
 // frame, to `wallFadeAlpha` of their opacity, and characters hidden behind geometry show as
