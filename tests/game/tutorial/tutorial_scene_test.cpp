@@ -1,0 +1,155 @@
+// The shipped tutorial scene driven as a player drives it: the skills chapter, the skip question by
+// keys and pad, and hints that follow the device in use and the bindings.
+#include <memory>
+#include <string>
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include "app/app_context.h"
+#include "app/game_runtime.h"
+#include "engine/core/engine.h"
+#include "engine/core/game_object.h"
+#include "engine/core/scene.h"
+#include "engine/core/scene_manager.h"
+#include "engine/core/time.h"
+#include "engine/core/transform.h"
+#include "engine/input/input.h"
+#include "engine/platform/paths.h"
+#include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/text.h"
+#include "game/core/game_manager.h"
+#include "game/login/login_manager.h"
+#include "game/progression/player_skills.h"
+#include "game/progression/player_stats.h"
+#include "game/tutorial/scene_path.h"
+#include "game/tutorial/tutorial_manager.h"
+#include "game/ui/popup_manager.h"
+#include "game/ui/skills_ui.h"
+#include "tests/game/persistence/temp_folder.h"
+
+namespace {
+
+constexpr float kWidth = 1280.0f, kHeight = 720.0f;
+
+class TutorialSceneTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::Paths::SetSaveDirOverride(_folder.Path());
+        LoginManager::SetSettingsFileOverride(_folder / "settings.json");
+        GameManager::ClearPlayerData();
+        _app.contentRoot = QUILLO_TEST_CONTENT;
+        _runtime = std::make_unique<GameRuntime>(_app, /*soundDevice=*/false);
+        engine::Canvas::SetScreenSize({kWidth, kHeight});
+        _runtime->Input().SetScreenSize({kWidth, kHeight});
+        std::string error;
+        ASSERT_TRUE(_runtime->LoadScene("Tutorial", error)) << error;
+        Frames(10);
+        ASSERT_NE(TutorialManager::Instance(), nullptr);
+    }
+    void TearDown() override {
+        _runtime.reset();
+        engine::Canvas::SetScreenSize({0.0f, 0.0f});
+        engine::Time::SetTimeScale(1.0f);
+        GameManager::ClearPlayerData();
+        LoginManager::SetSettingsFileOverride({});
+        engine::Paths::SetSaveDirOverride({});
+    }
+
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) _runtime->Engine().Frame(1.0f / 60.0f);
+    }
+    engine::Scene& Scene() { return _runtime->Engine().ActiveScene(); }
+    engine::GameObject* At(const char* path) { return FindScenePath(Scene(), path); }
+    bool Active(const char* path) {
+        const engine::GameObject* o = At(path);
+        return o && o->ActiveInHierarchy();
+    }
+    std::string Selected() {
+        const engine::EventSystem* events = engine::EventSystem::Current();
+        return events && events->Selected() ? events->Selected()->Name() : "";
+    }
+    void PressButton(const char* path) {
+        engine::GameObject* o = At(path);
+        ASSERT_NE(o, nullptr) << path;
+        ASSERT_TRUE(o->ActiveInHierarchy()) << path << " is not up";
+        o->GetComponent<engine::Button>()->Press();
+        Frames(2);
+    }
+    // One press of a key ("key:Down") or a pad button ("pad:dpup"), as the window delivers it.
+    void Press(const std::string& control) {
+        SDL_Event e{};
+        const bool key = control.rfind("key:", 0) == 0;
+        e.type = key ? SDL_KEYDOWN : SDL_CONTROLLERBUTTONDOWN;
+        if (key)
+            e.key.keysym.scancode = SDL_GetScancodeFromName(control.substr(4).c_str());
+        else
+            e.cbutton.button = static_cast<Uint8>(SDL_GameControllerGetButtonFromString(control.substr(4).c_str()));
+        _runtime->Input().HandleEvent(e);
+        Frames(1);
+        e.type = key ? SDL_KEYUP : SDL_CONTROLLERBUTTONUP;
+        _runtime->Input().HandleEvent(e);
+        Frames(2);
+    }
+    TutorialManager::MainChapter& Chapter(const std::string& name) {
+        for (auto& c : TutorialManager::Instance()->Chapters())
+            if (c.name == name) return c;
+        ADD_FAILURE() << "no chapter " << name;
+        return TutorialManager::Instance()->Chapters().front();
+    }
+
+    TempFolder _folder;
+    AppContext _app;
+    std::unique_ptr<GameRuntime> _runtime;
+};
+
+TEST_F(TutorialSceneTest, TheSkipIsReachedFromTheMenuByKeysAloneAndByThePadAloneButNotByWalking) {
+    struct Case {
+        const char* device;
+        const char* menu;  // opens the pause menu; also closes the question
+        const char* down;
+        const char* left;
+        const char* submit;
+    };
+    const Case cases[] = {
+        {"keyboard", "key:Escape", "key:Down", "key:Left", "key:Return"},
+        {"gamepad", "pad:start", "pad:dpdown", "pad:dpleft", "pad:a"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.device);
+        std::string error;
+        ASSERT_TRUE(_runtime->LoadScene("Tutorial", error)) << error;
+        Frames(10);
+        ASSERT_TRUE(Active("Tutorial Course/Canvas/Skip"));
+        // Walking (the same keys and stick as navigation) never puts the focus on it.
+        for (int i = 0; i < 3; ++i) Press(c.down);
+        EXPECT_NE(Selected(), "Skip");
+
+        auto reachSkip = [&] {
+            for (int i = 0; i < 10 && Selected() != "Skip"; ++i) Press(c.down);
+            return Selected() == "Skip";
+        };
+        Press(c.menu);
+        ASSERT_TRUE(GameManager::Instance()->GamePaused());
+        ASSERT_TRUE(reachSkip());
+        // The question comes with the focus on the safe answer; the menu button closes it.
+        Press(c.submit);
+        EXPECT_TRUE(Active("Tutorial Course/Canvas/Skip Confirm"));
+        EXPECT_EQ(Selected(), "No");
+        Press(c.menu);
+        EXPECT_FALSE(Active("Tutorial Course/Canvas/Skip Confirm"));
+        EXPECT_EQ(_runtime->Engine().Scenes().ActiveSceneName(), "Tutorial");
+
+        ASSERT_TRUE(reachSkip());
+        Press(c.submit);
+        Press(c.left);
+        EXPECT_EQ(Selected(), "Yes");
+        Press(c.submit);
+        Frames(2);
+        EXPECT_EQ(_runtime->Engine().Scenes().ActiveSceneName(), "Home");
+    }
+}
+
+}  // namespace
