@@ -2,6 +2,7 @@
 // keys and pad, and hints that follow the device in use and the bindings.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -22,7 +23,9 @@
 #include "engine/ui/text.h"
 #include "game/core/game_manager.h"
 #include "game/login/login_manager.h"
+#include "game/progression/game_database.h"
 #include "game/progression/player_skills.h"
+#include "game/progression/skill.h"
 #include "game/progression/player_stats.h"
 #include "game/tutorial/scene_path.h"
 #include "game/tutorial/tutorial_manager.h"
@@ -150,6 +153,55 @@ TEST_F(TutorialSceneTest, TheSkipIsReachedFromTheMenuByKeysAloneAndByThePadAlone
         Frames(2);
         EXPECT_EQ(_runtime->Engine().Scenes().ActiveSceneName(), "Home");
     }
+}
+
+TEST_F(TutorialSceneTest, TheSkillsChapterGivesWhatItTeachesAndMovesOnOnceASkillIsUnlockedEquippedAndOnItsButton) {
+    PlayerStats* record = GameManager::PlayerData();
+    ASSERT_NE(record, nullptr);
+    ASSERT_EQ(record->SkillPoints(), 0);
+    // The weapon's plate leads to the skills step.
+    At("Tutorial Course/Steps/Move")->SetActive(false);
+    At("Tutorial Course/Steps/Skills")->SetActive(true);
+    Frames(2);
+    TutorialManager::MainChapter& chapter = Chapter("Skills");
+    ASSERT_TRUE(chapter.active);
+    EXPECT_EQ(record->SkillPoints(), 1);
+    std::vector<int> fixed;
+    for (const char* path : {"skills/blade_rush.json", "skills/thunderclap.json", "skills/whirling_blade.json"})
+        fixed.push_back(GameManager::Instance()->Database()->GetSkillId(_runtime->Content().Load<Skill>(path)));
+    std::vector<int> offered;
+    for (int id : PlayerSkills::Instance()->Offer())
+        if (id >= 0) offered.push_back(id);
+    EXPECT_EQ(offered, fixed);
+
+    // Opened, a skill picked and unlocked, the screen closed: nothing is on a slot yet.
+    PressButton("HUD/Skills/Open Button/Button");
+    SkillsUI* screen = SkillsUI::Instance();
+    ASSERT_TRUE(screen && screen->IsOpen());
+    ASSERT_GE(screen->OfferSlots(), 2u);
+    screen->OfferSlot(1)->gameObject()->GetComponent<engine::Button>()->Press();
+    Frames(2);
+    PressButton("HUD/Skills/Screen/Window/Unlock");
+    ASSERT_TRUE(record->SkillIsUnlocked(fixed[1]));
+    screen->Close();
+    Frames(60);  // its hiding animation
+    EXPECT_TRUE(chapter.active) << "moved on with the skill unlocked but on no slot";
+
+    // Equipped, but the screen still open: the slots reach the attack buttons only once it closes.
+    screen->Open();
+    Frames(2);
+    ASSERT_TRUE(screen->IsOpen());
+    ASSERT_GE(screen->ListEntries(true), 1u) << record->GetAllUnlockedSkillsByType(Skill::skillType::Active).size();
+    screen->ListEntry(true, 0)->gameObject()->GetComponent<engine::Button>()->Press();
+    Frames(1);
+    PressButton("HUD/Skills/Screen/Window/Equip");
+    ASSERT_EQ(PlayerSkills::Instance()->ActiveSkill(0), fixed[1]);
+    EXPECT_TRUE(chapter.active) << "moved on with the screen still open";
+    screen->Close();
+    Frames(60);
+    EXPECT_TRUE(chapter.complete);
+    EXPECT_TRUE(Active("Tutorial Course/Steps/Guards"));
+    EXPECT_TRUE(Chapter("Guards").active);
 }
 
 }  // namespace
