@@ -16,6 +16,7 @@
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
 #include "engine/input/input.h"
+#include "engine/input/input_bindings.h"
 #include "engine/platform/paths.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
@@ -95,6 +96,32 @@ protected:
         e.type = key ? SDL_KEYUP : SDL_CONTROLLERBUTTONUP;
         _runtime->Input().HandleEvent(e);
         Frames(2);
+    }
+    // A short touch of the screen at a spot the interface leaves free.
+    void Touch() {
+        SDL_Event e{};
+        e.type = SDL_FINGERDOWN;
+        e.tfinger.fingerId = 1;
+        e.tfinger.x = 0.35f;
+        e.tfinger.y = 0.4f;
+        _runtime->Input().HandleEvent(e);
+        Frames(1);
+        e.type = SDL_FINGERUP;
+        _runtime->Input().HandleEvent(e);
+        Frames(2);
+    }
+    void Use(const std::string& control) {
+        if (control == "touch") Touch();
+        else Press(control);
+    }
+    std::string Hint() {
+        const PopupWindow* window = PopupManager::Instance()->Preset(PopupManager::PopupTypes::tutorial);
+        return window && window->Active() ? window->Text() : "";
+    }
+    std::string Label(const char* path) {
+        const engine::GameObject* o = At(path);
+        const engine::Text* text = o ? o->GetComponent<engine::Text>() : nullptr;
+        return text ? text->String() : "";
     }
     TutorialManager::MainChapter& Chapter(const std::string& name) {
         for (auto& c : TutorialManager::Instance()->Chapters())
@@ -202,6 +229,42 @@ TEST_F(TutorialSceneTest, TheSkillsChapterGivesWhatItTeachesAndMovesOnOnceASkill
     EXPECT_TRUE(chapter.complete);
     EXPECT_TRUE(Active("Tutorial Course/Steps/Guards"));
     EXPECT_TRUE(Chapter("Guards").active);
+}
+
+TEST_F(TutorialSceneTest, PersistentHintsFollowTheDeviceInUseAndTheBindings) {
+    // The first hint and a hint label of the skills screen, as each device switches in.
+    At("Tutorial Course/Canvas/Equip Hint")->SetActive(true);
+    Frames(1);
+    struct Case {
+        const char* control;
+        const char* move;   // in the first hint
+        const char* close;  // in the label
+    };
+    const Case cases[] = {
+        {"pad:x", "Move with the left stick.", "close the screen with Back or Start."},
+        {"touch", "Move with the stick on the left.", "close the screen with button Back."},
+        {"pad:y", "Move with the left stick.", "close the screen with Back or Start."},
+        {"key:K", "Move with W/A/S/D or Up/Left/Down/Right.", "close the screen with Escape or AC Back."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.control);
+        Use(c.control);
+        EXPECT_NE(Hint().find(c.move), std::string::npos) << Hint();
+        EXPECT_NE(Label("Tutorial Course/Canvas/Equip Hint/Label").find(c.close), std::string::npos)
+            << Label("Tutorial Course/Canvas/Equip Hint/Label");
+    }
+
+    // A rebinding shows in the hint that is up at once, for the device in use.
+    At("Tutorial Course/Steps/Move")->SetActive(false);
+    At("Tutorial Course/Steps/Attack Chain")->SetActive(true);
+    Frames(2);
+    ASSERT_NE(Hint().find("Attack with J or Space."), std::string::npos) << Hint();
+    engine::InputBindings bindings = _runtime->Input().Bindings();
+    for (engine::ButtonBinding& button : bindings.buttons)
+        if (button.name == "Fire1") button.keys = {"F"};
+    _runtime->Input().SetBindings(bindings);
+    Frames(1);
+    EXPECT_NE(Hint().find("Attack with F."), std::string::npos) << Hint();
 }
 
 }  // namespace
