@@ -67,13 +67,13 @@ void TutorialManager::Awake() {
 }
 
 void TutorialManager::OnDestroy() {
+    auto unhook = [](BaseChapter& chapter) {
+        if (engine::Button* b = chapter.enterButton.Get()) b->OnClick().UnsubscribeAll(&chapter);
+        if (engine::Button* b = chapter.exitButton.Get()) b->OnClick().UnsubscribeAll(&chapter);
+    };
     for (MainChapter& chapter : chapters) {
-        for (BaseChapter& sub : chapter.subchapters) {
-            if (engine::Button* b = sub.enterButton.Get()) b->OnClick().UnsubscribeAll(this);
-            if (engine::Button* b = sub.exitButton.Get()) b->OnClick().UnsubscribeAll(this);
-        }
-        if (engine::Button* b = chapter.enterButton.Get()) b->OnClick().UnsubscribeAll(this);
-        if (engine::Button* b = chapter.exitButton.Get()) b->OnClick().UnsubscribeAll(this);
+        for (BaseChapter& sub : chapter.subchapters) unhook(sub);
+        unhook(chapter);
     }
 }
 
@@ -121,11 +121,13 @@ void TutorialManager::Resolve(BaseChapter& chapter, const std::string& where) {
 }
 
 void TutorialManager::Hook(BaseChapter& chapter) {
-    BaseChapter* c = &chapter;  // chapters do not move once started
+    // Held by the chapter itself (chapters do not move once started): one button may leave one
+    // chapter and enter another.
+    BaseChapter* c = &chapter;
     if (engine::Button* b = chapter.enterButton.Get())
-        b->OnClick().SubscribeOwned(this, 0, [this, c] { EnterChapterOrSubchapter(*c); });
+        b->OnClick().SubscribeOwned(c, 0, [this, c] { EnterChapterOrSubchapter(*c); });
     if (engine::Button* b = chapter.exitButton.Get())
-        b->OnClick().SubscribeOwned(this, 0, [this, c] { ExitChapterOrSubchapter(*c); });
+        b->OnClick().SubscribeOwned(c, 1, [this, c] { ExitChapterOrSubchapter(*c); });
 }
 
 void TutorialManager::Start() {

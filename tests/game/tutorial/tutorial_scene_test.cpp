@@ -210,6 +210,9 @@ TEST_F(TutorialSceneTest, TheSkillsChapterGivesWhatItTeachesAndMovesOnOnceASkill
     Frames(2);
     PressButton("HUD/Skills/Screen/Window/Unlock");
     ASSERT_TRUE(record->SkillIsUnlocked(fixed[1]));
+    // The one press ends the unlock step and starts the equip step.
+    EXPECT_FALSE(Active("Tutorial Course/Canvas/Unlock Hint"));
+    EXPECT_TRUE(Active("Tutorial Course/Canvas/Equip Hint"));
     screen->Close();
     Frames(60);  // its hiding animation
     EXPECT_TRUE(chapter.active) << "moved on with the skill unlocked but on no slot";
