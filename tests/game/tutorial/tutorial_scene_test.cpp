@@ -226,17 +226,19 @@ TEST_F(TutorialSceneTest, TheSkillsChapterGivesWhatItTeachesAndMovesOnOnceASkill
     Frames(1);
     PressButton("HUD/Skills/Screen/Window/Equip");
     ASSERT_EQ(PlayerSkills::Instance()->ActiveSkill(0), fixed[1]);
+    EXPECT_TRUE(Active("Tutorial Course/Canvas/Close Hint"));
     EXPECT_TRUE(chapter.active) << "moved on with the screen still open";
     screen->Close();
     Frames(60);
     EXPECT_TRUE(chapter.complete);
     EXPECT_TRUE(Active("Tutorial Course/Steps/Guards"));
     EXPECT_TRUE(Chapter("Guards").active);
+    EXPECT_FALSE(Active("Tutorial Course/Canvas/Close Hint"));
 }
 
 TEST_F(TutorialSceneTest, PersistentHintsFollowTheDeviceInUseAndTheBindings) {
     // The first hint and a hint label of the skills screen, as each device switches in.
-    At("Tutorial Course/Canvas/Equip Hint")->SetActive(true);
+    At("Tutorial Course/Canvas/Close Hint")->SetActive(true);
     Frames(1);
     struct Case {
         const char* control;
@@ -244,17 +246,17 @@ TEST_F(TutorialSceneTest, PersistentHintsFollowTheDeviceInUseAndTheBindings) {
         const char* close;  // in the label
     };
     const Case cases[] = {
-        {"pad:x", "Move with the left stick.", "close the screen with Back or Start."},
-        {"touch", "Move with the stick on the left.", "close the screen with button Back."},
-        {"pad:y", "Move with the left stick.", "close the screen with Back or Start."},
-        {"key:K", "Move with W/A/S/D or Up/Left/Down/Right.", "close the screen with Escape or AC Back."},
+        {"pad:x", "Move with the left stick.", "Close the screen with Back or Start "},
+        {"touch", "Move with the stick on the left.", "Close the screen with button Back "},
+        {"pad:y", "Move with the left stick.", "Close the screen with Back or Start "},
+        {"key:K", "Move with W/A/S/D or Up/Left/Down/Right.", "Close the screen with Escape or AC Back "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.control);
         Use(c.control);
         EXPECT_NE(Hint().find(c.move), std::string::npos) << Hint();
-        EXPECT_NE(Label("Tutorial Course/Canvas/Equip Hint/Label").find(c.close), std::string::npos)
-            << Label("Tutorial Course/Canvas/Equip Hint/Label");
+        EXPECT_NE(Label("Tutorial Course/Canvas/Close Hint/Label").find(c.close), std::string::npos)
+            << Label("Tutorial Course/Canvas/Close Hint/Label");
     }
 
     // A rebinding shows in the hint that is up at once, for the device in use.
