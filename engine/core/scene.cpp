@@ -211,6 +211,15 @@ GameObject* Scene::Find(std::string_view name, bool includeInactive) const {
     return nullptr;
 }
 
+GameObject* Scene::FindPath(std::string_view path) const {
+    if (path.empty()) return nullptr;
+    const std::size_t slash = path.find('/');
+    GameObject* first = Find(path.substr(0, slash), true);
+    if (!first || slash == std::string_view::npos) return first;
+    Transform* rest = first->transform()->Find(path.substr(slash + 1));
+    return rest ? rest->gameObject() : nullptr;
+}
+
 // ---- lifecycle ----
 
 std::vector<Scene::BatchEntry>& Scene::Scratch() {

@@ -69,6 +69,10 @@ public:
 
     // First object named `name`; inactive objects only with `includeInactive`.
     GameObject* Find(std::string_view name, bool includeInactive = false) const;
+    // The object at a scene path, or null (also for an empty path): "Skills/Window/Unlock" is the
+    // first object named "Skills" (inactive ones too, hierarchy order), then its child "Window",
+    // then that one's "Unlock". Content names objects of other templates this way.
+    GameObject* FindPath(std::string_view path) const;
 
     // First component of type T on an object active in the hierarchy (or on any object with
     // `includeInactive`). The enabled flag of the component does not matter.

@@ -20,13 +20,8 @@ void NavigationLink::Fields(Binder& b) {
 bool NavigationLink::Link() {
     Selectable* own = gameObject()->GetComponent<Selectable>();
     Scene* scene = gameObject()->Scene();
-    const std::string_view path = _neighbour;
-    const std::size_t slash = path.find('/');
-    GameObject* root = scene ? scene->Find(path.substr(0, slash), true) : nullptr;
-    Transform* target = root && slash != std::string_view::npos ? root->transform()->Find(path.substr(slash + 1))
-                        : root                                  ? root->transform()
-                                                                : nullptr;
-    Selectable* other = target ? target->gameObject()->GetComponent<Selectable>() : nullptr;
+    GameObject* target = scene ? scene->FindPath(_neighbour) : nullptr;
+    Selectable* other = target ? target->GetComponent<Selectable>() : nullptr;
     if (!own || !other) {
         Log::Warning("NavigationLink on \"" + gameObject()->Name() + "\": no widget \"" + _neighbour + "\" to link to");
         return false;

@@ -2,7 +2,7 @@
 // NavigationLink: joins this widget's focus navigation to a widget of another template, which an
 // authored "selectOn..." cannot name (object paths stay inside their own template).
 //
-// On Start it looks up `neighbour` — a path from a scene root, e.g. "Menu/Play" — and makes it this
+// On Start it looks up `neighbour` — a scene path (Scene::FindPath), e.g. "Home/Menu/Play" — and makes it this
 // widget's explicit neighbour on `side`, and this widget the neighbour's on the opposite side. Both
 // widgets need navigation "Explicit" for the step to follow the link. A neighbour that is missing
 // is logged once and nothing is linked.

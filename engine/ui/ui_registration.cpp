@@ -24,6 +24,7 @@
 #include "engine/ui/text.h"
 #include "engine/ui/toggle.h"
 #include "engine/ui/toggle_group.h"
+#include "engine/ui/menu_focusable.h"
 #include "engine/ui/navigation_link.h"
 #include "engine/ui/raw_image.h"
 #include "engine/ui/world_follower.h"
@@ -35,7 +36,7 @@ void RegisterUiAssets(AssetDatabase& database) { database.RegisterType<Template>
 void RegisterUiComponents() {
     ComponentRegistry::Register<Canvas, CanvasRaycaster, CanvasGroup, RectTransform, RectMask, Image, Text, Button,
                                 Toggle, ToggleGroup, Slider, ScrollRect, HorizontalLayoutGroup, VerticalLayoutGroup,
-                                GridLayoutGroup, LayoutElement, ContentSizeFitter, EventSystem, WorldFollower, RawImage, FocusMark, NavigationLink>();
+                                GridLayoutGroup, LayoutElement, ContentSizeFitter, EventSystem, WorldFollower, RawImage, FocusMark, NavigationLink, MenuFocusable>();
     RegisterUiAnimationChannels();
 }
 

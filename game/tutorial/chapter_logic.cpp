@@ -16,7 +16,6 @@
 #include "game/progression/player_stats.h"
 #include "game/progression/skill.h"
 #include "game/tutorial/highlight_manager.h"
-#include "game/tutorial/scene_path.h"
 #include "game/ui/skills_ui.h"
 #include "game/world/chest.h"
 
@@ -33,7 +32,7 @@ void ChapterCheckForInteractable::Fields(engine::Binder& b) {
 
 void ChapterCheckForInteractable::Find() {
     const engine::Scene& scene = *gameObject()->Scene();
-    engine::GameObject* object = FindScenePath(scene, interactable);
+    engine::GameObject* object = scene.FindPath(interactable);
     interactableObject = object;
     chestInteractable = nullptr;
     interactableCollider = nullptr;
@@ -46,11 +45,11 @@ void ChapterCheckForInteractable::Find() {
         interactableCollider = object->GetComponentInChildren<engine::Collider>(true);
     }
     PlayerController* controller = nullptr;
-    if (engine::GameObject* p = FindScenePath(scene, player)) controller = p->GetComponent<PlayerController>();
+    if (engine::GameObject* p = scene.FindPath(player)) controller = p->GetComponent<PlayerController>();
     if (!controller) controller = scene.FindObjectOfType<PlayerController>();
     playerController = controller;
     playerChar = controller ? controller->GetCharacter() : nullptr;
-    engine::GameObject* button = FindScenePath(scene, interactHighlight);
+    engine::GameObject* button = scene.FindPath(interactHighlight);
     interactRect = button ? button->GetComponent<engine::RectTransform>() : nullptr;
 }
 
@@ -106,7 +105,7 @@ void ChapterFindEquipButton::Fields(engine::Binder& b) {
 
 void ChapterFindEquipButton::OnBeforeEnter(TutorialManager::BaseChapter& chapter) {
     currentChapter = &chapter;
-    engine::GameObject* content = FindScenePath(*gameObject()->Scene(), skillsContent);
+    engine::GameObject* content = gameObject()->Scene()->FindPath(skillsContent);
     if (!content) return;
     for (engine::Button* button : content->GetComponentsInChildren<engine::Button>()) {
         if (auto* rect = button->gameObject()->GetComponent<engine::RectTransform>())

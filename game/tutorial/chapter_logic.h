@@ -1,6 +1,6 @@
 #pragma once
 // Small pieces of tutorial behaviour hooked around chapters (BaseTutorialChapterLogic), and the
-// skill offer of the tutorial. Scene objects are named by scene path (scene_path.h).
+// skill offer of the tutorial. Scene objects are named by scene path (Scene::FindPath).
 //
 // ChapterCheckForInteractable: while its chapter is active it watches "interactable" (a chest):
 //  - once the object is gone, or a chest is no longer closed (anything else: its collider is gone

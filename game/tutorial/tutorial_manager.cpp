@@ -9,7 +9,6 @@
 #include "game/persistence/save_manager.h"
 #include "game/tutorial/control_names.h"
 #include "game/tutorial/highlight_manager.h"
-#include "game/tutorial/scene_path.h"
 
 namespace {
 engine::Handle<TutorialManager> g_instance;
@@ -81,7 +80,7 @@ void TutorialManager::Resolve(BaseChapter& chapter, const std::string& where) {
     const engine::Scene& scene = *gameObject()->Scene();
     auto find = [&](const std::string& path, const char* field) -> engine::GameObject* {
         if (path.empty()) return nullptr;
-        engine::GameObject* found = FindScenePath(scene, path);
+        engine::GameObject* found = scene.FindPath(path);
         if (!found)
             engine::Log::Error("TutorialManager: " + where + " \"" + chapter.name + "\": " + field + ": no object \"" +
                                path + "\" in the scene");

@@ -4,10 +4,9 @@
 #include "game/tutorial/chapter_logic.h"
 #include "game/tutorial/control_hint.h"
 #include "game/tutorial/highlight_manager.h"
-#include "game/tutorial/menu_focusable.h"
 #include "game/tutorial/tutorial_manager.h"
 
 void RegisterTutorialComponents() {
     engine::ComponentRegistry::Register<TutorialManager, ChapterCheckForInteractable, ChapterFindEquipButton,
-                                        ChapterCheckForSkill, TutorialSkillSetter, HighlightManager, HighlightUIHelper, ControlHint, MenuFocusable>();
+                                        ChapterCheckForSkill, TutorialSkillSetter, HighlightManager, HighlightUIHelper, ControlHint>();
 }

@@ -28,7 +28,6 @@
 #include "game/progression/player_skills.h"
 #include "game/progression/skill.h"
 #include "game/progression/player_stats.h"
-#include "game/tutorial/scene_path.h"
 #include "game/tutorial/tutorial_manager.h"
 #include "game/ui/popup_manager.h"
 #include "game/ui/skills_ui.h"
@@ -66,7 +65,7 @@ protected:
         for (int i = 0; i < n; ++i) _runtime->Engine().Frame(1.0f / 60.0f);
     }
     engine::Scene& Scene() { return _runtime->Engine().ActiveScene(); }
-    engine::GameObject* At(const char* path) { return FindScenePath(Scene(), path); }
+    engine::GameObject* At(const char* path) { return Scene().FindPath(path); }
     bool Active(const char* path) {
         const engine::GameObject* o = At(path);
         return o && o->ActiveInHierarchy();
@@ -153,9 +152,12 @@ TEST_F(TutorialSceneTest, TheSkipIsReachedFromTheMenuByKeysAloneAndByThePadAlone
         ASSERT_TRUE(_runtime->LoadScene("Tutorial", error)) << error;
         Frames(10);
         ASSERT_TRUE(Active("Tutorial Course/Canvas/Skip"));
-        // Walking (the same keys and stick as navigation) never puts the focus on it.
+        // Walking (the same keys and stick as navigation) never puts the focus on it, nor on the
+        // hint's close button (the attack key, also Submit, would press it).
+        ASSERT_FALSE(Hint().empty());
         for (int i = 0; i < 3; ++i) Press(c.down);
         EXPECT_NE(Selected(), "Skip");
+        EXPECT_NE(Selected(), "Close");
 
         auto reachSkip = [&] {
             for (int i = 0; i < 10 && Selected() != "Skip"; ++i) Press(c.down);

@@ -3,7 +3,7 @@
 // In play the movement keys and the stick are also the navigation keys, so a widget the focus can
 // reach there would take the focus at the first step of the hero (and the attack key, which is
 // also "Submit", would press it). Its Selectable's navigation is "None" while "menu" (a scene path,
-// see scene_path.h) is not active, and "whileMenu" while it is; the pointer can press it always.
+// see Scene::FindPath) is not active, and "whileMenu" while it is; the pointer can press it always.
 //
 //     {"type": "MenuFocusable", "menu": "HUD/Pause Overlay/Window", "whileMenu": "Automatic"}
 #include <string>
@@ -12,12 +12,14 @@
 #include "engine/core/handle.h"
 #include "engine/ui/selectable.h"
 
-class MenuFocusable : public engine::Component {
+namespace engine {
+
+class MenuFocusable : public Component {
     QUILLO_COMPONENT(MenuFocusable)
 
 public:
     MenuFocusable();
-    void Fields(engine::Binder& b) override;
+    void Fields(Binder& b) override;
 
 protected:
     void Start() override;
@@ -28,8 +30,10 @@ private:
     void Apply();
 
     std::string menu;
-    engine::NavigationMode whileMenu = engine::NavigationMode::Automatic;
+    NavigationMode whileMenu = NavigationMode::Automatic;
 
-    engine::Handle<engine::GameObject> _menu;
+    Handle<GameObject> _menu;
     bool _looked = false;
 };
+
+}  // namespace engine
