@@ -99,8 +99,10 @@ public:
     void ResumeWith(std::string refreshToken) { _keptToken = std::move(refreshToken); }
     // Runs after each login with the platform account's credentials (so they can be forgotten).
     void OnCredentialsUsed(std::function<void()> used) { _credentialsUsed = std::move(used); }
-    // The kept session was refused: the player has to sign in to the account again.
+    // The kept session was refused (now, or on an earlier run: the account is named without a
+    // password or a usable kept session): the player has to sign in to the account again.
     bool SignInAgain() const { return _signInAgain; }
+    void AskToSignInAgain() { _signInAgain = true; }
 
     // Once signed in, the achievements are kept in the cloud too: a CloudAchievementsService over
     // `local` (which outlives the core) is installed as the game's achievements service and

@@ -190,6 +190,10 @@ TEST_F(KeptSessionTest, ARefusedKeptSessionAsksToSignInAgainAndTheDeviceSignsIn)
         EXPECT_FALSE(fs::exists(device->KeptFile()));
         EXPECT_EQ(AccountPanel::StateText(&device->Login()).rfind("Sign in again", 0), 0u);
         EXPECT_TRUE(log.Contains("sign in again"));
+        // Until the player does, every start says so.
+        ASSERT_EQ(device->Start(), "success");
+        EXPECT_TRUE(device->Login().SignInAgain());
+        EXPECT_TRUE(device->Login().SignedInWithDevice());
         device->Stop();
     }
 }
@@ -205,6 +209,7 @@ TEST_F(KeptSessionTest, AKeptSessionOthersCanReadIsRefusedWithAWarning) {
     engine::LogCapture log;
     EXPECT_EQ(device->Start(), "success");
     EXPECT_TRUE(device->Login().SignedInWithDevice());
+    EXPECT_TRUE(device->Login().SignInAgain());
     EXPECT_TRUE(log.Contains("others can read or change it"));
     EXPECT_GE(log.Count(engine::LogLevel::Warning), 1);
     device->Stop();
