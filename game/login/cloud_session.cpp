@@ -34,6 +34,10 @@ CloudSession CloudSession::Make(SaveManagerCore& save, const std::filesystem::pa
     session.login = std::make_unique<LoginManagerCore>(save, session.service.get(), *session.platform, device,
                                                        std::move(record));
     session.login->UseCloudAchievements(LocalAchievementsService::Shared());
+    // An account named with neither its password nor a usable kept session: the session was
+    // refused on an earlier run, or its file cannot be trusted.
+    if (session.kept && !settings.accountName.empty() && settings.accountPassword.empty() && keptToken.empty())
+        session.login->AskToSignInAgain();
     if (!keptToken.empty()) session.login->ResumeWith(std::move(keptToken));
     if (session.kept)
         session.login->OnCredentialsUsed([settingsFile, kept = session.kept.get()] {
