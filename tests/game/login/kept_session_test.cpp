@@ -58,17 +58,17 @@ public:
         _save = std::make_unique<SaveManagerCore>(Saves() / "quillo.dat", *_store);
         _save->StartUp();
         _session = CloudSession::Make(*_save, Settings(), Saves() / DeviceIdentity::kFileName, {});
-        std::string outcome;
-        _session.login->OnLoginSuccessfull.Subscribe([&] { outcome = "success"; });
-        _session.login->OnLoginFailed.Subscribe([&] { outcome = "failed"; });
+        _outcome.clear();
+        _session.login->OnLoginSuccessfull.Subscribe([this] { _outcome = "success"; });
+        _session.login->OnLoginFailed.Subscribe([this] { _outcome = "failed"; });
         _session.login->Setup();
         const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (outcome.empty() && std::chrono::steady_clock::now() < end) {
+        while (_outcome.empty() && std::chrono::steady_clock::now() < end) {
             _session.login->Tick();
             _save->Tick(0.05f);
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
-        return outcome;
+        return _outcome;
     }
     void Stop() {
         if (_save) _save->OnApplicationQuit();
@@ -82,6 +82,7 @@ public:
     fs::path folder;
 
 private:
+    std::string _outcome;
     std::unique_ptr<engine::KeyValueStore> _store;
     std::unique_ptr<SaveManagerCore> _save;
     CloudSession _session;
