@@ -51,7 +51,8 @@ CloudSession CloudSession::Make(SaveManagerCore& save, const std::filesystem::pa
             if (!CloudSettings::ForgetPassword(settingsFile, why))
                 engine::Log::Warning("The password stays in the settings: " + why);
             else
-                engine::Log::Info("The cloud sign-in is kept in the save folder; the password was removed from the settings");
+                engine::Log::Info("The cloud sign-in is kept in the save folder; the password was removed "
+                                  "from the settings");
         });
     if (!settings.linkCode.empty())
         session.login->SetLinkCode(settings.linkCode, [settingsFile] {

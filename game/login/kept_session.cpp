@@ -21,11 +21,13 @@ std::string KeptSession::Load(std::string& warning) {
     std::lock_guard lock(_mutex);
     std::string text, problem;
     switch (privatefile::Read(_file, text, problem)) {
-        case privatefile::ReadResult::Missing: return {};
+        case privatefile::ReadResult::Missing:
+            return {};
         case privatefile::ReadResult::Refused:
             warning = problem + ": the kept cloud sign-in is not used (sign in again with the password)";
             return {};
-        case privatefile::ReadResult::Read: break;
+        case privatefile::ReadResult::Read:
+            break;
     }
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
     if (IsToken(text)) return text;

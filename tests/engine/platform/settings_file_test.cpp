@@ -17,12 +17,14 @@ mode_t ModeOf(const fs::path& p) {
 }
 
 TEST(SettingsFileTest, CopiesAsideAreForTheOwnerOnlyAndRewritesKeepTheFilesPermissions) {
-    const fs::path folder = fs::temp_directory_path() / ("quillo_settings_file_" + std::to_string(::getpid()));
+    const fs::path folder =
+        fs::temp_directory_path() / ("quillo_settings_file_" + std::to_string(::getpid()));
     fs::remove_all(folder);
     fs::create_directories(folder);
     // A file holding a secret, with one value of the wrong type: it is copied aside before the
     // value is replaced.
-    const std::string text = R"({"cloud":{"account":{"name":"a","password":"pw-secret"}},"video":{"vsync":5}})";
+    const std::string text =
+        R"({"cloud":{"account":{"name":"a","password":"pw-secret"}},"video":{"vsync":5}})";
     struct Case {
         mode_t file, copy;
     };

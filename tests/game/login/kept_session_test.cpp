@@ -90,7 +90,10 @@ private:
 
 class KeptSessionTest : public ::testing::Test {
 protected:
-    KeptSessionTest() : _server(cloudtest::Backend::Sqlite), _client(_server.Port()), _root(cloudtest::FreshFolder("kept")) {}
+    KeptSessionTest()
+        : _server(cloudtest::Backend::Sqlite),
+          _client(_server.Port()),
+          _root(cloudtest::FreshFolder("kept")) {}
     ~KeptSessionTest() override { fs::remove_all(_root); }
 
     // An installation whose settings name a new account with its password (the file private, as
@@ -171,7 +174,8 @@ TEST_F(KeptSessionTest, ARefusedKeptSessionAsksToSignInAgainAndTheDeviceSignsIn)
                                              nlohmann::json{{"refreshToken", KeptToken(d.KeptFile())}});
              ASSERT_EQ(reply.status, 200);
          }},
-        {"unknown token", [](Installation& d) { std::ofstream(d.KeptFile(), std::ios::trunc) << std::string(43, 'A'); }},
+        {"unknown token",
+         [](Installation& d) { std::ofstream(d.KeptFile(), std::ios::trunc) << std::string(43, 'A'); }},
         {"expired", [&](Installation&) { _server.Advance(_server.Config().refreshSeconds + 60); }},
     };
     for (const Case& c : cases) {
@@ -215,7 +219,8 @@ TEST_F(KeptSessionTest, AKeptSessionOthersCanReadIsRefusedWithAWarning) {
     EXPECT_GE(log.Count(engine::LogLevel::Warning), 1);
     device->Stop();
     // Never sent: the service still takes it.
-    EXPECT_EQ(_client.Call("POST", "/v1/session/refresh", nlohmann::json{{"refreshToken", token}}).status, 200);
+    EXPECT_EQ(_client.Call("POST", "/v1/session/refresh", nlohmann::json{{"refreshToken", token}}).status,
+              200);
 }
 
 }  // namespace
