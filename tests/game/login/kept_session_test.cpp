@@ -224,3 +224,22 @@ TEST_F(KeptSessionTest, AKeptSessionOthersCanReadIsRefusedWithAWarning) {
 }
 
 }  // namespace
+
+namespace {
+
+// No answer is no refusal: the game goes on offline and the kept session opens the account on the
+// next start.
+TEST_F(KeptSessionTest, AnUnreachableServiceKeepsTheKeptSession) {
+    auto device = WithAccount(Name());
+    ASSERT_EQ(device->Start(), "success");
+    device->Stop();
+    const std::string token = KeptToken(device->KeptFile());
+    _server.Stop();
+
+    EXPECT_EQ(device->Start(), "failed");
+    EXPECT_FALSE(device->Login().SignInAgain());
+    device->Stop();
+    EXPECT_EQ(KeptToken(device->KeptFile()), token);
+}
+
+}  // namespace
