@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 
 #include "engine/platform/file_io.h"
 
@@ -20,12 +21,21 @@ std::string Shown(const SettingsFile::Json& value) {
     return value.is_string() ? "\"" + value.get<std::string>() + "\"" : value.dump();
 }
 
-// Writes `text` to `path` through a temporary file renamed over it, with `mode`.
-bool WriteReplacing(const fs::path& path, const std::string& text, mode_t mode, std::string& problem) {
+// Writes `text` to `path` through a temporary file renamed over it, with `mode` (none: a new
+// file's, which the umask narrows). The mode is set before a byte is written.
+bool WriteReplacing(const fs::path& path, const std::string& text, std::optional<mode_t> mode,
+                    std::string& problem) {
     const fs::path temporary = path.string() + ".tmp";
+    // A fresh temporary: one left over from a crash, perhaps wider, is not reused.
+    FileIo::RemoveRegular(temporary);
     const int fd = FileIo::OpenRegularForWrite(temporary, problem);
     if (fd < 0) return false;
-    ::fchmod(fd, mode);
+    if (mode && ::fchmod(fd, *mode) != 0) {
+        problem = "cannot set the permissions of \"" + temporary.string() + "\": " + std::strerror(errno);
+        ::close(fd);
+        FileIo::RemoveRegular(temporary);
+        return false;
+    }
     const bool written = FileIo::WriteAll(fd, text.data(), text.size()) && ::fsync(fd) == 0;
     const int writeError = errno;
     ::close(fd);
@@ -293,9 +303,12 @@ bool SettingsFile::Save(std::string& problem) {
     }
     std::error_code ec;
     fs::create_directories(_file.parent_path().empty() ? fs::path(".") : _file.parent_path(), ec);
-    mode_t mode = 0644;
+    // A rewrite keeps the file's permissions; a copy aside is for its owner only (a settings file
+    // may hold a secret), and never wider than the file.
+    std::optional<mode_t> mode;
     struct stat info {};
     if (::stat(_file.c_str(), &info) == 0) mode = info.st_mode & 0777;
+    const mode_t copyMode = (mode ? *mode : 0600) & 0600;
     if (_needsBackup && _existed && _backup.empty()) {
         fs::path copy;
         for (int n = 1; n < 1000; ++n) {
@@ -303,7 +316,7 @@ bool SettingsFile::Save(std::string& problem) {
             if (FileIo::KindAt(copy) == FileIo::Kind::Missing) break;
             copy.clear();
         }
-        if (copy.empty() || !WriteReplacing(copy, _original, mode, problem)) {
+        if (copy.empty() || !WriteReplacing(copy, _original, copyMode, problem)) {
             if (problem.empty()) problem = "no free name for a copy";
             problem = _file.string() + ": not saved, since the damaged file could not be copied aside: " + problem;
             return false;

@@ -12,9 +12,11 @@
 //    added to Replaced() (never the value itself: a value may be a secret). Keys no getter asks
 //    for stay in the document as they were.
 //  - Save() writes the document (2-space indent) beside the file and renames it over the file,
-//    keeping the file's permissions. Before it first overwrites a damaged file, or one whose
-//    values were replaced, it copies the file aside to "<file>.bak-<n>" (the first free n from 1);
-//    when that copy cannot be made it does not write. Anything but a regular file at the path is
+//    keeping the file's permissions (a new file gets 0644 narrowed by the umask). Before it first
+//    overwrites a damaged file, or one whose values were replaced, it copies the file aside to
+//    "<file>.bak-<n>" (the first free n from 1), readable and writable by its owner only and never
+//    wider than the file (the file may hold a secret); when that copy cannot be made it does not
+//    write. Anything but a regular file at the path is
 //    never read or written (engine/platform/file_io.h).
 //
 //     engine::SettingsFile file(path, /*version=*/1);

@@ -37,6 +37,18 @@ struct AccountLogin {
     bool create = true;    // make the account when the name is free
 };
 
+// Where a session that outlives the process is kept between runs. A session opened with an
+// account (or resumed from a kept refresh token) hands every refresh token it is given to Keep(),
+// on the client's own thread, before any further request is sent: the token the service expects
+// next is always the one kept. Forget() runs when the service refused the kept token (spent,
+// replayed or expired). Device sessions and sessions joined by a link code are never kept.
+class SessionKeeper {
+public:
+    virtual ~SessionKeeper() = default;
+    virtual void Keep(const std::string& refreshToken) = 0;  // a secret: never logged
+    virtual void Forget() = 0;
+};
+
 struct LoginResult {
     std::string playerId;
 };
@@ -80,6 +92,9 @@ public:
     virtual void LoginWithDevice(DeviceLogin login, OnResult<LoginResult> done, OnError failed) = 0;
     // Logs in with an account name and password (created when `create` and the name is free).
     virtual void LoginWithAccount(AccountLogin login, OnResult<LoginResult> done, OnError failed) = 0;
+    // Opens a new session from a refresh token kept from an earlier run (the token is spent and
+    // its successor handed to the SessionKeeper). A refused token fails with status 401.
+    virtual void ResumeSession(std::string refreshToken, OnResult<LoginResult> done, OnError failed) = 0;
     // The player, account, profile, user data and title data in one answer.
     virtual void GetPlayerInfo(OnResult<PlayerInfo> done, OnError failed) = 0;
     // Every key of the player's user data, with its version.

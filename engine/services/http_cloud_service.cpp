@@ -126,7 +126,7 @@ bool ReadUserData(const json& j, UserData& out) {
 // The connection and the session, owned by the worker thread.
 class HttpCloudService::Transport {
 public:
-    explicit Transport(const HttpCloudOptions& options) {
+    explicit Transport(const HttpCloudOptions& options) : _keeper(options.keeper) {
         std::string problem;
         _valid = ParseEndpoint(options.endpoint, _endpoint, problem) && AcceptsEndpoint(options.endpoint, problem);
         _problem = problem;
@@ -154,15 +154,31 @@ public:
         if (!_valid) return {0, {}, _problem};
         if (auth) {
             if (_sessionToken.empty()) return NotLoggedIn();
-            if (std::chrono::steady_clock::now() >= _sessionExpires && !Refresh()) return NotLoggedIn();
+            if (std::chrono::steady_clock::now() >= _sessionExpires && !Renewed()) return NotLoggedIn();
         }
         Answer a = Send(method, path, body, auth);
-        if (auth && a.status == 401 && Refresh()) a = Send(method, path, body, auth);
+        if (auth && a.status == 401 && Renewed()) a = Send(method, path, body, auth);
         return a;
     }
 
-    // Keeps the tokens of a login answer. False when the answer holds none.
-    bool TakeSession(const json& j, std::string& playerId) {
+    // Keeps the tokens of a login answer; `kept`: the session is one the keeper keeps between runs.
+    // False when the answer holds none.
+    bool TakeSession(const json& j, std::string& playerId, bool kept) {
+        _kept = kept;
+        return TakeTokens(j, playerId);
+    }
+
+    // Opens a session from a refresh token of an earlier run: the answer of the refresh.
+    Answer Resume(const std::string& refreshToken, std::string& playerId) {
+        if (!_valid) return {0, {}, _problem};
+        _sessionToken.clear();
+        _refreshToken = refreshToken;
+        _kept = true;
+        return Refresh(playerId);
+    }
+
+private:
+    bool TakeTokens(const json& j, std::string& playerId) {
         const std::string token = Text(j, "sessionToken");
         const std::string refresh = Text(j, "refreshToken");
         playerId = Text(j, "playerId");
@@ -173,10 +189,11 @@ public:
         // Renew a little early, so a request never arrives with a token that ran out on the way.
         seconds = seconds > 60 ? seconds - 30 : seconds;
         _sessionExpires = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        // Kept before anything else is sent: the service expects this token next.
+        if (_kept && _keeper) _keeper->Keep(_refreshToken);
         return true;
     }
 
-private:
     static Answer NotLoggedIn() {
         Answer a;
         a.status = 401;
@@ -203,18 +220,32 @@ private:
         return a;
     }
 
-    bool Refresh() {
-        if (_refreshToken.empty()) return false;
+    bool Renewed() {
+        std::string player;
+        return Refresh(player).status == 200;
+    }
+
+    // Trades the refresh token for a new pair. An answer of 200 holds a session.
+    Answer Refresh(std::string& player) {
+        if (_refreshToken.empty()) return NotLoggedIn();
         const json body = {{"refreshToken", _refreshToken}};
         // A refresh token is spent by this call whatever its outcome.
         _refreshToken.clear();
-        const Answer a = Send("POST", "/v1/session/refresh", &body, false);
-        std::string player;
-        if (a.status == 200 && TakeSession(a.body, player)) return true;
+        Answer a = Send("POST", "/v1/session/refresh", &body, false);
+        if (a.status == 200 && TakeTokens(a.body, player)) return a;
         _sessionToken.clear();
-        return false;
+        // Refused (unknown, spent or expired): the kept token is dead. Unanswered, or refused for
+        // a passing reason (rate limit, outage), it may still open the session on a later run.
+        if (_kept && _keeper && (a.status == 400 || a.status == 401)) _keeper->Forget();
+        if (a.status == 200) {
+            a.status = 502;
+            a.body = {{"code", "malformed_answer"}, {"message", "the service's refresh answer held no session"}};
+        }
+        return a;
     }
 
+    SessionKeeper* _keeper;
+    bool _kept = false;  // the current session is one the keeper keeps
     Endpoint _endpoint;
     bool _valid = false;
     std::string _problem;
@@ -320,7 +351,7 @@ void HttpCloudService::LoginWithDevice(DeviceLogin login, OnResult<LoginResult> 
         const Answer a = t.Call("POST", "/v1/login/device", &body, false);
         if (a.status != 200) return Fail(failed, ToError(a));
         LoginResult result;
-        if (!t.TakeSession(a.body, result.playerId)) return Fail(failed, Malformed());
+        if (!t.TakeSession(a.body, result.playerId, false)) return Fail(failed, Malformed());
         return Succeed(done, result);
     });
 }
@@ -331,7 +362,16 @@ void HttpCloudService::LoginWithAccount(AccountLogin login, OnResult<LoginResult
         const Answer a = t.Call("POST", "/v1/login/account", &body, false);
         if (a.status != 200) return Fail(failed, ToError(a));
         LoginResult result;
-        if (!t.TakeSession(a.body, result.playerId)) return Fail(failed, Malformed());
+        if (!t.TakeSession(a.body, result.playerId, true)) return Fail(failed, Malformed());
+        return Succeed(done, result);
+    });
+}
+
+void HttpCloudService::ResumeSession(std::string refreshToken, OnResult<LoginResult> done, OnError failed) {
+    Submit([token = std::move(refreshToken), done = std::move(done), failed = std::move(failed)](Transport& t) {
+        LoginResult result;
+        const Answer a = t.Resume(token, result.playerId);
+        if (a.status != 200) return Fail(failed, ToError(a));
         return Succeed(done, result);
     });
 }
@@ -399,7 +439,8 @@ void HttpCloudService::Link(std::string code, OnResult<LoginResult> done, OnErro
         const Answer a = t.Call("POST", "/v1/link", &body, true);
         if (a.status != 200) return Fail(failed, ToError(a));
         LoginResult result;
-        if (!t.TakeSession(a.body, result.playerId)) return Fail(failed, Malformed());
+        // The device's identifier signs in to the joined account: this session is not kept.
+        if (!t.TakeSession(a.body, result.playerId, false)) return Fail(failed, Malformed());
         return Succeed(done, result);
     });
 }

@@ -4,7 +4,9 @@
 // One worker thread sends the requests in order; the answers wait in a queue until Poll() runs
 // their callbacks on the caller's thread, so a slow or unreachable service never holds up a
 // frame. The session token is kept in memory only; when it has expired the worker trades the
-// refresh token for a new pair once and repeats the request.
+// refresh token for a new pair once and repeats the request. The refresh token of an account
+// session also goes to the options' SessionKeeper at every rotation, so a later run can resume
+// the session without the password.
 //
 // Endpoints: "https://HOST[:PORT]" for anything reachable from outside, "http://" only for a
 // loopback address (127.0.0.1, ::1, localhost) — tokens never cross a network in the clear.
@@ -25,6 +27,9 @@ struct HttpCloudOptions {
     std::string endpoint;  // "https://cloud.example.net" or "http://127.0.0.1:8787"
     std::chrono::milliseconds connectTimeout{3000};
     std::chrono::milliseconds readTimeout{5000};
+    // Keeps account sessions between runs (see SessionKeeper); null: kept in memory only. It
+    // outlives the service and is called on the worker thread.
+    SessionKeeper* keeper = nullptr;
 };
 
 class HttpCloudService final : public CloudService {
@@ -38,6 +43,7 @@ public:
 
     void LoginWithDevice(DeviceLogin login, OnResult<LoginResult> done, OnError failed) override;
     void LoginWithAccount(AccountLogin login, OnResult<LoginResult> done, OnError failed) override;
+    void ResumeSession(std::string refreshToken, OnResult<LoginResult> done, OnError failed) override;
     void GetPlayerInfo(OnResult<PlayerInfo> done, OnError failed) override;
     void GetUserData(OnResult<UserData> done, OnError failed) override;
     void UpdateUserData(std::int64_t version, UserDataMap data, OnResult<std::int64_t> done,

@@ -66,6 +66,8 @@ void AccountPanel::Methods(engine::MethodList& m) {
 
 std::string AccountPanel::StateText(const LoginManagerCore* login) {
     if (!login || !login->HasService()) return "Offline";
+    // The kept account sign-in was refused: whatever signs in meanwhile, the player must act.
+    if (login->SignInAgain()) return "Sign in again to sync";
     switch (login->LogState()) {
         case LoginManagerCore::logState::LogingProcess: return "Connecting...";
         case LoginManagerCore::logState::LoggedOff: return "Offline";

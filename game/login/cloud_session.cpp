@@ -15,10 +15,15 @@ CloudSession CloudSession::Make(SaveManagerCore& save, const std::filesystem::pa
 
     CloudSession session;
     engine::services::DeviceLogin device;
+    std::string keptToken;
     if (!settings.endpoint.empty()) {
+        session.kept = std::make_unique<KeptSession>(deviceIdFile.parent_path() / KeptSession::kFileName);
+        keptToken = session.kept->Load(warning);
+        if (!warning.empty()) engine::Log::Warning(warning);
         engine::services::HttpCloudOptions options;
         options.endpoint = settings.endpoint;
         options.readTimeout = std::chrono::seconds(settings.timeoutSeconds);
+        options.keeper = session.kept.get();
         session.service = std::make_unique<engine::services::HttpCloudService>(options);
         const std::string id = DeviceIdentity::LoadOrCreate(deviceIdFile, problem);
         if (id.empty()) engine::Log::Error("No device identifier: " + problem);
@@ -29,6 +34,26 @@ CloudSession CloudSession::Make(SaveManagerCore& save, const std::filesystem::pa
     session.login = std::make_unique<LoginManagerCore>(save, session.service.get(), *session.platform, device,
                                                        std::move(record));
     session.login->UseCloudAchievements(LocalAchievementsService::Shared());
+    // An account named with neither its password nor a usable kept session: the session was
+    // refused on an earlier run, or its file cannot be trusted.
+    if (session.kept && !settings.accountName.empty() && settings.accountPassword.empty() && keptToken.empty())
+        session.login->AskToSignInAgain();
+    if (!keptToken.empty()) session.login->ResumeWith(std::move(keptToken));
+    if (session.kept)
+        session.login->OnCredentialsUsed([settingsFile, kept = session.kept.get()] {
+            // Only once the session is safely kept: else the password is still the way in.
+            if (!kept->Kept()) {
+                engine::Log::Warning("The cloud sign-in could not be kept (" + kept->Problem() +
+                                     "); the password stays in the settings");
+                return;
+            }
+            std::string why;
+            if (!CloudSettings::ForgetPassword(settingsFile, why))
+                engine::Log::Warning("The password stays in the settings: " + why);
+            else
+                engine::Log::Info("The cloud sign-in is kept in the save folder; the password was removed "
+                                  "from the settings");
+        });
     if (!settings.linkCode.empty())
         session.login->SetLinkCode(settings.linkCode, [settingsFile] {
             std::string why;

@@ -94,11 +94,22 @@ CloudSettings CloudSettings::Load(const std::filesystem::path& file, std::string
     return read;
 }
 
-bool CloudSettings::ForgetLinkCode(const std::filesystem::path& file, std::string& problem) {
+namespace {
+// Removes one value from the file, keeping every other key and their order.
+bool Forget(const std::filesystem::path& file, const char* pointer, std::string& problem) {
     engine::SettingsFile settings(file, kAnyVersion);
     if (!Read(settings, problem)) return false;
-    if (!settings.Find("/cloud/linkCode")) return true;
+    if (!settings.Find(pointer)) return true;
     // Written beside the file and renamed over it, with the file's own permissions.
-    settings.Erase("/cloud/linkCode");
+    settings.Erase(pointer);
     return settings.Save(problem);
+}
+}  // namespace
+
+bool CloudSettings::ForgetLinkCode(const std::filesystem::path& file, std::string& problem) {
+    return Forget(file, "/cloud/linkCode", problem);
+}
+
+bool CloudSettings::ForgetPassword(const std::filesystem::path& file, std::string& problem) {
+    return Forget(file, "/cloud/account/password", problem);
 }

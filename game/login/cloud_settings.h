@@ -11,6 +11,14 @@
 // service on this machine only. "account" is the player's own account of ours (the desktop's
 // platform sign-in); without one the device's random identifier signs in. "linkCode" joins this
 // device to the account that made the code; it is removed from the file once it has been used.
+//
+// The password is read once: after the account has signed in with it, only the session's refresh
+// token is kept, in "cloud-session" in the save folder (mode 0600, see kept_session.h), and
+// "password" is removed from the file (the other keys stay, in their order). Later starts resume
+// that session without a password; when the service refuses it, the file is deleted and the
+// player signs in again by putting the password back here. The device identifier is kept in
+// "cloud-device-id" in the save folder (device_identity.h). Copies of a damaged settings file
+// (settings.json.bak-<n>) are made readable by the player only.
 // The rest of the file belongs to the other settings (game/settings/game_settings.h) and is left
 // as it is; the file is read and rewritten through engine/platform/settings_file.h.
 #include <filesystem>
@@ -36,4 +44,6 @@ struct CloudSettings {
     // Removes "cloud"/"linkCode" from the file, keeping every other key and their order. False
     // with `problem` when the file could not be rewritten.
     static bool ForgetLinkCode(const std::filesystem::path& file, std::string& problem);
+    // Removes "cloud"/"account"/"password" the same way, once the account's session is kept.
+    static bool ForgetPassword(const std::filesystem::path& file, std::string& problem);
 };

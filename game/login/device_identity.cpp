@@ -1,12 +1,12 @@
 #include "game/login/device_identity.h"
 
-#include <fcntl.h>
 #include <sys/random.h>
 #include <sys/utsname.h>
-#include <unistd.h>
 
 #include <cctype>
 #include <fstream>
+
+#include "game/login/private_file.h"
 
 namespace {
 
@@ -56,23 +56,7 @@ std::string DeviceIdentity::LoadOrCreate(const std::filesystem::path& file, std:
         problem = "no random bytes for the device identifier";
         return {};
     }
-    std::error_code ec;
-    std::filesystem::create_directories(file.parent_path(), ec);
-    const std::string temporary = file.string() + ".tmp";
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        problem = file.string() + ": cannot be written";
-        return {};
-    }
-    const std::string line = id + "\n";
-    const bool written = ::write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size());
-    ::fsync(fd);
-    ::close(fd);
-    if (!written || ::rename(temporary.c_str(), file.c_str()) != 0) {
-        ::unlink(temporary.c_str());
-        problem = file.string() + ": cannot be written";
-        return {};
-    }
+    if (!privatefile::Write(file, id + "\n", problem)) return {};
     return id;
 }
 

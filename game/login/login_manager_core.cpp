@@ -70,14 +70,35 @@ void LoginManagerCore::Authentication(bool success) {
         LoginWithSocial();
     } else {
         Log::Info("Could not authenticate");
-        LoginWithDeviceID();
+        if (_keptToken.empty()) LoginWithDeviceID();
+        else ResumeSession();
     }
+}
+
+void LoginManagerCore::ResumeSession() {
+    Log::Info("Resuming the kept cloud sign-in");
+    _logState = logState::LogingProcess;
+    _deviceLogin = false;
+    std::string token = std::move(_keptToken);
+    _keptToken.clear();
+    _service->ResumeSession(
+        std::move(token), WhileAlive<const LoginResult&>(_alive, [this](const LoginResult& r) { OnLoginSuccess(r); }),
+        WhileAlive<const CloudError&>(_alive, [this](const CloudError& e) {
+            if (e.status != 400 && e.status != 401) return OnLoginFail(e);
+            // The service refused the token (the client has deleted it): the game goes on with
+            // the device's own account until the player signs in again.
+            Log::Warning("The kept cloud sign-in was refused (" + e.Report() +
+                         "): sign in again; this device signs in meanwhile");
+            _signInAgain = true;
+            LoginWithDeviceID();
+        }));
 }
 
 void LoginManagerCore::LoginWithSocial() {
     Log::Info("Trying to log Social");
     _logState = logState::LogingProcess;
     _deviceLogin = false;
+    _viaCredentials = true;
     _service->LoginWithAccount(
         _platform.ServerCredentials(),
         WhileAlive<const LoginResult&>(_alive, [this](const LoginResult& r) { OnLoginSuccess(r); }),
@@ -93,6 +114,8 @@ void LoginManagerCore::LoginWithDeviceID() {
 }
 
 void LoginManagerCore::OnLoginSuccess(const LoginResult&) {
+    if (_viaCredentials && _credentialsUsed) _credentialsUsed();
+    _viaCredentials = false;
     if (_deviceLogin && !_linkCode.empty()) {
         std::string code = std::move(_linkCode);
         _linkCode.clear();
@@ -121,6 +144,7 @@ void LoginManagerCore::RequestInfo() {
 }
 
 void LoginManagerCore::OnLoginFail(const CloudError& error) {
+    _viaCredentials = false;
     Log::Error(error.Report());
     _logState = logState::LoggedOff;
     RaiseFailed();

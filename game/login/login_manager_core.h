@@ -4,8 +4,11 @@
 // (login_manager.h) drives it.
 //
 // Sign-in: Setup() → Login() raises OnConnecting and asks the platform to sign the player in;
-// signed in → login with the platform account, otherwise with the device identifier (both create
-// the account on first use). A link code from the settings then joins a device login to the
+// signed in → login with the platform account, otherwise a session kept from an earlier run is
+// resumed (ResumeWith), otherwise the device identifier logs in (the logins create the account on
+// first use). A kept session the service refuses (spent, replayed or expired) means the player must
+// sign in again (SignInAgain()): the device identifier logs in meanwhile. An unreachable service is
+// a failed login, as always. A link code from the settings then joins a device login to the
 // code's account. Then the combined player information is asked for; once it arrives the state is
 // LoggedIn and the user data is downloaded.
 //
@@ -92,6 +95,14 @@ public:
 
     // A link code to use after the next device login; `used` runs once it joined the account.
     void SetLinkCode(std::string code, std::function<void()> used);
+    // A refresh token kept from an earlier run, resumed when the platform does not sign in.
+    void ResumeWith(std::string refreshToken) { _keptToken = std::move(refreshToken); }
+    // Runs after each login with the platform account's credentials (so they can be forgotten).
+    void OnCredentialsUsed(std::function<void()> used) { _credentialsUsed = std::move(used); }
+    // The kept session was refused (now, or on an earlier run: the account is named without a
+    // password or a usable kept session): the player has to sign in to the account again.
+    bool SignInAgain() const { return _signInAgain; }
+    void AskToSignInAgain() { _signInAgain = true; }
 
     // Once signed in, the achievements are kept in the cloud too: a CloudAchievementsService over
     // `local` (which outlives the core) is installed as the game's achievements service and
@@ -105,6 +116,7 @@ public:
     void Authentication(bool success);
     void LoginWithSocial();
     void LoginWithDeviceID();
+    void ResumeSession();
     // Uploads the three keys when LoggedIn (and the download step has ended).
     void SaveUserData();
     // Once per frame: delivers the service's answers (and a pending offline failure).
@@ -181,6 +193,10 @@ private:
     std::function<PlayerStats*()> _record;
     std::string _linkCode;
     std::function<void()> _linkUsed;
+    std::string _keptToken;  // a secret: never logged
+    std::function<void()> _credentialsUsed;
+    bool _signInAgain = false;
+    bool _viaCredentials = false;  // the login under way sent the platform's credentials
     bool _deviceLogin = false;
     engine::services::PlayerInfo _info;
     bool _outcomeRaised = false;
