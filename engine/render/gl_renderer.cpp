@@ -100,6 +100,8 @@ struct GlRenderer::Impl {
             shadowNormalOffset, shadowBias, directionalCount, directionalDirection, directionalColor, pointCount,
             pointPositionRange, pointColor, fogMode, fogParams, fogColor;
     } litU{};
+    // The lit program's flash amount (a struck body blends toward white), set per draw.
+    GLint flashU = -1;
     struct {
         GLint viewProjection, coverage, additive, cameraPosition, fogMode, fogParams, fogColor;
     } spriteU{};
@@ -143,6 +145,7 @@ struct GlRenderer::Impl {
     void SetSpriteFog(const RenderFrame& frame, bool fog);
     void DrawShadowMap(const RenderFrame& frame);
     void DrawMeshes(const RenderFrame& frame, const std::vector<MeshDraw>& draws);
+    void SetFlash(float amount);
     void DrawSprites(const SpriteStream& stream, bool screen);
 };
 
@@ -185,6 +188,7 @@ bool GlRenderer::Impl::Init(std::string& error) {
             L("uShadowNormalOffset"), L("uShadowBias"),      L("uDirectionalCount"),    L("uDirectionalDirection"),
             L("uDirectionalColor"), L("uPointCount"),        L("uPointPositionRange"),  L("uPointColor"),
             L("uFogMode"),        L("uFogParams"),           L("uFogColor")};
+    flashU = L("uFlash");
     glUseProgram(lit);
     glUniform1i(L("uTexture"), 0);
     glUniform1i(L("uShadowMap"), 1);
@@ -543,6 +547,7 @@ void GlRenderer::Impl::DrawMeshes(const RenderFrame& f, const std::vector<MeshDr
         glUniformMatrix3fv(litU.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
         glUniform4fv(litU.color, 1, glm::value_ptr(m.color));
         glUniform3fv(litU.emission, 1, glm::value_ptr(m.emission));
+        SetFlash(d.flash);
         int flags = 0;
         if (m.unlit) flags |= 1;
         if (m.receiveShadows) flags |= 2;
@@ -560,6 +565,8 @@ void GlRenderer::Impl::DrawMeshes(const RenderFrame& f, const std::vector<MeshDr
     }
     glFrontFace(GL_CCW);
 }
+
+void GlRenderer::Impl::SetFlash(float amount) { glUniform1f(flashU, amount); }
 
 void GlRenderer::Impl::DrawSprites(const SpriteStream& stream, bool screen) {
     if (stream.Vertices().empty()) return;

@@ -38,6 +38,7 @@ const int kProbes = 4;
 
 uniform vec4 uColor;
 uniform vec3 uEmission;
+uniform float uFlash;
 uniform int uFlags;
 uniform sampler2D uTexture;
 
@@ -125,6 +126,7 @@ void main() {
         color = base.rgb * (ambient + direct) + rim * uAmbientSky;
     }
     color += uEmission;
+    color = mix(color, vec3(1.0), uFlash);
     color = mix(color, uFogColor, FogAmount(length(vWorld - uCameraPosition)));
     fragColor = vec4(color, base.a);
 }

@@ -5,6 +5,8 @@
 //      "castShadows": true, "receiveShadows": true, "useProbes": false, "texture": ""}
 // The fields are those of Material (engine/render/material.h). Drawn while active and enabled;
 // objects with a negative scale (mirror copies) are drawn with their faces the right way out.
+// A flash amount (0..1, set by code, not authored) blends the shaded surface toward white: the
+// game lights a struck body with it for a moment.
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
 #include "engine/render/active_set.h"
@@ -24,6 +26,10 @@ public:
     Material& EditMaterial() { return _material; }
     void SetMaterial(const Material& material) { _material = material; }
 
+    // How far the drawn surface is blended toward white. [Limit: 0..1]
+    float Flash() const { return _flash; }
+    void SetFlash(float amount) { _flash = amount < 0.0f ? 0.0f : (amount > 1.0f ? 1.0f : amount); }
+
     // The filter on the same object (looked up once and remembered), or null.
     MeshFilter* Filter() const;
     // Its mesh, or null.
@@ -38,6 +44,7 @@ private:
     ActiveSlot& RenderSlot() { return _slot; }
 
     Material _material;
+    float _flash = 0.0f;
     mutable Handle<MeshFilter> _filter;
     ActiveSlot _slot;
 };

@@ -29,6 +29,7 @@ struct MeshDraw {
     int probe = -1;          // index into RenderFrame::probeSamples, or -1
     TextureId texture = 0;
     bool mirrored = false;   // negative determinant: faces wind the other way
+    float flash = 0.0f;      // blend toward white [Limit: 0..1]
 };
 
 struct PointLightData {

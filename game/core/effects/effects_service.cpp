@@ -6,6 +6,7 @@
 #include "engine/core/math.h"
 #include "engine/core/random.h"
 #include "engine/core/scene.h"
+#include "engine/core/time.h"
 #include "engine/core/transform.h"
 #include "engine/physics/physics_world.h"
 #include "engine/render/camera.h"
@@ -40,10 +41,12 @@ EffectsService* EffectsService::Instance() { return g_instance.Get(); }
 void EffectsService::Awake() { g_instance = this; }
 
 void EffectsService::OnDestroy() {
+    _flashes.Clear();
     if (g_instance.Get() == this) g_instance.Reset();
 }
 
 void EffectsService::LateUpdate() {
+    _flashes.Step(engine::Time::Delta());
     // The renderers' decals are world positions; keeping the renderers at the camera keeps their
     // draw order and culling where the view is.
     const engine::Camera* camera = engine::Camera::Main(*gameObject()->Scene());
@@ -96,6 +99,7 @@ void EffectsService::HitEffect(const Tolvern::FightSystem::DamageTypes& damageTy
             if (ScreenShake* shake = camera->ScreenShake())
                 shake->Shake(damageType.CameraShakeIntensity(), damageType.CameraShakeDecay());
     damageType.HitAudio().Play(target.bodyCenter);
+    if (target.body) _flashes.Start(*target.body);
 }
 
 SpellIndicator* EffectsService::SpawnSplat(const engine::Template* splatTemplate, const glm::vec3& position,

@@ -17,7 +17,7 @@
 //    target's body centre, looking along `direction` (or turned like the origin when the direction
 //    is zero), then turned by the type's RotationOffset about its own axes; when the type's shake
 //    intensity and decay are both positive, the game camera shakes; the type's hit sound plays at
-//    the body centre.
+//    the body centre; the struck body (when given) flashes white for a moment (HitFlashes).
 //  - SpawnSplat(template, position, rotation): a spell indicator spawned through the pools; the
 //    indicator component of each instance is looked up once and remembered.
 //
@@ -34,8 +34,10 @@
 #include "engine/core/object_id.h"
 #include "engine/core/object_ref.h"
 #include "engine/render/decal_renderer.h"
+#include "game/core/effects/hit_flash.h"
 
 namespace engine {
+class GameObject;
 class Template;
 }
 namespace Tolvern::FightSystem {
@@ -48,6 +50,7 @@ class TopDownCamera;
 struct HitEffectTarget {
     glm::vec3 bodyCenter{0.0f};  // where the effect and the sound appear
     bool blockShieldUp = false;  // a shield of type Block is up: the shield effect shows instead
+    engine::GameObject* body = nullptr;  // the struck body that flashes; null: none
 };
 
 class EffectsService : public engine::Component {
@@ -80,6 +83,8 @@ public:
 
     engine::DecalRenderer* BlobShadowRenderer() const { return _blobShadowRenderer.Get(); }
     engine::DecalRenderer* BloodSplatRenderer() const { return _bloodSplatRenderer.Get(); }
+    // The running white flashes on struck bodies (faded every late frame by scaled time).
+    HitFlashes& Flashes() { return _flashes; }
     // The scene's top-down camera (looked up when needed and remembered), or null.
     TopDownCamera* Camera();
 
@@ -92,6 +97,7 @@ private:
     engine::ObjectRef<engine::DecalRenderer> _blobShadowRenderer;
     engine::ObjectRef<engine::DecalRenderer> _bloodSplatRenderer;
     engine::Handle<TopDownCamera> _camera;
+    HitFlashes _flashes;
     // spawned instance (its transform) -> its indicator
     std::unordered_map<engine::ObjectId, engine::Handle<SpellIndicator>> _splatPools;
 };
