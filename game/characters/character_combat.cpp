@@ -163,7 +163,11 @@ void Character::Damage(Character* origin, const HitData& hit, const DeathTypeRef
 
     float amount = hit.Damage();
     if (origin) amount *= origin->OverallStats().Damage();
-    if (!HaveInvulnerability()) health->Damage(amount);
+    if (!HaveInvulnerability()) {
+        health->Damage(amount);
+        if (EffectsService* effects = EffectsService::Instance())
+            effects->DamageDealt(BodyCenterPosition(), amount, hit.Heavy());
+    }
 
     if (HaveArmor() && health->PercentHealth() > 0.0f) {
         RestartInvincibility();

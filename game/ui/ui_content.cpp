@@ -12,6 +12,7 @@
 #include "game/ui/progressive_number_text.h"
 #include "game/ui/summary_panel.h"
 #include "game/ui/skills_ui.h"
+#include "game/ui/damage_numbers.h"
 #include "game/ui/ui_manager.h"
 #include "game/ui/ui_panel.h"
 
@@ -21,5 +22,5 @@ void RegisterUiGameComponents() {
                                         Tolvern::UI::FloatingHealthbar, Tolvern::UI::AttackButton,
                                         Tolvern::UI::AttackSkillButton, SkillsUI, SkillInfo, SkillUISlot,
                                         SkillListElement, ActiveSkillSlot, DragDropSlot, GameOverPanel, SummaryPanel,
-                                        AdvertWindow, ProgressiveNumberText>();
+                                        AdvertWindow, ProgressiveNumberText, Tolvern::UI::DamageNumbers>();
 }

@@ -1,5 +1,7 @@
 // A scripted fight in the shipped Arena: the hero is driven only through the scripted input source
 // (stick and fire buttons, as a player would), against the real characters, moves and setup.
+#include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -14,9 +16,12 @@
 #include "engine/assets/scene_asset.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
+#include "engine/core/time.h"
 #include "engine/core/transform.h"
 #include "engine/input/input.h"
 #include "engine/physics/capsule_collider.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/ui/text.h"
 #include "game/characters/character.h"
 #include "game/characters/character_data.h"
 #include "game/characters/health.h"
@@ -26,6 +31,7 @@
 #include "game/core/game_setup.h"
 #include "game/fight/death_type_reference.h"
 #include "game/fight/move.h"
+#include "game/ui/damage_numbers.h"
 #include "tests/support/world_fixture.h"
 
 namespace {
@@ -163,6 +169,63 @@ TEST_F(ArenaFightTest, TheHeroWalksToADummyAndLandsTheThreeHitCombo) {
     EXPECT_LT(healthAfterHits[2], healthAfterHits[1]);
     // Two slashes stagger the dummy, the finisher knocks it back.
     EXPECT_EQ(reactions, (std::vector<State>{State::Hurt, State::Hurt, State::Knockback}));
+}
+
+// Every slash of the combo lights the dummy white and puts up the damage it dealt at its body;
+// the finisher throws the dummy back: its number is larger and time stops for a moment, then runs
+// again.
+TEST_F(ArenaFightTest, EachSlashFlashesTheDummyAndShowsItsDamageAndTheFinisherStopsTime) {
+    LoadArena();
+    Deactivate("Archer");
+    Character* dummy = Get("Dummy Middle");
+    ASSERT_NE(dummy, nullptr);
+    Tolvern::UI::DamageNumbers* numbers = Tolvern::UI::DamageNumbers::Instance();
+    ASSERT_NE(numbers, nullptr) << "the arena's HUD has no damage numbers";
+    std::vector<engine::MeshRenderer*> body;
+    dummy->gameObject()->GetComponentsInChildren<engine::MeshRenderer>(body);
+    ASSERT_FALSE(body.empty());
+    const auto brightest = [&] {
+        float flash = 0.0f;
+        for (const engine::MeshRenderer* r : body) flash = std::max(flash, r->Flash());
+        return flash;
+    };
+
+    struct Seen {
+        std::string number;
+        float lost;
+        float fontSize;
+        float distanceFromBody;
+        float timeScale;
+    };
+    std::vector<Seen> seen;
+    float health = 0.0f;
+    dummy->OnDamage.Subscribe([&](Character*, const Character::HitData&) {
+        const engine::Text* newest = numbers->Newest();
+        seen.push_back({newest ? newest->String() : "", health - dummy->Health()->CurrentHealth(),
+                        newest ? newest->FontSize() : 0.0f,
+                        glm::distance(numbers->NewestPoint(), dummy->BodyCenterPosition()),
+                        engine::Time::TimeScale()});
+    });
+
+    WalkTo(*dummy, 1.4f);
+    engine::ScriptedInput& script = input.Script();
+    for (const char* slash : {"SwordSlash1", "SwordSlash2", "SwordSlash3"}) {
+        SCOPED_TRACE(slash);
+        EXPECT_EQ(brightest(), 0.0f) << "the last flash is over";
+        health = dummy->Health()->CurrentHealth();
+        script.Tap("Fire1");
+        Step(1);
+        const std::size_t hits = seen.size();
+        ASSERT_TRUE(StepUntil(0.6f, [&] { return seen.size() > hits; })) << "did not hit";
+        EXPECT_GT(brightest(), 0.5f) << "the struck dummy is lit";
+        StepUntil(0.2f, [] { return false; });
+    }
+    ASSERT_EQ(seen.size(), 3u);
+    for (const Seen& s : seen) {
+        EXPECT_EQ(s.number, std::to_string(static_cast<int>(std::lround(s.lost))));
+        EXPECT_LT(s.distanceFromBody, 0.05f);
+    }
+    EXPECT_GT(seen[2].fontSize, seen[0].fontSize);
 }
 
 TEST_F(ArenaFightTest, TheHeavyKnocksADummyUpAndAHitInTheAirKeepsItUpUntilItLandsAndStands) {

@@ -16,6 +16,7 @@
 #include "game/core/effects/spell_indicator.h"
 #include "game/core/game_manager.h"
 #include "game/fight/damage_types.h"
+#include "game/ui/damage_numbers.h"
 
 namespace {
 engine::Handle<EffectsService> g_instance;
@@ -100,6 +101,11 @@ void EffectsService::HitEffect(const Tolvern::FightSystem::DamageTypes& damageTy
                 shake->Shake(damageType.CameraShakeIntensity(), damageType.CameraShakeDecay());
     damageType.HitAudio().Play(target.bodyCenter);
     if (target.body) _flashes.Start(*target.body);
+}
+
+void EffectsService::DamageDealt(const glm::vec3& point, float amount, bool heavy) {
+    if (!(amount > 0.0f)) return;
+    if (auto* numbers = Tolvern::UI::DamageNumbers::Instance()) numbers->Show(point, amount, heavy);
 }
 
 SpellIndicator* EffectsService::SpawnSplat(const engine::Template* splatTemplate, const glm::vec3& position,

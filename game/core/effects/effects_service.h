@@ -18,6 +18,9 @@
 //    is zero), then turned by the type's RotationOffset about its own axes; when the type's shake
 //    intensity and decay are both positive, the game camera shakes; the type's hit sound plays at
 //    the body centre; the struck body (when given) flashes white for a moment (HitFlashes).
+//  - DamageDealt(point, amount, heavy): a character lost `amount` to a hit (shield or health);
+//    the damage number rises from `point` (the HUD's DamageNumbers, when there is one), larger
+//    for a heavy hit (a knock-back or knock-up).
 //  - SpawnSplat(template, position, rotation): a spell indicator spawned through the pools; the
 //    indicator component of each instance is looked up once and remembered.
 //
@@ -76,6 +79,7 @@ public:
     void BloodSplat(const glm::vec3& point, float size, const glm::vec4& colour);
     void HitEffect(const Tolvern::FightSystem::DamageTypes& damageType, const glm::quat& originRotation,
                    const glm::vec3& direction, const HitEffectTarget& target);
+    void DamageDealt(const glm::vec3& point, float amount, bool heavy);
     // Null when nothing could be spawned (no game manager, no template) or the instance has no
     // indicator.
     SpellIndicator* SpawnSplat(const engine::Template* splatTemplate, const glm::vec3& position,
