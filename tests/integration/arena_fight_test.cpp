@@ -225,7 +225,11 @@ TEST_F(ArenaFightTest, EachSlashFlashesTheDummyAndShowsItsDamageAndTheFinisherSt
         EXPECT_EQ(s.number, std::to_string(static_cast<int>(std::lround(s.lost))));
         EXPECT_LT(s.distanceFromBody, 0.05f);
     }
+    EXPECT_EQ(seen[0].timeScale, 1.0f);
+    EXPECT_EQ(seen[1].timeScale, 1.0f);
+    EXPECT_LT(seen[2].timeScale, 0.5f) << "the finisher stops time";
     EXPECT_GT(seen[2].fontSize, seen[0].fontSize);
+    EXPECT_EQ(engine::Time::TimeScale(), 1.0f) << "time runs again";
 }
 
 TEST_F(ArenaFightTest, TheHeavyKnocksADummyUpAndAHitInTheAirKeepsItUpUntilItLandsAndStands) {

@@ -43,11 +43,13 @@ void EffectsService::Awake() { g_instance = this; }
 
 void EffectsService::OnDestroy() {
     _flashes.Clear();
+    _hitStop.Cancel();
     if (g_instance.Get() == this) g_instance.Reset();
 }
 
 void EffectsService::LateUpdate() {
     _flashes.Step(engine::Time::Delta());
+    _hitStop.Step(engine::Time::UnscaledDelta());
     // The renderers' decals are world positions; keeping the renderers at the camera keeps their
     // draw order and culling where the view is.
     const engine::Camera* camera = engine::Camera::Main(*gameObject()->Scene());
@@ -106,6 +108,7 @@ void EffectsService::HitEffect(const Tolvern::FightSystem::DamageTypes& damageTy
 void EffectsService::DamageDealt(const glm::vec3& point, float amount, bool heavy) {
     if (!(amount > 0.0f)) return;
     if (auto* numbers = Tolvern::UI::DamageNumbers::Instance()) numbers->Show(point, amount, heavy);
+    if (heavy) _hitStop.Start();
 }
 
 SpellIndicator* EffectsService::SpawnSplat(const engine::Template* splatTemplate, const glm::vec3& position,

@@ -19,8 +19,8 @@
 //    intensity and decay are both positive, the game camera shakes; the type's hit sound plays at
 //    the body centre; the struck body (when given) flashes white for a moment (HitFlashes).
 //  - DamageDealt(point, amount, heavy): a character lost `amount` to a hit (shield or health);
-//    the damage number rises from `point` (the HUD's DamageNumbers, when there is one), larger
-//    for a heavy hit (a knock-back or knock-up).
+//    the damage number rises from `point` (the HUD's DamageNumbers, when there is one), and a
+//    heavy hit (a knock-back or knock-up) stops time for a moment (HitStop).
 //  - SpawnSplat(template, position, rotation): a spell indicator spawned through the pools; the
 //    indicator component of each instance is looked up once and remembered.
 //
@@ -38,6 +38,7 @@
 #include "engine/core/object_ref.h"
 #include "engine/render/decal_renderer.h"
 #include "game/core/effects/hit_flash.h"
+#include "game/core/effects/hit_stop.h"
 
 namespace engine {
 class GameObject;
@@ -89,6 +90,7 @@ public:
     engine::DecalRenderer* BloodSplatRenderer() const { return _bloodSplatRenderer.Get(); }
     // The running white flashes on struck bodies (faded every late frame by scaled time).
     HitFlashes& Flashes() { return _flashes; }
+    HitStop& Stop() { return _hitStop; }
     // The scene's top-down camera (looked up when needed and remembered), or null.
     TopDownCamera* Camera();
 
@@ -102,6 +104,7 @@ private:
     engine::ObjectRef<engine::DecalRenderer> _bloodSplatRenderer;
     engine::Handle<TopDownCamera> _camera;
     HitFlashes _flashes;
+    HitStop _hitStop;
     // spawned instance (its transform) -> its indicator
     std::unordered_map<engine::ObjectId, engine::Handle<SpellIndicator>> _splatPools;
 };
