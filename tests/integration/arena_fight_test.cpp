@@ -371,11 +371,14 @@ TEST_F(ArenaFightTest, EachDeathTypeEndsADummyItsOwnWay) {
     }
 }
 
-// The archer shoots the hero standing in front of it, once with the shield up and once with it
-// broken; the arena is loaded afresh for each.
+// The archer shoots the hero standing in front of it: with the shield up, with a shield the arrow
+// uses up, and with none; the arena is loaded afresh for each. A shield that holds shows the
+// block effect, one that gives way the break effect and the hit.
 void ArenaFightTest::ArcherShootsTheHero(bool blockShield) {
-    for (const bool shieldUp : {true, false}) {
-        SCOPED_TRACE(shieldUp ? "shield up" : "shield down");
+    enum class Before { Up, AlmostGone, Down };
+    for (const Before before : {Before::Up, Before::AlmostGone, Before::Down}) {
+        const bool shieldUp = before != Before::Down;
+        SCOPED_TRACE(before == Before::Up ? "shield up" : (shieldUp ? "shield almost gone" : "shield down"));
         LoadArena();
         if (HasFatalFailure()) return;
         ASSERT_EQ(hero->Data()->ShieldType() == CharacterData::shieldType::Block, blockShield);
@@ -385,7 +388,8 @@ void ArenaFightTest::ArcherShootsTheHero(bool blockShield) {
         hero->TeleportBody({0.0f, 0.0f, -1.0f});
         Step(2);
         ::Health& health = *hero->Health();
-        if (!shieldUp) health.SetShield(0.0f);
+        if (before == Before::Down) health.SetShield(0.0f);
+        if (before == Before::AlmostGone) health.SetShield(0.01f);
         const float shield = health.Shield();
         const float life = health.CurrentHealth();
         ASSERT_EQ(shield > 0.0f, shieldUp);
@@ -396,6 +400,7 @@ void ArenaFightTest::ArcherShootsTheHero(bool blockShield) {
             ++hits;
         });
         const int blockEffects = CountActive("ShieldBlock");
+        const int breakEffects = CountActive("ShieldBreak");
         const int hitEffects = CountActive("HitPierce");
         ASSERT_TRUE(StepUntil(5.0f, [&] { return hits > 0; })) << "the archer never hit the hero";
 
@@ -405,11 +410,13 @@ void ArenaFightTest::ArcherShootsTheHero(bool blockShield) {
         } else {
             EXPECT_LT(health.CurrentHealth(), life);
         }
-        const bool blocked = blockShield && shieldUp;
+        const bool holds = before == Before::Up;
+        const bool blocked = blockShield && holds;  // a shield the arrow used up blocks nothing
         EXPECT_EQ(hero->State(), State::Hurt);
         EXPECT_EQ(ClipName(*hero), blocked ? Clips::Shield : Clips::Hurt);
-        EXPECT_EQ(CountActive("ShieldBlock") > blockEffects, blocked);
-        EXPECT_EQ(CountActive("HitPierce") > hitEffects, !blocked);
+        EXPECT_EQ(CountActive("ShieldBlock") > blockEffects, holds);
+        EXPECT_EQ(CountActive("ShieldBreak") > breakEffects, before == Before::AlmostGone);
+        EXPECT_EQ(CountActive("HitPierce") > hitEffects, !holds);
     }
 }
 

@@ -90,8 +90,8 @@ void EffectsService::HitEffect(const Tolvern::FightSystem::DamageTypes& damageTy
     if (damageType.HitEffect()) {
         const glm::quat rotation =
             direction == glm::vec3(0.0f) ? originRotation : engine::math::LookRotation(direction);
-        const engine::Template* effect =
-            target.blockShieldUp ? damageType.ShieldEffect().Get() : damageType.HitEffect().Get();
+        const bool shieldHolds = target.blockShieldUp || target.shield == Tolvern::FightSystem::shieldHit::Took;
+        const engine::Template* effect = shieldHolds ? damageType.ShieldEffect().Get() : damageType.HitEffect().Get();
         GameManager* game = GameManager::Instance();
         if (effect && game)
             if (engine::Transform* spawned = game->Spawn(effect, target.bodyCenter, rotation))
@@ -102,6 +102,9 @@ void EffectsService::HitEffect(const Tolvern::FightSystem::DamageTypes& damageTy
             if (ScreenShake* shake = camera->ScreenShake())
                 shake->Shake(damageType.CameraShakeIntensity(), damageType.CameraShakeDecay());
     damageType.HitAudio().Play(target.bodyCenter);
+    if (target.shield == Tolvern::FightSystem::shieldHit::Broke)
+        if (GameManager* game = GameManager::Instance())
+            game->Spawn(game->Setup().ShieldBreak().Get(), target.bodyCenter);
     if (target.body) _flashes.Start(*target.body);
 }
 

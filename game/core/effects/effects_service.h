@@ -13,11 +13,12 @@
 //    hit a lasting splat at (point.x, ground + 0.1, point.z), size × a random scale in [0.9, 1.9],
 //    one of the 4 splat tiles at random. No floor, no splat.
 //  - HitEffect(type, originRotation, direction, target): when the type has a hit effect, its shield
-//    effect (or, without a blocking shield up, its hit effect) is spawned through the pools at the
-//    target's body centre, looking along `direction` (or turned like the origin when the direction
+//    effect (when a blocking shield is up, or any shield took the hit and holds; else its hit
+//    effect) is spawned through the pools at the target's body centre, looking along `direction` (or turned like the origin when the direction
 //    is zero), then turned by the type's RotationOffset about its own axes; when the type's shake
 //    intensity and decay are both positive, the game camera shakes; the type's hit sound plays at
-//    the body centre; the struck body (when given) flashes white for a moment (HitFlashes).
+//    the body centre; the struck body (when given) flashes white for a moment (HitFlashes). A hit
+//    that used the shield up also spawns the setup's shield-break effect at the body centre.
 //  - DamageDealt(point, amount, heavy): a character lost `amount` to a hit (shield or health);
 //    the damage number rises from `point` (the HUD's DamageNumbers, when there is one), and a
 //    heavy hit (a knock-back or knock-up) stops time for a moment (HitStop).
@@ -37,6 +38,7 @@
 #include "engine/core/object_id.h"
 #include "engine/core/object_ref.h"
 #include "engine/render/decal_renderer.h"
+#include "game/fight/hit_target.h"
 #include "game/core/effects/hit_flash.h"
 #include "game/core/effects/hit_stop.h"
 
@@ -55,6 +57,7 @@ struct HitEffectTarget {
     glm::vec3 bodyCenter{0.0f};  // where the effect and the sound appear
     bool blockShieldUp = false;  // a shield of type Block is up: the shield effect shows instead
     engine::GameObject* body = nullptr;  // the struck body that flashes; null: none
+    Tolvern::FightSystem::shieldHit shield = Tolvern::FightSystem::shieldHit::None;  // the shield's part
 };
 
 class EffectsService : public engine::Component {
