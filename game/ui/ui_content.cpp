@@ -13,6 +13,7 @@
 #include "game/ui/summary_panel.h"
 #include "game/ui/skills_ui.h"
 #include "game/ui/damage_numbers.h"
+#include "game/ui/room_clear_cue.h"
 #include "game/ui/ui_manager.h"
 #include "game/ui/ui_panel.h"
 
@@ -22,5 +23,5 @@ void RegisterUiGameComponents() {
                                         Tolvern::UI::FloatingHealthbar, Tolvern::UI::AttackButton,
                                         Tolvern::UI::AttackSkillButton, SkillsUI, SkillInfo, SkillUISlot,
                                         SkillListElement, ActiveSkillSlot, DragDropSlot, GameOverPanel, SummaryPanel,
-                                        AdvertWindow, ProgressiveNumberText, Tolvern::UI::DamageNumbers>();
+                                        AdvertWindow, ProgressiveNumberText, Tolvern::UI::DamageNumbers, RoomClearCue>();
 }
