@@ -215,6 +215,7 @@ void FrameBuilder::CollectMeshes(const Scene& scene, RenderFrame& frame) {
         draw.material = &material;
         draw.model = model;
         draw.mirrored = glm::determinant(m3) < 0.0f;
+        draw.flash = r->Flash();
         draw.viewDepth = glm::dot(wc - frame.cameraPosition, frame.cameraForward);
 
         const bool transparent = material.Transparent();

@@ -102,6 +102,9 @@ struct GlRenderer::Impl {
             shadowNormalOffset, shadowBias, directionalCount, directionalDirection, directionalColor, pointCount,
             pointPositionRange, pointColor, fogMode, fogParams, fogColor, instanced;
     } litU{};
+    // The lit program's flash amount for one-by-one draws (a struck body blends toward white);
+    // batched draws carry theirs in the instance's emission .w.
+    GLint flashU = -1;
     struct {
         GLint viewProjection, coverage, additive, cameraPosition, fogMode, fogParams, fogColor;
     } spriteU{};
@@ -210,6 +213,7 @@ bool GlRenderer::Impl::Init(std::string& error) {
             L("uShadowNormalOffset"), L("uShadowBias"),      L("uDirectionalCount"),    L("uDirectionalDirection"),
             L("uDirectionalColor"), L("uPointCount"),        L("uPointPositionRange"),  L("uPointColor"),
             L("uFogMode"),        L("uFogParams"),           L("uFogColor"),             L("uInstanced")};
+    flashU = L("uFlash");
     glUseProgram(lit);
     glUniform1i(L("uTexture"), 0);
     glUniform1i(L("uShadowMap"), 1);
@@ -594,7 +598,7 @@ void GlRenderer::Impl::PrepareBatches(const RenderFrame& f, const std::vector<Me
         Instance& instance = instances[k];
         instance.model = d.model;
         instance.color = d.material->color;
-        instance.emission = glm::vec4(d.material->emission, 0.0f);
+        instance.emission = glm::vec4(d.material->emission, d.flash);
         if (!shadow && d.probe >= 0)
             std::memcpy(instance.sh, &f.probeSamples[static_cast<std::size_t>(d.probe)].coefficients[0].x,
                         sizeof(float) * 27);
@@ -639,6 +643,7 @@ void GlRenderer::Impl::SetMaterial(const RenderFrame& f, const MeshDraw& d, bool
     glFrontFace(d.mirrored ? GL_CCW : GL_CW);
     glUniform4fv(litU.color, 1, glm::value_ptr(m.color));
     glUniform3fv(litU.emission, 1, glm::value_ptr(m.emission));
+    glUniform1f(flashU, instanced ? 0.0f : d.flash);
     int flags = 0;
     if (m.unlit) flags |= 1;
     if (m.receiveShadows) flags |= 2;
@@ -706,6 +711,7 @@ void GlRenderer::Impl::DrawSilhouettes(const RenderFrame& f) {
     const glm::vec3 noEmission(0.0f);
     glUniform3fv(litU.emission, 1, glm::value_ptr(noEmission));
     glUniform1i(litU.flags, 1);  // unlit
+    glUniform1f(flashU, 0.0f);
     for (const MeshDraw& d : f.silhouetted) {
         const GpuMesh* g = Upload(*d.mesh);
         glFrontFace(d.mirrored ? GL_CCW : GL_CW);

@@ -10,7 +10,7 @@ namespace engine::gl {
 // Drawn one mesh at a time (uInstanced 0: uModel, uNormalMatrix and uSH) or as a batch of
 // instances of one mesh (uInstanced 1: each instance's model matrix, probe light, colour and
 // emission come as attributes 3-6, 7-13 (the probe's nine colours packed into seven vectors), 14
-// and 15).
+// and 15; the emission's w is the flash amount, uFlash when drawn one by one).
 const char* const kLitVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -31,6 +31,7 @@ layout(location = 15) in vec4 aEmission;
 uniform int uInstanced;
 uniform vec4 uColor;
 uniform vec3 uEmission;
+uniform float uFlash;
 uniform mat4 uModel;
 uniform mat3 uNormalMatrix;
 uniform mat4 uViewProjection;
@@ -41,14 +42,17 @@ out vec2 vUv;
 flat out vec3 vSH[9];
 flat out vec4 vColor;
 flat out vec3 vEmission;
+flat out float vFlash;
 void main() {
     mat4 model = uModel;
     mat3 normalMatrix = uNormalMatrix;
     vColor = uColor;
     vEmission = uEmission;
+    vFlash = uFlash;
     if (uInstanced == 1) {
         vColor = aColor;
         vEmission = aEmission.xyz;
+        vFlash = aEmission.w;
         model = mat4(aModel0, aModel1, aModel2, aModel3);
         normalMatrix = transpose(inverse(mat3(model)));
         vec4 sh[7] = vec4[7](aSh0, aSh1, aSh2, aSh3, aSh4, aSh5, aSh6);
@@ -74,6 +78,7 @@ in vec2 vUv;
 flat in vec3 vSH[9];
 flat in vec4 vColor;
 flat in vec3 vEmission;
+flat in float vFlash;
 out vec4 fragColor;
 
 const int kUnlit = 1;
@@ -166,6 +171,7 @@ void main() {
         color = base.rgb * (ambient + direct) + rim * uAmbientSky;
     }
     color += vEmission;
+    color = mix(color, vec3(1.0), vFlash);
     color = mix(color, uFogColor, FogAmount(length(vWorld - uCameraPosition)));
     fragColor = vec4(color, base.a);
 }

@@ -6,7 +6,9 @@
 // The fields are those of Material (engine/render/material.h). Drawn while active and enabled;
 // objects with a negative scale (mirror copies) are drawn with their faces the right way out.
 // A silhouette colour (alpha > 0; set by code) shows the mesh as a flat shape of that colour
-// wherever opaque geometry hides it: characters behind walls stay readable.
+// wherever opaque geometry hides it: characters behind walls stay readable. A flash amount (0..1,
+// set by code, not authored) blends the shaded surface toward white: the game lights a struck body
+// with it for a moment.
 #include <glm/vec4.hpp>
 
 #include "engine/core/component.h"
@@ -31,6 +33,10 @@ public:
     const glm::vec4& Silhouette() const { return _silhouette; }
     void SetSilhouette(const glm::vec4& color) { _silhouette = color; }
 
+    // How far the drawn surface is blended toward white. [Limit: 0..1]
+    float Flash() const { return _flash; }
+    void SetFlash(float amount) { _flash = amount < 0.0f ? 0.0f : (amount > 1.0f ? 1.0f : amount); }
+
     // The filter on the same object (looked up once and remembered), or null.
     MeshFilter* Filter() const;
     // Its mesh, or null.
@@ -46,6 +52,7 @@ private:
 
     Material _material;
     glm::vec4 _silhouette{0.0f};
+    float _flash = 0.0f;
     mutable Handle<MeshFilter> _filter;
     ActiveSlot _slot;
 };

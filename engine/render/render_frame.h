@@ -30,6 +30,7 @@ struct MeshDraw {
     TextureId texture = 0;
     bool mirrored = false;   // negative determinant: faces wind the other way
     glm::vec4 silhouette{0.0f};  // shown where opaque geometry hides the mesh (alpha 0: never)
+    float flash = 0.0f;      // blend toward white [Limit: 0..1]
 };
 
 struct PointLightData {

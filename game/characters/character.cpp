@@ -340,12 +340,8 @@ void Character::ActivateShield(bool active) {
 }
 
 void Character::BreakShield() {
-    engine::GameObject* shield = _shieldObject.Get();
-    if (!shield) return;
-    GameManager* manager = GameManager::Instance();
-    if (const GameSetup* setup = Setup(); manager && setup)
-        manager->Spawn(setup->ShieldBreak().Get(), shield->transform()->Position());
-    shield->SetActive(false);
+    // The break effect itself comes with the hit that broke it (EffectsService::HitEffect).
+    if (engine::GameObject* shield = _shieldObject.Get()) shield->SetActive(false);
 }
 
 // ---- stats ----

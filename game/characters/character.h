@@ -211,7 +211,7 @@ public:
                             const glm::vec3& rotationOffset, float scale, int stance);
     // Shows or hides the shield object (when there is one).
     void ActivateShield(bool active);
-    // The shield was used up: the break effect at the shield object, which is hidden.
+    // The shield was used up: the shield object is hidden.
     void BreakShield();
 
     // ---- stats ----
@@ -342,6 +342,7 @@ public:
     bool HasArmor() const override { return HaveArmor(); }
     bool KnockUpResistant() const override;
     bool ShieldBlocks() const override;
+    Tolvern::FightSystem::shieldHit LastShieldHit() const override { return _lastShieldHit; }
     glm::vec3 Position() const override;
     engine::Collider* HitCollider() const override;
     void SetExtraForce(const glm::vec3& force) override;
@@ -527,6 +528,7 @@ private:
     engine::Handle<::Health> _health;
     bool _setupHealth = false;
     float _stunTime = 0.0f;
+    Tolvern::FightSystem::shieldHit _lastShieldHit = Tolvern::FightSystem::shieldHit::None;
     // The model, its clips, the weapon holder and its item, the body parts.
     CharacterSkin _appearance;
     engine::ObjectRef<engine::GameObject> _shieldObject;

@@ -163,7 +163,15 @@ void Character::Damage(Character* origin, const HitData& hit, const DeathTypeRef
 
     float amount = hit.Damage();
     if (origin) amount *= origin->OverallStats().Damage();
-    if (!HaveInvulnerability()) health->Damage(amount);
+    using Tolvern::FightSystem::shieldHit;
+    _lastShieldHit = shieldHit::None;
+    if (!HaveInvulnerability()) {
+        const bool shielded = health->HaveShield();
+        health->Damage(amount);
+        if (shielded) _lastShieldHit = health->HaveShield() ? shieldHit::Took : shieldHit::Broke;
+        if (EffectsService* effects = EffectsService::Instance())
+            effects->DamageDealt(BodyCenterPosition(), amount, hit.Heavy());
+    }
 
     if (HaveArmor() && health->PercentHealth() > 0.0f) {
         RestartInvincibility();

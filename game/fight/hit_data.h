@@ -37,6 +37,8 @@ public:
     // Clear an airborne target's forces (only together with DifferentAirForces).
     bool ResetForcesAir() const { return _resetForcesAir; }
     hitType HitType() const { return _hitType; }
+    // A heavy hit throws its target (back or up): it reads bigger and stops time for a moment.
+    bool Heavy() const { return _hitType != hitType::Hit; }
     const DamageTypeReference& DamageType() const { return _damageType; }
 
     void Fields(engine::Binder& b);

@@ -22,6 +22,10 @@ class HitData;
 class DamageTypeReference;
 class DeathTypeReference;
 
+// What a target's shield did with the hit it took last: none was up, it took the hit and holds,
+// or the hit used it up.
+enum class shieldHit { None, Took, Broke };
+
 class IHitTarget {
 public:
     virtual ~IHitTarget() = default;
@@ -38,6 +42,8 @@ public:
     virtual bool KnockUpResistant() const = 0;
     // Its shield is up and of the blocking kind (vertical pushes are refused too).
     virtual bool ShieldBlocks() const = 0;
+    // Read after ReceiveHit: the shield's part in that hit (the hit effect shows it).
+    virtual shieldHit LastShieldHit() const { return shieldHit::None; }
     // [Units: world units]
     virtual glm::vec3 Position() const = 0;
     // The capsule reported as the first hit of a query.

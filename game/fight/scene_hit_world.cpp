@@ -66,6 +66,8 @@ void SceneHitWorld::HitEffect(const DamageTypeReference& damageType, const glm::
     const auto* owner = dynamic_cast<const IMoveOwner*>(target);
     shown.bodyCenter = owner ? owner->BodyCenterPosition() : target->Position();
     shown.blockShieldUp = target->ShieldBlocks();
+    shown.shield = target->LastShieldHit();
+    if (auto* component = dynamic_cast<engine::Component*>(target)) shown.body = component->gameObject();
 
     // Without a push direction the effect is turned to face away from the hit's origin.
     const glm::vec3 away = shown.bodyCenter - origin;

@@ -13,6 +13,8 @@
 #include "game/ui/stats_ui.h"
 #include "game/ui/summary_panel.h"
 #include "game/ui/skills_ui.h"
+#include "game/ui/damage_numbers.h"
+#include "game/ui/room_clear_cue.h"
 #include "game/ui/ui_manager.h"
 #include "game/ui/ui_panel.h"
 
@@ -23,5 +25,5 @@ void RegisterUiGameComponents() {
                                         Tolvern::UI::AttackSkillButton, SkillsUI, SkillInfo, SkillUISlot,
                                         SkillListElement, ActiveSkillSlot, DragDropSlot, GameOverPanel, SummaryPanel,
                                         AdvertWindow, ProgressiveNumberText, InventoryItemUI, PlayerStatsUI,
-                                        CharacterStatsInfo, EquipmentUI>();
+                                        CharacterStatsInfo, EquipmentUI, Tolvern::UI::DamageNumbers, RoomClearCue>();
 }

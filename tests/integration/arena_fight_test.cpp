@@ -1,5 +1,7 @@
 // A scripted fight in the shipped Arena: the hero is driven only through the scripted input source
 // (stick and fire buttons, as a player would), against the real characters, moves and setup.
+#include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -14,9 +16,12 @@
 #include "engine/assets/scene_asset.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
+#include "engine/core/time.h"
 #include "engine/core/transform.h"
 #include "engine/input/input.h"
 #include "engine/physics/capsule_collider.h"
+#include "engine/render/mesh_renderer.h"
+#include "engine/ui/text.h"
 #include "game/characters/character.h"
 #include "game/characters/character_data.h"
 #include "game/characters/health.h"
@@ -26,6 +31,7 @@
 #include "game/core/game_setup.h"
 #include "game/fight/death_type_reference.h"
 #include "game/fight/move.h"
+#include "game/ui/damage_numbers.h"
 #include "tests/support/world_fixture.h"
 
 namespace {
@@ -163,6 +169,67 @@ TEST_F(ArenaFightTest, TheHeroWalksToADummyAndLandsTheThreeHitCombo) {
     EXPECT_LT(healthAfterHits[2], healthAfterHits[1]);
     // Two slashes stagger the dummy, the finisher knocks it back.
     EXPECT_EQ(reactions, (std::vector<State>{State::Hurt, State::Hurt, State::Knockback}));
+}
+
+// Every slash of the combo lights the dummy white and puts up the damage it dealt at its body;
+// the finisher throws the dummy back: its number is larger and time stops for a moment, then runs
+// again.
+TEST_F(ArenaFightTest, EachSlashFlashesTheDummyAndShowsItsDamageAndTheFinisherStopsTime) {
+    LoadArena();
+    Deactivate("Archer");
+    Character* dummy = Get("Dummy Middle");
+    ASSERT_NE(dummy, nullptr);
+    Tolvern::UI::DamageNumbers* numbers = Tolvern::UI::DamageNumbers::Instance();
+    ASSERT_NE(numbers, nullptr) << "the arena's HUD has no damage numbers";
+    std::vector<engine::MeshRenderer*> body;
+    dummy->gameObject()->GetComponentsInChildren<engine::MeshRenderer>(body);
+    ASSERT_FALSE(body.empty());
+    const auto brightest = [&] {
+        float flash = 0.0f;
+        for (const engine::MeshRenderer* r : body) flash = std::max(flash, r->Flash());
+        return flash;
+    };
+
+    struct Seen {
+        std::string number;
+        float lost;
+        float fontSize;
+        float distanceFromBody;
+        float timeScale;
+    };
+    std::vector<Seen> seen;
+    float health = 0.0f;
+    dummy->OnDamage.Subscribe([&](Character*, const Character::HitData&) {
+        const engine::Text* newest = numbers->Newest();
+        seen.push_back({newest ? newest->String() : "", health - dummy->Health()->CurrentHealth(),
+                        newest ? newest->FontSize() : 0.0f,
+                        glm::distance(numbers->NewestPoint(), dummy->BodyCenterPosition()),
+                        engine::Time::TimeScale()});
+    });
+
+    WalkTo(*dummy, 1.4f);
+    engine::ScriptedInput& script = input.Script();
+    for (const char* slash : {"SwordSlash1", "SwordSlash2", "SwordSlash3"}) {
+        SCOPED_TRACE(slash);
+        EXPECT_EQ(brightest(), 0.0f) << "the last flash is over";
+        health = dummy->Health()->CurrentHealth();
+        script.Tap("Fire1");
+        Step(1);
+        const std::size_t hits = seen.size();
+        ASSERT_TRUE(StepUntil(0.6f, [&] { return seen.size() > hits; })) << "did not hit";
+        EXPECT_GT(brightest(), 0.5f) << "the struck dummy is lit";
+        StepUntil(0.2f, [] { return false; });
+    }
+    ASSERT_EQ(seen.size(), 3u);
+    for (const Seen& s : seen) {
+        EXPECT_EQ(s.number, std::to_string(static_cast<int>(std::lround(s.lost))));
+        EXPECT_LT(s.distanceFromBody, 0.05f);
+    }
+    EXPECT_EQ(seen[0].timeScale, 1.0f);
+    EXPECT_EQ(seen[1].timeScale, 1.0f);
+    EXPECT_LT(seen[2].timeScale, 0.5f) << "the finisher stops time";
+    EXPECT_GT(seen[2].fontSize, seen[0].fontSize);
+    EXPECT_EQ(engine::Time::TimeScale(), 1.0f) << "time runs again";
 }
 
 TEST_F(ArenaFightTest, TheHeavyKnocksADummyUpAndAHitInTheAirKeepsItUpUntilItLandsAndStands) {
@@ -304,11 +371,14 @@ TEST_F(ArenaFightTest, EachDeathTypeEndsADummyItsOwnWay) {
     }
 }
 
-// The archer shoots the hero standing in front of it, once with the shield up and once with it
-// broken; the arena is loaded afresh for each.
+// The archer shoots the hero standing in front of it: with the shield up, with a shield the arrow
+// uses up, and with none; the arena is loaded afresh for each. A shield that holds shows the
+// block effect, one that gives way the break effect and the hit.
 void ArenaFightTest::ArcherShootsTheHero(bool blockShield) {
-    for (const bool shieldUp : {true, false}) {
-        SCOPED_TRACE(shieldUp ? "shield up" : "shield down");
+    enum class Before { Up, AlmostGone, Down };
+    for (const Before before : {Before::Up, Before::AlmostGone, Before::Down}) {
+        const bool shieldUp = before != Before::Down;
+        SCOPED_TRACE(before == Before::Up ? "shield up" : (shieldUp ? "shield almost gone" : "shield down"));
         LoadArena();
         if (HasFatalFailure()) return;
         ASSERT_EQ(hero->Data()->ShieldType() == CharacterData::shieldType::Block, blockShield);
@@ -318,7 +388,8 @@ void ArenaFightTest::ArcherShootsTheHero(bool blockShield) {
         hero->TeleportBody({0.0f, 0.0f, -1.0f});
         Step(2);
         ::Health& health = *hero->Health();
-        if (!shieldUp) health.SetShield(0.0f);
+        if (before == Before::Down) health.SetShield(0.0f);
+        if (before == Before::AlmostGone) health.SetShield(0.01f);
         const float shield = health.Shield();
         const float life = health.CurrentHealth();
         ASSERT_EQ(shield > 0.0f, shieldUp);
@@ -329,6 +400,7 @@ void ArenaFightTest::ArcherShootsTheHero(bool blockShield) {
             ++hits;
         });
         const int blockEffects = CountActive("ShieldBlock");
+        const int breakEffects = CountActive("ShieldBreak");
         const int hitEffects = CountActive("HitPierce");
         ASSERT_TRUE(StepUntil(5.0f, [&] { return hits > 0; })) << "the archer never hit the hero";
 
@@ -338,11 +410,13 @@ void ArenaFightTest::ArcherShootsTheHero(bool blockShield) {
         } else {
             EXPECT_LT(health.CurrentHealth(), life);
         }
-        const bool blocked = blockShield && shieldUp;
+        const bool holds = before == Before::Up;
+        const bool blocked = blockShield && holds;  // a shield the arrow used up blocks nothing
         EXPECT_EQ(hero->State(), State::Hurt);
         EXPECT_EQ(ClipName(*hero), blocked ? Clips::Shield : Clips::Hurt);
-        EXPECT_EQ(CountActive("ShieldBlock") > blockEffects, blocked);
-        EXPECT_EQ(CountActive("HitPierce") > hitEffects, !blocked);
+        EXPECT_EQ(CountActive("ShieldBlock") > blockEffects, holds);
+        EXPECT_EQ(CountActive("ShieldBreak") > breakEffects, before == Before::AlmostGone);
+        EXPECT_EQ(CountActive("HitPierce") > hitEffects, !holds);
     }
 }
 

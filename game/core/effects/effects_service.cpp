@@ -6,6 +6,7 @@
 #include "engine/core/math.h"
 #include "engine/core/random.h"
 #include "engine/core/scene.h"
+#include "engine/core/time.h"
 #include "engine/core/transform.h"
 #include "engine/physics/physics_world.h"
 #include "engine/render/camera.h"
@@ -15,6 +16,7 @@
 #include "game/core/effects/spell_indicator.h"
 #include "game/core/game_manager.h"
 #include "game/fight/damage_types.h"
+#include "game/ui/damage_numbers.h"
 
 namespace {
 engine::Handle<EffectsService> g_instance;
@@ -40,10 +42,14 @@ EffectsService* EffectsService::Instance() { return g_instance.Get(); }
 void EffectsService::Awake() { g_instance = this; }
 
 void EffectsService::OnDestroy() {
+    _flashes.Clear();
+    _hitStop.Cancel();
     if (g_instance.Get() == this) g_instance.Reset();
 }
 
 void EffectsService::LateUpdate() {
+    _flashes.Step(engine::Time::Delta());
+    _hitStop.Step(engine::Time::UnscaledDelta());
     // The renderers' decals are world positions; keeping the renderers at the camera keeps their
     // draw order and culling where the view is.
     const engine::Camera* camera = engine::Camera::Main(*gameObject()->Scene());
@@ -84,8 +90,8 @@ void EffectsService::HitEffect(const Tolvern::FightSystem::DamageTypes& damageTy
     if (damageType.HitEffect()) {
         const glm::quat rotation =
             direction == glm::vec3(0.0f) ? originRotation : engine::math::LookRotation(direction);
-        const engine::Template* effect =
-            target.blockShieldUp ? damageType.ShieldEffect().Get() : damageType.HitEffect().Get();
+        const bool shieldHolds = target.blockShieldUp || target.shield == Tolvern::FightSystem::shieldHit::Took;
+        const engine::Template* effect = shieldHolds ? damageType.ShieldEffect().Get() : damageType.HitEffect().Get();
         GameManager* game = GameManager::Instance();
         if (effect && game)
             if (engine::Transform* spawned = game->Spawn(effect, target.bodyCenter, rotation))
@@ -96,6 +102,16 @@ void EffectsService::HitEffect(const Tolvern::FightSystem::DamageTypes& damageTy
             if (ScreenShake* shake = camera->ScreenShake())
                 shake->Shake(damageType.CameraShakeIntensity(), damageType.CameraShakeDecay());
     damageType.HitAudio().Play(target.bodyCenter);
+    if (target.shield == Tolvern::FightSystem::shieldHit::Broke)
+        if (GameManager* game = GameManager::Instance())
+            game->Spawn(game->Setup().ShieldBreak().Get(), target.bodyCenter);
+    if (target.body) _flashes.Start(*target.body);
+}
+
+void EffectsService::DamageDealt(const glm::vec3& point, float amount, bool heavy) {
+    if (!(amount > 0.0f)) return;
+    if (auto* numbers = Tolvern::UI::DamageNumbers::Instance()) numbers->Show(point, amount, heavy);
+    if (heavy) _hitStop.Start();
 }
 
 SpellIndicator* EffectsService::SpawnSplat(const engine::Template* splatTemplate, const glm::vec3& position,

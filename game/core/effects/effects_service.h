@@ -13,11 +13,15 @@
 //    hit a lasting splat at (point.x, ground + 0.1, point.z), size × a random scale in [0.9, 1.9],
 //    one of the 4 splat tiles at random. No floor, no splat.
 //  - HitEffect(type, originRotation, direction, target): when the type has a hit effect, its shield
-//    effect (or, without a blocking shield up, its hit effect) is spawned through the pools at the
-//    target's body centre, looking along `direction` (or turned like the origin when the direction
+//    effect (when a blocking shield is up, or any shield took the hit and holds; else its hit
+//    effect) is spawned through the pools at the target's body centre, looking along `direction` (or turned like the origin when the direction
 //    is zero), then turned by the type's RotationOffset about its own axes; when the type's shake
 //    intensity and decay are both positive, the game camera shakes; the type's hit sound plays at
-//    the body centre.
+//    the body centre; the struck body (when given) flashes white for a moment (HitFlashes). A hit
+//    that used the shield up also spawns the setup's shield-break effect at the body centre.
+//  - DamageDealt(point, amount, heavy): a character lost `amount` to a hit (shield or health);
+//    the damage number rises from `point` (the HUD's DamageNumbers, when there is one), and a
+//    heavy hit (a knock-back or knock-up) stops time for a moment (HitStop).
 //  - SpawnSplat(template, position, rotation): a spell indicator spawned through the pools; the
 //    indicator component of each instance is looked up once and remembered.
 //
@@ -34,8 +38,12 @@
 #include "engine/core/object_id.h"
 #include "engine/core/object_ref.h"
 #include "engine/render/decal_renderer.h"
+#include "game/fight/hit_target.h"
+#include "game/core/effects/hit_flash.h"
+#include "game/core/effects/hit_stop.h"
 
 namespace engine {
+class GameObject;
 class Template;
 }
 namespace Tolvern::FightSystem {
@@ -48,6 +56,8 @@ class TopDownCamera;
 struct HitEffectTarget {
     glm::vec3 bodyCenter{0.0f};  // where the effect and the sound appear
     bool blockShieldUp = false;  // a shield of type Block is up: the shield effect shows instead
+    engine::GameObject* body = nullptr;  // the struck body that flashes; null: none
+    Tolvern::FightSystem::shieldHit shield = Tolvern::FightSystem::shieldHit::None;  // the shield's part
 };
 
 class EffectsService : public engine::Component {
@@ -73,6 +83,7 @@ public:
     void BloodSplat(const glm::vec3& point, float size, const glm::vec4& colour);
     void HitEffect(const Tolvern::FightSystem::DamageTypes& damageType, const glm::quat& originRotation,
                    const glm::vec3& direction, const HitEffectTarget& target);
+    void DamageDealt(const glm::vec3& point, float amount, bool heavy);
     // Null when nothing could be spawned (no game manager, no template) or the instance has no
     // indicator.
     SpellIndicator* SpawnSplat(const engine::Template* splatTemplate, const glm::vec3& position,
@@ -84,6 +95,9 @@ public:
 
     engine::DecalRenderer* BlobShadowRenderer() const { return _blobShadowRenderer.Get(); }
     engine::DecalRenderer* BloodSplatRenderer() const { return _bloodSplatRenderer.Get(); }
+    // The running white flashes on struck bodies (faded every late frame by scaled time).
+    HitFlashes& Flashes() { return _flashes; }
+    HitStop& Stop() { return _hitStop; }
     // The scene's top-down camera (looked up when needed and remembered), or null.
     TopDownCamera* Camera();
 
@@ -96,6 +110,8 @@ private:
     engine::ObjectRef<engine::DecalRenderer> _blobShadowRenderer;
     engine::ObjectRef<engine::DecalRenderer> _bloodSplatRenderer;
     engine::Handle<TopDownCamera> _camera;
+    HitFlashes _flashes;
+    HitStop _hitStop;
     // spawned instance (its transform) -> its indicator
     std::unordered_map<engine::ObjectId, engine::Handle<SpellIndicator>> _splatPools;
 };

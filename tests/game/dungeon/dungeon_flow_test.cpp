@@ -27,6 +27,8 @@
 #include "game/fight/death_type_reference.h"
 #include "game/fight/move.h"
 #include "game/dungeon/level_prefab_sticher.h"
+#include "game/ui/popup_manager.h"
+#include "game/ui/room_clear_cue.h"
 #include "tests/support/world_fixture.h"
 
 namespace {
@@ -252,3 +254,35 @@ TEST_F(DungeonFlowTest, ClearingTheFinalRoomBuildsTheNextLevelWithTheHeroInItsSt
 }
 
 }  // namespace
+
+// A room won from its enemies puts up the "Room cleared" banner (with its sound); the starting
+// room, which has none, says nothing, and a room is announced only once.
+TEST_F(DungeonFlowTest, ClearingARoomOfEnemiesShowsTheBannerOnceForThatRoom) {
+    auto* cue = Scene().FindObjectOfType<RoomClearCue>();
+    ASSERT_NE(cue, nullptr) << "the dungeon's popups have no room-clear cue";
+    PopupManager* popups = PopupManager::Instance();
+    ASSERT_NE(popups, nullptr);
+    PopupWindow* banner = popups->Preset(PopupManager::PopupTypes::level_load_finish);
+    ASSERT_NE(banner, nullptr);
+    RunSeconds(6.0f);  // the new level's banner is gone
+    ASSERT_FALSE(banner->Active());
+    EXPECT_EQ(cue->Announced(), 0) << "the starting room holds no enemies";
+
+    const int node = FirstRoomWithEnemies();
+    ASSERT_GE(node, 1);
+    Enter(node);
+    RunSeconds(2.0f);
+    FightThrough(node);
+    ASSERT_TRUE(level->Room(node).cleared);
+    EXPECT_EQ(cue->Announced(), 1);
+    EXPECT_TRUE(banner->Active());
+    EXPECT_EQ(banner->Text(), "Room cleared");
+
+    // The same room reported again, once its banner is gone: nothing more.
+    popups->HidePopup(PopupManager::PopupTypes::level_load_finish);
+    RunSeconds(1.0f);
+    ASSERT_FALSE(banner->Active());
+    level->OnRoomCleared.Raise(level->Room(node).room);
+    EXPECT_EQ(cue->Announced(), 1);
+    EXPECT_FALSE(banner->Active());
+}

@@ -18,6 +18,8 @@
 #include "game/progression/player_stats.h"
 #include "game/settings/game_settings.h"
 #include "game/ui/attack_buttons.h"
+#include "game/ui/damage_numbers.h"
+#include "tests/support/allocation_counter.h"
 #include "game/dungeon/room_info.h"
 #include "game/ui/ui_manager.h"
 #include "game/ui/dynamic_bar.h"
@@ -452,3 +454,39 @@ TEST_F(HudTest, TheItemCardShowsWhileAskedForAndGoesAQuarterSecondAfterTheLastRe
 }
 
 }  // namespace
+
+// The HUD's damage numbers come from a pool made when it wakes: a flurry of hits reuses the oldest
+// labels, a warm pool allocates nothing, numbers fade away by themselves, and turning them off
+// hides those showing and shows no more.
+TEST_F(HudTest, DamageNumbersArePooledFadeAwayAndCanBeTurnedOff) {
+    auto* numbers = Tolvern::UI::DamageNumbers::Instance();
+    ASSERT_NE(numbers, nullptr);
+    ASSERT_TRUE(numbers->Enabled()) << "on by default";
+    const int made = numbers->Made();
+    ASSERT_GT(made, 0);
+
+    for (int i = 1; i <= made + 5; ++i) numbers->Show({0.0f, 1.0f, 2.0f}, static_cast<float>(i), false);
+    EXPECT_EQ(numbers->Made(), made);
+    EXPECT_EQ(numbers->Showing(), made);
+    ASSERT_NE(numbers->Newest(), nullptr);
+    EXPECT_EQ(numbers->Newest()->String(), std::to_string(made + 5));
+    numbers->Show({1.0f, 1.0f, 2.0f}, 0.3f, true);
+    EXPECT_EQ(numbers->Newest()->String(), "1") << "a graze still reads as a point";
+    EXPECT_EQ(numbers->NewestPoint(), glm::vec3(1.0f, 1.0f, 2.0f));
+
+    RunFrames(60);
+    EXPECT_EQ(numbers->Showing(), 0) << "every number has faded";
+
+    numbers->SetDamageNumbersEnabled(false);
+    EXPECT_EQ(numbers->Showing(), 0);
+    numbers->Show({0.0f, 1.0f, 2.0f}, 5.0f, false);
+    EXPECT_EQ(numbers->Showing(), 0);
+
+    numbers->SetDamageNumbersEnabled(true);
+    SKIP_UNLESS_COUNTING_ALLOCATIONS();
+    AllocationScope scope;
+    for (int i = 0; i < made * 2; ++i) numbers->Show({0.0f, 1.0f, 2.0f}, 1234.0f, i % 2 == 0);
+    RunFrames(2);
+    EXPECT_EQ(numbers->Showing(), made);
+    EXPECT_EQ(scope.Count(), 0);
+}

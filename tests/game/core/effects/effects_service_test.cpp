@@ -5,6 +5,7 @@
 
 #include "engine/core/math.h"
 #include "engine/render/light.h"
+#include "engine/render/mesh_renderer.h"
 #include "game/core/effects/spell_indicator.h"
 #include "tests/game/core/camera_fixture.h"
 
@@ -208,3 +209,44 @@ TEST_F(EffectsServiceTest, DecalRenderersFollowTheCamera) {
 }
 
 }  // namespace
+
+// A struck body and every mesh under it flash white at the hit, fade over a tenth of a second and
+// end at zero; a body struck again starts over, and a body not struck stays as it was.
+TEST_F(EffectsServiceTest, AStruckBodyFlashesWhiteThenFadesToNothing) {
+    EffectsService* effects = StartEffects();
+    RunFrames(1);
+    engine::GameObject* body = Create("Body");
+    engine::GameObject* arm = Create("Arm");
+    arm->transform()->SetParent(body->transform());
+    auto* torso = body->AddComponent<engine::MeshRenderer>();
+    auto* limb = arm->AddComponent<engine::MeshRenderer>();
+    auto* bystander = Create("Bystander")->AddComponent<engine::MeshRenderer>();
+
+    const auto& type = GameManager::Instance()->Setup().GetDamageType(0);
+    HitEffectTarget struck{{0.0f, 1.0f, 0.0f}, false};
+    struck.body = body;
+    effects->HitEffect(type, glm::quat(1.0f, 0.0f, 0.0f, 0.0f), {1.0f, 0.0f, 0.0f}, struck);
+    EXPECT_EQ(torso->Flash(), 1.0f);
+    EXPECT_EQ(limb->Flash(), 1.0f);
+
+    struct Step {
+        float seconds;  // run at 100 frames a second
+        float flash;
+    } steps[] = {{0.03f, 0.7f}, {0.04f, 0.3f}, {0.05f, 0.0f}};
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.seconds);
+        RunAt(100, s.seconds);
+        EXPECT_NEAR(torso->Flash(), s.flash, 0.011f);
+        EXPECT_NEAR(limb->Flash(), s.flash, 0.011f);
+    }
+    EXPECT_EQ(torso->Flash(), 0.0f) << "a faded flash ends exactly at zero";
+    EXPECT_EQ(effects->Flashes().Active(), 0);
+    EXPECT_EQ(bystander->Flash(), 0.0f);
+
+    // Struck twice: the second hit lights it fully again in the same slot.
+    effects->HitEffect(type, glm::quat(1.0f, 0.0f, 0.0f, 0.0f), {1.0f, 0.0f, 0.0f}, struck);
+    RunAt(100, 0.05f);
+    effects->HitEffect(type, glm::quat(1.0f, 0.0f, 0.0f, 0.0f), {1.0f, 0.0f, 0.0f}, struck);
+    EXPECT_EQ(torso->Flash(), 1.0f);
+    EXPECT_EQ(effects->Flashes().Active(), 1);
+}
