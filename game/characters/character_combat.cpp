@@ -169,8 +169,14 @@ void Character::Damage(Character* origin, const HitData& hit, const DeathTypeRef
         const bool shielded = health->HaveShield();
         health->Damage(amount);
         if (shielded) _lastShieldHit = health->HaveShield() ? shieldHit::Took : shieldHit::Broke;
-        if (EffectsService* effects = EffectsService::Instance())
-            effects->DamageDealt(BodyCenterPosition(), amount, hit.Heavy());
+        if (EffectsService* effects = EffectsService::Instance()) {
+            // Time stops only for the hero's own fight: a crowd trading heavy blows far away
+            // would otherwise stutter the whole game.
+            const GameManager* game = GameManager::Instance();
+            const Character* hero = game ? game->Player() : nullptr;
+            const bool heroFight = hero && (hero == this || hero == origin);
+            effects->DamageDealt(BodyCenterPosition(), amount, hit.Heavy(), heroFight);
+        }
     }
 
     if (HaveArmor() && health->PercentHealth() > 0.0f) {

@@ -108,10 +108,10 @@ void EffectsService::HitEffect(const Tolvern::FightSystem::DamageTypes& damageTy
     if (target.body) _flashes.Start(*target.body);
 }
 
-void EffectsService::DamageDealt(const glm::vec3& point, float amount, bool heavy) {
+void EffectsService::DamageDealt(const glm::vec3& point, float amount, bool heavy, bool stopsTime) {
     if (!(amount > 0.0f)) return;
     if (auto* numbers = Tolvern::UI::DamageNumbers::Instance()) numbers->Show(point, amount, heavy);
-    if (heavy) _hitStop.Start();
+    if (heavy && stopsTime) _hitStop.Start();
 }
 
 SpellIndicator* EffectsService::SpawnSplat(const engine::Template* splatTemplate, const glm::vec3& position,

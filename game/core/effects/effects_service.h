@@ -19,9 +19,10 @@
 //    intensity and decay are both positive, the game camera shakes; the type's hit sound plays at
 //    the body centre; the struck body (when given) flashes white for a moment (HitFlashes). A hit
 //    that used the shield up also spawns the setup's shield-break effect at the body centre.
-//  - DamageDealt(point, amount, heavy): a character lost `amount` to a hit (shield or health);
-//    the damage number rises from `point` (the HUD's DamageNumbers, when there is one), and a
-//    heavy hit (a knock-back or knock-up) stops time for a moment (HitStop).
+//  - DamageDealt(point, amount, heavy, stopsTime): a character lost `amount` to a hit (shield or
+//    health); the damage number rises from `point` (the HUD's DamageNumbers, when there is one),
+//    and a heavy hit (a knock-back or knock-up) of the hero's own fight (`stopsTime`: the hero
+//    dealt or took it) stops time for a moment (HitStop).
 //  - SpawnSplat(template, position, rotation): a spell indicator spawned through the pools; the
 //    indicator component of each instance is looked up once and remembered.
 //
@@ -83,7 +84,7 @@ public:
     void BloodSplat(const glm::vec3& point, float size, const glm::vec4& colour);
     void HitEffect(const Tolvern::FightSystem::DamageTypes& damageType, const glm::quat& originRotation,
                    const glm::vec3& direction, const HitEffectTarget& target);
-    void DamageDealt(const glm::vec3& point, float amount, bool heavy);
+    void DamageDealt(const glm::vec3& point, float amount, bool heavy, bool stopsTime = true);
     // Null when nothing could be spawned (no game manager, no template) or the instance has no
     // indicator.
     SpellIndicator* SpawnSplat(const engine::Template* splatTemplate, const glm::vec3& position,
