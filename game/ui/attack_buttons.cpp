@@ -55,12 +55,13 @@ void TouchButtonAnchor::Place(engine::GameObject* object, const std::string& but
     }
 }
 
-void ButtonGlyph::Show(engine::Text* text, const std::string& button) {
-    if (!text) return;
+void ButtonGlyph::Show(engine::GameObject* label, const std::string& button) {
+    if (!label) return;
     const engine::Input* input = engine::Input::Current();
     const bool shown = input && !input->RigVisible() && !button.empty();
-    SetActive(text->gameObject(), shown);
-    if (!shown) return;
+    SetActive(label, shown);
+    engine::Text* text = shown ? label->GetComponentInChildren<engine::Text>() : nullptr;
+    if (!text) return;
     const engine::BindingDevice device = engine::GlyphDevice(input->LastDevice());
     static const std::vector<std::string> kNone;
     const std::vector<std::string>* inputs = input->Bindings().Inputs(button, device);

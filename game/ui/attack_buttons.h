@@ -13,9 +13,9 @@
 //
 // Both sit on the touch button named `_button` while the touch controls are shown (its centre,
 // in screen pixels, under a screen canvas) and at their authored place otherwise. While a
-// keyboard or gamepad is in use instead, `_glyph` (a small Text, optional) shows the first input
-// that device has for `_button` in the current bindings ("[J]", "(A)"); it hides while touch is
-// in use.
+// keyboard or gamepad is in use instead, `_glyph` (optional: an object with a Text on it or under
+// it, such as a small plate) shows the first input that device has for `_button` in the current
+// bindings ("[J]", "(A)"); it hides while touch is in use.
 //     {"type": "AttackButton", "_button": "Fire1", "_icon": "#Icon", "_attackIcon": "sword",
 //      "_interactIcon": "star", "_glyph": "#Glyph"}
 #include <string>
@@ -46,12 +46,12 @@ private:
     glm::vec2 _authored{0.0f};
 };
 
-// Shows on `text` the glyph of `button`'s first input on the device in use while the touch
-// controls are hidden; hides it while they are shown. The text changes only when the device or
+// Shows `label` with the glyph of `button`'s first input on the device in use (on the label's
+// Text) while the touch controls are hidden; hides it while they are shown. The text changes only when the device or
 // the bindings of `button` do.
 class ButtonGlyph {
 public:
-    void Show(engine::Text* text, const std::string& button);
+    void Show(engine::GameObject* label, const std::string& button);
 
 private:
     int _device = -1;
@@ -73,7 +73,7 @@ private:
     std::string _button = "Fire1";
     engine::ObjectRef<engine::Image> _icon;
     std::string _attackIcon, _interactIcon;
-    engine::ObjectRef<engine::Text> _glyph;
+    engine::ObjectRef<engine::GameObject> _glyph;
     TouchButtonAnchor _anchor;
     ButtonGlyph _glyphShown;
 };
@@ -104,7 +104,7 @@ private:
     std::string _defaultIcon;
 
     bool _skillsKnown = false;  // Refresh was called: the icon follows the skills, not the slot
-    engine::ObjectRef<engine::Text> _glyph;
+    engine::ObjectRef<engine::GameObject> _glyph;
     int _shownSeconds = -1;
     TouchButtonAnchor _anchor;
     ButtonGlyph _glyphShown;

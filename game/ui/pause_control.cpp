@@ -84,9 +84,11 @@ std::string ControlsHelpLine::Line(const engine::InputBindings& bindings, engine
     const auto glyphs = [&](engine::BindingDevice d) {
         if (d == engine::BindingDevice::Gamepad && !_padText.empty()) return _padText;
         std::string out;
+        // The first `_inputs` of each action; the help names the main ones, not every one.
         for (const std::string& action : _actions) {
-            const std::string g = engine::ActionGlyphs(bindings, action, d, static_cast<std::size_t>(std::max(1, _inputs)));
-            if (!g.empty()) out += (out.empty() ? "" : " ") + g;
+            const std::vector<std::string>* inputs = bindings.Inputs(action, d);
+            for (std::size_t i = 0; inputs && i < inputs->size() && i < static_cast<std::size_t>(std::max(1, _inputs)); ++i)
+                out += (out.empty() ? "" : " ") + engine::InputGlyph((*inputs)[i], d);
         }
         return out;
     };

@@ -44,7 +44,7 @@ private:
 
 // ControlsHelpLine (beside a Text, on a line of the pause menu's help): writes
 // "<_label>: <glyphs>" from the current bindings, so the help follows a rebinding. The glyphs are
-// those of each of `_actions` (its first `_inputs` inputs), for the device in use: the keyboard's
+// those of each of `_actions` (its first `_inputs` inputs, the rest left out), for the device in use: the keyboard's
 // or the gamepad's alone, or both ("[J] [Space], (A)") while touch is in use or nothing was
 // pressed yet. `_padText`, when given, stands for the gamepad's glyphs (the sticks are not
 // bound per action: "left stick").

@@ -464,7 +464,7 @@ void Rebind(engine::Input& input, const char* action, const char* key) {
 TEST_F(HudTest, ButtonLabelsShowTheGlyphsOfTheDeviceInUseAndFollowARebinding) {
     Create("Touch Controls")->AddComponent<engine::TouchInputRig>();
     const auto glyph = [&](const std::string& button) {
-        return Shown("Attack Buttons/" + button + "/Glyph") ? TextOf("Attack Buttons/" + button + "/Glyph") : "<hidden>";
+        return Shown("Attack Buttons/" + button + "/Glyph") ? TextOf("Attack Buttons/" + button + "/Glyph/Label") : "<hidden>";
     };
     const struct {
         const char* name;
