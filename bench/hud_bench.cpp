@@ -4,7 +4,9 @@
 // still and the bars' fade timers stand, so every frame shows all N bars; the camera turns a little
 // every frame, so every bar is placed anew. The dummies' own meshes are switched off (their drawing
 // is not the interface's). UI/Hud/NoBars is the same frame with the 200 dummies and no bars: the
-// difference is what the bars cost. Counters:
+// difference is what the bars cost. UI/Hud/Idle is UI/Hud/Step with the camera still as well:
+// nothing on screen moves or changes, so it is what the interface costs when there is nothing to
+// redo. Counters:
 //   allocs   heap allocations per frame once warm (operator new)
 //   shown    floating bars drawn in the last frame (in front of the camera, body shown)
 #include <cmath>
@@ -32,7 +34,7 @@ namespace {
 
 class HudArena {
 public:
-    HudArena(int dummies, bool bars) {
+    HudArena(int dummies, bool bars, bool turning) {
         engine::Canvas::SetScreenSize({1920.0f, 1080.0f});
         if (!_world.BuildScene("scenes/Arena.json")) return;
         _world.RunFrames(5);
@@ -66,7 +68,7 @@ public:
         for (auto* bar : _bars) bar->Refresh();  // every bar as just hit
         engine::Time::SetTimeScale(0.0f);
         _renderer.AttachTo(_world.Engine());
-        _world.Engine().AddHook(engine::LoopPhase::AfterUpdate, [this] { Turn(); });
+        if (turning) _world.Engine().AddHook(engine::LoopPhase::AfterUpdate, [this] { Turn(); });
         _ready = true;
     }
     ~HudArena() {
@@ -104,8 +106,8 @@ private:
 // The crowd of both benchmarks: a busy room's worth of floating bars.
 constexpr int kBars = 200;
 
-void HudStep(benchmark::State& state, bool bars) {
-    HudArena arena(kBars, bars);
+void HudStep(benchmark::State& state, bool bars, bool turning) {
+    HudArena arena(kBars, bars, turning);
     if (!arena.Ready()) {
         state.SkipWithError("the Arena with its HUD did not load");
         return;
@@ -125,5 +127,6 @@ void HudStep(benchmark::State& state, bool bars) {
 
 }  // namespace
 
-BENCHMARK_CAPTURE(HudStep, bars, true)->Name("UI/Hud/Step")->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(HudStep, noBars, false)->Name("UI/Hud/NoBars")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(HudStep, bars, true, true)->Name("UI/Hud/Step")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(HudStep, noBars, false, true)->Name("UI/Hud/NoBars")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(HudStep, idle, true, false)->Name("UI/Hud/Idle")->Unit(benchmark::kMicrosecond);

@@ -9,9 +9,16 @@
 //   meshes, decals, particles  what the frame collected
 //   render_allocs           heap allocations of one warm Renderer::Render call (should be 0)
 //
+// Render/HordeFrame/200: a frame of the Horde scene with its 200 enemies out and crowding the hero
+// (bench/horde_arena.h), through the GL renderer at 1280 x 720 as above; Render/HordeFrame/200/Null
+// is the same frame through the null renderer. Each iteration is one engine frame of 0.02 s.
+// drawCalls counts the GL calls of a frame (it should stay flat as the crowd grows), shown the
+// meshes drawn.
+//
 // GL needs an OpenGL 3.3 context: SDL's offscreen driver provides one without a display; where
 // none can be had the GL case reports an error instead of a time.
 #include <cmath>
+#include <memory>
 #include <string>
 
 #include <benchmark/benchmark.h>
@@ -27,6 +34,7 @@
 #include "engine/render/renderer.h"
 #include "engine/render/trail_renderer.h"
 #include "engine/render/window.h"
+#include "bench/horde_arena.h"
 #include "tests/support/allocation_counter.h"
 #include "tests/support/world/headless_world.h"
 
@@ -150,6 +158,62 @@ void RenderSandboxFrameNull(benchmark::State& state) {
     engine::NullRenderer renderer(kWidth, kHeight);
     sandbox.Run(state, renderer, nullptr);
 }
+
+// The GL window and renderer of a benchmark, or the reason there are none.
+struct GlTarget {
+    std::unique_ptr<engine::Window> window;
+    std::unique_ptr<engine::GlRenderer> renderer;
+    std::string error;
+
+    GlTarget() {
+        engine::Window::Options wo;
+        wo.width = kWidth;
+        wo.height = kHeight;
+        wo.offscreen = true;
+        wo.vsync = false;
+        window = engine::Window::Create(wo, error);
+        if (!window) {
+            error = "no OpenGL context: " + error;
+            return;
+        }
+        engine::GlRenderer::Options ro;
+        ro.width = kWidth;
+        ro.height = kHeight;
+        ro.present = false;
+        renderer = engine::GlRenderer::Create(ro, error);
+    }
+};
+
+constexpr int kHordeOnScreen = 200;
+
+void RenderHordeFrame(benchmark::State& state, bool gl) {
+    // The window comes first: the GL renderer needs its context.
+    std::unique_ptr<GlTarget> target = gl ? std::make_unique<GlTarget>() : nullptr;
+    if (target && !target->renderer) {
+        state.SkipWithError(target->error.c_str());
+        return;
+    }
+    bench::HordeArena arena(kHordeOnScreen);
+    if (!arena.Ready() || !arena.Warm()) {
+        state.SkipWithError("the Horde scene did not load, or its horde never fought");
+        return;
+    }
+    engine::NullRenderer null(kWidth, kHeight);
+    engine::Renderer& renderer = target ? static_cast<engine::Renderer&>(*target->renderer) : null;
+    renderer.AttachTo(arena.Engine());
+    for (int i = 0; i < 10; ++i) arena.Frame();
+    for (auto _ : state) {
+        arena.Frame();
+        if (target) target->renderer->Finish();
+    }
+    renderer.Detach();
+    const engine::RenderStats& s = renderer.Stats();
+    if (target) state.counters["drawCalls"] = s.drawCalls;
+    state.counters["shown"] = s.meshesDrawn;
+}
+
+BENCHMARK_CAPTURE(RenderHordeFrame, gl, true)->Name("Render/HordeFrame/200")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(RenderHordeFrame, null, false)->Name("Render/HordeFrame/200/Null")->Unit(benchmark::kMillisecond);
 
 BENCHMARK(RenderSandboxFrameGl)->Name("Render/SandboxFrame/GL")->Unit(benchmark::kMillisecond);
 BENCHMARK(RenderSandboxFrameNull)->Name("Render/SandboxFrame/Null")->Unit(benchmark::kMicrosecond);

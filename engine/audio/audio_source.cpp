@@ -32,7 +32,14 @@ void AudioSource::Fields(Binder& b) {
 }
 
 void AudioSource::SetClip(const AudioClip* clip) {
-    _clip.Set(clip, clip ? clip->Name() : std::string());
+    // Sources play one sound after another all game long: the name goes into the buffer the last
+    // one left, so a warm source allocates nothing.
+    AssetRefBase& ref = _clip.Base();
+    ref.resolved = clip;
+    if (clip)
+        ref.path.assign(clip->Name());
+    else
+        ref.path.clear();
 }
 
 void AudioSource::SetVolume(float volume) {

@@ -41,6 +41,7 @@ std::vector<Transform*>& Transform::SiblingList() {
 }
 
 void Transform::DetachFromParent() {
+    AddWatchedToAncestors(-static_cast<std::int64_t>(_watchedInSubtree));
     std::vector<Transform*>& list = SiblingList();
     auto it = std::find(list.begin(), list.end(), this);
     if (it != list.end()) list.erase(it);
@@ -74,6 +75,7 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     DetachFromParent();
     _parent = parent;
     SiblingList().push_back(this);
+    AddWatchedToAncestors(_watchedInSubtree);
 
     if (worldPositionStays) {
         if (parent) {
@@ -148,6 +150,31 @@ Transform* Transform::FindDescendant(std::string_view name) const {
     for (Transform* c : _children)
         if (Transform* found = c->FindDescendant(name)) return found;
     return nullptr;
+}
+
+// ---- watchers ----
+
+void Transform::SetWatcher(TransformWatcher* watcher, int tag) {
+    const bool was = _watcher != nullptr, is = watcher != nullptr;
+    _watcher = watcher;
+    _watchTag = is ? tag : -1;
+    if (was == is) return;
+    const std::int64_t delta = is ? 1 : -1;
+    _watchedInSubtree = static_cast<std::uint32_t>(_watchedInSubtree + delta);
+    AddWatchedToAncestors(delta);
+}
+
+void Transform::AddWatchedToAncestors(std::int64_t delta) {
+    if (delta == 0) return;
+    for (Transform* t = _parent; t; t = t->_parent)
+        t->_watchedInSubtree = static_cast<std::uint32_t>(t->_watchedInSubtree + delta);
+}
+
+void Transform::NotifyMoved() {
+    if (_watcher) _watcher->TransformMoved(_watchTag);
+    if (_watchedInSubtree == (_watcher ? 1u : 0u)) return;  // nobody watched below
+    for (Transform* c : _children)
+        if (c->_watchedInSubtree != 0) c->NotifyMoved();
 }
 
 // ---- cached world pose ----

@@ -23,6 +23,18 @@ namespace engine {
 
 enum class Space { Self, World };
 
+// A system that mirrors world poses (the physics world) watches the transforms it mirrors, so that
+// it looks only at those that moved instead of checking every one.
+class TransformWatcher {
+public:
+    // The world pose of the transform watched with `tag` may have changed: its own pose, scale or
+    // parent, or one of an ancestor's. Called once per change, so maybe many times per frame.
+    virtual void TransformMoved(int tag) = 0;
+
+protected:
+    ~TransformWatcher() = default;
+};
+
 class Transform final : public Component {
 public:
     std::string_view TypeName() const override { return "Transform"; }
@@ -115,6 +127,13 @@ public:
     // mirror transforms (physics) skip their per-object check when it has not moved.
     static std::uint64_t GlobalVersion() { return s_globalVersion; }
 
+    // One watcher per transform (null: none), told with `tag` whenever the world pose may have
+    // changed. A change walks only the branches that hold a watched transform. The watcher stops
+    // watching before it goes.
+    void SetWatcher(TransformWatcher* watcher, int tag);
+    TransformWatcher* Watcher() const { return _watcher; }
+    int WatchTag() const { return _watchTag; }
+
     Transform(const Transform&) = delete;
     Transform& operator=(const Transform&) = delete;
     ~Transform() override;
@@ -140,7 +159,15 @@ private:
     void BumpVersion() {
         ++_version;
         ++s_globalVersion;
+        if (_watchedInSubtree != 0) NotifyMoved();
     }
+    void NotifyMoved();
+    // Adds `delta` to the watched counts of the ancestors (not of this transform).
+    void AddWatchedToAncestors(std::int64_t delta);
+
+    TransformWatcher* _watcher = nullptr;
+    int _watchTag = -1;
+    std::uint32_t _watchedInSubtree = 0;  // watched transforms in the subtree, this one included
 
     mutable glm::mat4 _localToWorld{1.0f};
     mutable glm::quat _worldRotation{1.0f, 0.0f, 0.0f, 0.0f};

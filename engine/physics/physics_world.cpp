@@ -252,6 +252,8 @@ PhysicsWorld::Impl::Impl(PhysicsWorld& o)
 }
 
 PhysicsWorld::Impl::~Impl() {
+    for (TransformWatch& w : watches)
+        if (w.transform) w.transform->SetWatcher(nullptr, -1);
     for (JointRecord& j : joints) {
         DestroyConstraint(j);
         if (j.joint) {
@@ -303,6 +305,7 @@ void PhysicsWorld::Impl::AddCollider(Collider& c) {
     } else {
         slot = static_cast<int>(proxies.size());
         proxies.emplace_back();
+        freeProxies.reserve(proxies.size());  // so that removing one later allocates nothing
     }
     ColliderProxy& p = proxies[slot];
     p = ColliderProxy{};
@@ -325,7 +328,19 @@ void PhysicsWorld::Impl::AddCollider(Collider& c) {
 void PhysicsWorld::Impl::RemoveCollider(Collider& c, bool notify) {
     if (c._world != &owner || c._proxy < 0) return;
     const int slot = c._proxy;
+    // The pairs it leaves, in a buffer kept between removals (a nested removal from an exit
+    // handler finds it taken and uses one of its own).
     std::vector<TriggerPair> removed;
+    removed.swap(removedPairs);
+    removed.clear();
+    struct GiveBack {
+        std::vector<TriggerPair>& buffer;
+        std::vector<TriggerPair>& kept;
+        ~GiveBack() {
+            buffer.clear();
+            if (buffer.capacity() > kept.capacity()) kept.swap(buffer);
+        }
+    } giveBack{removed, removedPairs};
     DropTriggerPairs(c.Id(), removed);
     Unplace(slot);
     ColliderProxy& p = proxies[slot];
@@ -602,10 +617,11 @@ void PhysicsWorld::Impl::AddBody(Rigidbody& rb) {
     } else {
         slot = static_cast<int>(bodies.size());
         bodies.emplace_back();
+        freeBodies.reserve(bodies.size());
     }
     {
         BodyRecord& b = bodies[slot];
-        b = BodyRecord{};
+        ResetBodyRecord(b);
         b.rigidbody = &rb;
         b.compound = new btCompoundShape(false);
         btRigidBody::btRigidBodyConstructionInfo info(0.0f, nullptr, b.compound);
@@ -651,8 +667,8 @@ void PhysicsWorld::Impl::RemoveBody(Rigidbody& rb) {
     ++broadphaseEpoch;
     if (rb._world != &owner || rb._body < 0) return;
     const int slot = rb._body;
-    std::vector<int> attached = std::move(bodies[slot].attached);
-    bodies[slot].attached.clear();
+    std::vector<int> attached;
+    attached.swap(bodies[slot].attached);
     for (int p : attached) Unplace(p);
     {
         BodyRecord& b = bodies[slot];
@@ -663,7 +679,7 @@ void PhysicsWorld::Impl::RemoveBody(Rigidbody& rb) {
         if (b.dynamic) --dynamicBodies;
         UpdateBroadphaseMode();
         RemoveSync(bodySync, b.sync, true);
-        b = BodyRecord{};
+        ResetBodyRecord(b);
     }
     freeBodies.push_back(slot);
     --liveBodies;
@@ -671,14 +687,20 @@ void PhysicsWorld::Impl::RemoveBody(Rigidbody& rb) {
     rb._body = -1;
     writeOrderDirty = true;
     jointsDirty = true;
-    // Its colliders go to the next body up, or become static.
+    // Its colliders go to the next body up, or become static. One that is being disabled with it
+    // (a character's whole object going) stays out of the world until its own removal: placing it
+    // for that moment would only make and drop a broadphase object.
     for (int p : attached) {
         ColliderProxy& proxy = proxies[p];
         proxy.body = NearestBody(*proxy.collider);
         if (proxy.body >= 0) bodies[proxy.body].attached.push_back(p);
+        if (!proxy.collider->IsActiveAndEnabled()) continue;
         Refresh(proxy);
         if (proxy.body >= 0) RefreshBody(proxy.body);
     }
+    // The free record keeps the buffer for the next body in this slot.
+    attached.clear();
+    if (!bodies[slot].rigidbody) bodies[slot].attached.swap(attached);
 }
 
 void PhysicsWorld::Impl::BodySettingsChanged(Rigidbody& rb) {
@@ -838,32 +860,108 @@ void PhysicsWorld::Impl::UpdateBroadphaseMode() {
     broadphase.m_deferedcollide = dynamicBodies == 0;
 }
 
+void PhysicsWorld::Impl::ResetBodyRecord(BodyRecord& b) {
+    std::vector<int> children, attached;
+    children.swap(b.children);
+    attached.swap(b.attached);
+    b = BodyRecord{};
+    children.clear();
+    attached.clear();
+    b.children.swap(children);
+    b.attached.swap(attached);
+}
+
 void PhysicsWorld::Impl::MarkBodyDirty(BodyRecord& b, bool compound) {
     if (!b.aabbDirty && !b.compoundDirty) dirtyBodies.push_back(static_cast<int>(&b - bodies.data()));
     b.aabbDirty = true;
     if (compound) b.compoundDirty = true;
 }
 
-namespace {
-
-// The scans below touch one transform per entry, scattered in memory: ask for the next ones early.
-constexpr std::size_t kPrefetchAhead = 8;
-
-void PrefetchEntry(const std::vector<SyncEntry>& list, std::size_t i) {
-    if (i + kPrefetchAhead < list.size()) __builtin_prefetch(list[i + kPrefetchAhead].transform);
+void PhysicsWorld::Impl::TransformMoved(int tag) {
+    TransformWatch& w = watches[static_cast<std::size_t>(tag)];
+    if (w.queued) return;
+    w.queued = true;
+    movedWatches.push_back(tag);
 }
 
-}  // namespace
+void PhysicsWorld::Impl::Watch(Transform* t, bool body, int slot) {
+    int tag = t->WatchTag();
+    if (t->Watcher() != this) {
+        assert(!t->Watcher() && "a transform is watched by one physics world only");
+        if (!freeWatches.empty()) {
+            tag = freeWatches.back();
+            freeWatches.pop_back();
+        } else {
+            tag = static_cast<int>(watches.size());
+            watches.emplace_back();
+            movedWatches.reserve(watches.size());
+            freeWatches.reserve(watches.size());
+        }
+        watches[static_cast<std::size_t>(tag)].transform = t;
+        t->SetWatcher(this, tag);
+    }
+    TransformWatch& w = watches[static_cast<std::size_t>(tag)];
+    if (body)
+        w.body = slot;
+    else
+        w.proxies.push_back(slot);
+}
+
+void PhysicsWorld::Impl::Unwatch(Transform* t, bool body, int slot) {
+    if (t->Watcher() != this) return;
+    const int tag = t->WatchTag();
+    TransformWatch& w = watches[static_cast<std::size_t>(tag)];
+    if (body) {
+        if (w.body == slot) w.body = -1;
+    } else {
+        w.proxies.erase(std::remove(w.proxies.begin(), w.proxies.end(), slot), w.proxies.end());
+    }
+    if (w.body >= 0 || !w.proxies.empty()) return;
+    w.transform = nullptr;
+    t->SetWatcher(nullptr, -1);
+    freeWatches.push_back(tag);
+}
+
+void PhysicsWorld::Impl::TakeMoved(LayerMask mask) {
+    movedBodyEntries.clear();
+    movedColliderEntries.clear();
+    std::size_t kept = 0;
+    for (const int tag : movedWatches) {
+        TransformWatch& w = watches[static_cast<std::size_t>(tag)];
+        bool left = false;
+        if (w.transform) {
+            if (w.body >= 0) {
+                const int entry = bodies[static_cast<std::size_t>(w.body)].sync;
+                if ((bodySync[static_cast<std::size_t>(entry)].layers & mask) != 0)
+                    movedBodyEntries.push_back(entry);
+                else
+                    left = true;
+            }
+            for (const int proxy : w.proxies) {
+                const int entry = proxies[static_cast<std::size_t>(proxy)].sync;
+                if ((colliderSync[static_cast<std::size_t>(entry)].layers & mask) != 0)
+                    movedColliderEntries.push_back(entry);
+                else
+                    left = true;
+            }
+        }
+        if (left)
+            movedWatches[kept++] = tag;
+        else
+            w.queued = false;
+    }
+    movedWatches.resize(kept);
+    std::sort(movedBodyEntries.begin(), movedBodyEntries.end());
+    std::sort(movedColliderEntries.begin(), movedColliderEntries.end());
+}
 
 void PhysicsWorld::Impl::Sync() {
-    // Nothing moved anywhere since the last sync and no body waits for a refresh: nothing to do.
-    const std::uint64_t globalVersion = Transform::GlobalVersion();
-    if (globalVersion == syncedGlobalVersion && dirtyBodies.empty()) return;
-    syncedGlobalVersion = globalVersion;
+    // Nothing moved since the last sync and no body waits for a refresh: nothing to do.
+    if (movedWatches.empty() && dirtyBodies.empty()) return;
     partlySynced = false;
-    for (std::size_t i = 0; i < bodySync.size(); ++i) {
-        PrefetchEntry(bodySync, i);
-        SyncEntry& e = bodySync[i];
+    TakeMoved(kAllLayers);
+    for (const int i : movedBodyEntries) {
+        SyncEntry& e = bodySync[static_cast<std::size_t>(i)];
         const std::uint64_t key = PoseKey(e.transform);
         if (key == e.key) continue;
         e.key = key;
@@ -877,9 +975,8 @@ void PhysicsWorld::Impl::Sync() {
         }
         MarkBodyDirty(b, false);
     }
-    for (std::size_t i = 0; i < colliderSync.size(); ++i) {
-        PrefetchEntry(colliderSync, i);
-        const SyncEntry& e = colliderSync[i];
+    for (const int i : movedColliderEntries) {
+        const SyncEntry& e = colliderSync[static_cast<std::size_t>(i)];
         if (PoseKey(e.transform) == e.key) continue;
         Refresh(proxies[static_cast<std::size_t>(e.slot)]);
     }
@@ -908,13 +1005,13 @@ void PhysicsWorld::Impl::Sync(LayerMask mask) {
         Sync();
         return;
     }
-    if (Transform::GlobalVersion() == syncedGlobalVersion && dirtyBodies.empty()) return;
+    if (movedWatches.empty() && dirtyBodies.empty()) return;
     if (GameObject::LayerChanges() != syncedLayerChanges) RefreshSyncLayers();
     partlySynced = true;
     // The same work as Sync, on the entries of the mask's layers only.
-    for (std::size_t i = 0; i < bodySync.size(); ++i) {
-        SyncEntry& e = bodySync[i];
-        if ((e.layers & mask) == 0) continue;
+    TakeMoved(mask);
+    for (const int i : movedBodyEntries) {
+        SyncEntry& e = bodySync[static_cast<std::size_t>(i)];
         const std::uint64_t key = PoseKey(e.transform);
         if (key == e.key) continue;
         e.key = key;
@@ -922,9 +1019,9 @@ void PhysicsWorld::Impl::Sync(LayerMask mask) {
         b.body->setWorldTransform(BodyPose(b));
         MarkBodyDirty(b, false);
     }
-    for (std::size_t i = 0; i < colliderSync.size(); ++i) {
-        const SyncEntry& e = colliderSync[i];
-        if ((e.layers & mask) == 0 || PoseKey(e.transform) == e.key) continue;
+    for (const int i : movedColliderEntries) {
+        const SyncEntry& e = colliderSync[static_cast<std::size_t>(i)];
+        if (PoseKey(e.transform) == e.key) continue;
         Refresh(proxies[static_cast<std::size_t>(e.slot)]);
     }
     if (dirtyBodies.empty()) return;
@@ -969,8 +1066,8 @@ void PhysicsWorld::Impl::RefreshSyncLayers() {
     }
 }
 
-int PhysicsWorld::Impl::AddSync(std::vector<SyncEntry>& list, const Transform* t, int slot,
-                                LayerMask layers) {
+int PhysicsWorld::Impl::AddSync(std::vector<SyncEntry>& list, Transform* t, int slot, LayerMask layers) {
+    Watch(t, &list == &bodySync, slot);
     list.push_back({t, PoseKey(t), slot, layers});
     return static_cast<int>(list.size()) - 1;
 }
@@ -978,6 +1075,7 @@ int PhysicsWorld::Impl::AddSync(std::vector<SyncEntry>& list, const Transform* t
 void PhysicsWorld::Impl::RemoveSync(std::vector<SyncEntry>& list, int index, bool ofBodies) {
     if (index < 0) return;
     const std::size_t i = static_cast<std::size_t>(index);
+    Unwatch(list[i].transform, ofBodies, list[i].slot);
     list[i] = list.back();
     list.pop_back();
     if (i == list.size()) return;

@@ -65,14 +65,23 @@ struct JointRecord {
     btTransform frameB = btTransform::getIdentity();  // in body B's (or the world's) frame
 };
 
-// One per collider or body, packed for the check of moved transforms that runs before each query.
+// One per collider or body: what a sync compares to see whether its transform moved.
 struct SyncEntry {
-    const Transform* transform = nullptr;
+    Transform* transform = nullptr;
     std::uint64_t key = 0;  // PoseKey when last synced
     int slot = -1;          // the proxy or body
     // The layers a query may find through this entry: the collider's, or those of every collider
     // that moves with the body (a superset once one leaves).
     LayerMask layers = 0;
+};
+
+// The colliders and the body on one watched transform: a move of it (or of an ancestor) lists the
+// record for the next sync.
+struct TransformWatch {
+    Transform* transform = nullptr;  // null: a free record
+    int body = -1;                   // the body on this transform, or -1
+    std::vector<int> proxies;        // the colliders on it
+    bool queued = false;             // in `movedWatches` (stays set on a freed record still listed)
 };
 
 struct TriggerPair {
@@ -85,7 +94,7 @@ struct TriggerPair {
     }
 };
 
-struct PhysicsWorld::Impl {
+struct PhysicsWorld::Impl final : TransformWatcher {
     explicit Impl(PhysicsWorld& owner);
     ~Impl();
     Impl(const Impl&) = delete;
@@ -132,6 +141,8 @@ struct PhysicsWorld::Impl {
     bool TryBuildJoint(JointRecord& j);
     btTransform BodyPose(const BodyRecord& b) const;
     void RefreshBody(int body);
+    // Empties a record for reuse, keeping its buffers.
+    void ResetBodyRecord(BodyRecord& b);
     // Flags the body for a refresh of its bounds (and of its compound) at the next sync.
     void MarkBodyDirty(BodyRecord& b, bool compound);
     // Broadphase pair search on moves only while a dynamic body exists (it alone has pairs).
@@ -188,9 +199,24 @@ struct PhysicsWorld::Impl {
     bool autoSync = true;
 
     std::vector<SyncEntry> colliderSync, bodySync;
-    int AddSync(std::vector<SyncEntry>& list, const Transform* t, int slot, LayerMask layers);
-    // Swap-removes an entry and tells the moved one's owner its new index.
+    // Adds an entry and watches its transform.
+    int AddSync(std::vector<SyncEntry>& list, Transform* t, int slot, LayerMask layers);
+    // Swap-removes an entry, tells the moved one's owner its new index, and stops watching its
+    // transform for that slot.
     void RemoveSync(std::vector<SyncEntry>& list, int index, bool ofBodies);
+
+    // Transforms that moved since they were last synced, found without a scan of every entry.
+    std::vector<TransformWatch> watches;
+    std::vector<int> freeWatches;
+    std::vector<int> movedWatches;
+    std::vector<int> movedBodyEntries, movedColliderEntries;  // scratch of a sync: entries in order
+    void TransformMoved(int tag) override;
+    void Watch(Transform* t, bool body, int slot);
+    void Unwatch(Transform* t, bool body, int slot);
+    // Takes the entries of the listed transforms that a query of `mask` can find into
+    // movedBodyEntries and movedColliderEntries, sorted as a scan of the lists would meet them;
+    // transforms with entries outside the mask stay listed.
+    void TakeMoved(LayerMask mask);
 
     std::vector<ColliderProxy> proxies;
     std::vector<int> freeProxies;
@@ -223,7 +249,7 @@ struct PhysicsWorld::Impl {
     };
     std::vector<TriggerEvent> events;
     std::vector<Collider*> scratchColliders;
-    std::uint64_t syncedGlobalVersion = ~0ull;  // Transform::GlobalVersion() at the last Sync
+    std::vector<TriggerPair> removedPairs;  // RemoveCollider's buffer
     std::uint64_t syncedLayerChanges = 0;       // GameObject::LayerChanges() the entries' layers are of
     bool partlySynced = false;                  // a masked sync left entries behind since the last Sync
     // Counts changes that may move, add or remove broadphase objects (a prepared region is valid

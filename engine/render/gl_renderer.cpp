@@ -5,6 +5,8 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstring>
+#include <functional>
 #include <cmath>
 #include <unordered_map>
 #include <unordered_set>
@@ -98,12 +100,26 @@ struct GlRenderer::Impl {
         GLint model, normalMatrix, viewProjection, color, emission, flags, cameraPosition, ambientSky, ambientGround,
             sh, rimStrength, sunDirection, sunColor, shadowOn, lightViewProjection, shadowStrength,
             shadowNormalOffset, shadowBias, directionalCount, directionalDirection, directionalColor, pointCount,
-            pointPositionRange, pointColor, fogMode, fogParams, fogColor;
+            pointPositionRange, pointColor, fogMode, fogParams, fogColor, instanced;
     } litU{};
     struct {
         GLint viewProjection, coverage, additive, cameraPosition, fogMode, fogParams, fogColor;
     } spriteU{};
-    GLint depthMvp = -1;
+    GLint depthViewProjection = -1;
+
+    // Batches: draws of one mesh (and, for the lit pass, one texture, lighting flags and winding)
+    // go out as one instanced call. Per instance: the model matrix, the probe light and the
+    // material's colours.
+    struct Instance {
+        glm::mat4 model;
+        float sh[28];  // the nine probe colours, packed; the last float is padding
+        glm::vec4 color;
+        glm::vec4 emission;
+    };
+    GLuint instanceVbo = 0;
+    std::size_t instanceBytes = 0;
+    std::vector<std::uint32_t> batchOrder;  // the draws' indices, batch by batch
+    std::vector<Instance> instances;        // in batchOrder
 
     std::unordered_map<std::uint64_t, GpuMesh> meshes;
     GLuint white = 0, softCircle = 0, circle = 0, softDisc = 0, splats = 0;
@@ -142,7 +158,14 @@ struct GlRenderer::Impl {
     void SetFrameUniforms(const RenderFrame& frame, bool shadowReady);
     void SetSpriteFog(const RenderFrame& frame, bool fog);
     void DrawShadowMap(const RenderFrame& frame);
-    void DrawMeshes(const RenderFrame& frame, const std::vector<MeshDraw>& draws);
+    // `batched`: as instanced batches in any order (opaque); otherwise one by one in list order.
+    void DrawMeshes(const RenderFrame& frame, const std::vector<MeshDraw>& draws, bool batched);
+    // Orders `draws` into batches and uploads their instances; `shadow`: batches by mesh alone.
+    void PrepareBatches(const RenderFrame& frame, const std::vector<MeshDraw>& draws, bool shadow);
+    static bool SameBatch(const MeshDraw& a, const MeshDraw& b, bool shadow);
+    // Points the bound mesh's instance attributes at the instances from `first` on.
+    void BindInstances(std::size_t first, bool probes);
+    void SetMaterial(const RenderFrame& frame, const MeshDraw& d, bool instanced);
     void DrawSilhouettes(const RenderFrame& frame);
     void DrawSprites(const SpriteStream& stream, bool screen);
 };
@@ -164,6 +187,7 @@ GlRenderer::Impl::~Impl() {
     if (shadowFbo) glDeleteFramebuffers(1, &shadowFbo);
     ReleaseTargets();
     if (spriteVbo) glDeleteBuffers(1, &spriteVbo);
+    if (instanceVbo) glDeleteBuffers(1, &instanceVbo);
     if (spriteVao) glDeleteVertexArrays(1, &spriteVao);
     if (lit) glDeleteProgram(lit);
     if (sprite) glDeleteProgram(sprite);
@@ -185,7 +209,7 @@ bool GlRenderer::Impl::Init(std::string& error) {
             L("uSunColor"),       L("uShadowOn"),            L("uLightViewProjection"), L("uShadowStrength"),
             L("uShadowNormalOffset"), L("uShadowBias"),      L("uDirectionalCount"),    L("uDirectionalDirection"),
             L("uDirectionalColor"), L("uPointCount"),        L("uPointPositionRange"),  L("uPointColor"),
-            L("uFogMode"),        L("uFogParams"),           L("uFogColor")};
+            L("uFogMode"),        L("uFogParams"),           L("uFogColor"),             L("uInstanced")};
     glUseProgram(lit);
     glUniform1i(L("uTexture"), 0);
     glUniform1i(L("uShadowMap"), 1);
@@ -194,7 +218,8 @@ bool GlRenderer::Impl::Init(std::string& error) {
                S("uFogMode"),        S("uFogParams"),       S("uFogColor")};
     glUseProgram(sprite);
     glUniform1i(S("uTexture"), 0);
-    depthMvp = glGetUniformLocation(depth, "uModelViewProjection");
+    depthViewProjection = glGetUniformLocation(depth, "uViewProjection");
+    glGenBuffers(1, &instanceVbo);
     glUseProgram(0);
 
     white = MakeTexture(WhiteImage(), false, true);
@@ -520,41 +545,144 @@ void GlRenderer::Impl::DrawShadowMap(const RenderFrame& f) {
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(1.5f, 3.0f);
     glUseProgram(depth);
-    for (const MeshDraw& d : f.shadowCasters) {
+    glUniformMatrix4fv(depthViewProjection, 1, GL_FALSE, glm::value_ptr(f.sun.lightViewProjection));
+    PrepareBatches(f, f.shadowCasters, true);
+    for (std::size_t start = 0; start < batchOrder.size();) {
+        const MeshDraw& d = f.shadowCasters[batchOrder[start]];
+        std::size_t end = start + 1;
+        while (end < batchOrder.size() && SameBatch(d, f.shadowCasters[batchOrder[end]], true)) ++end;
         const GpuMesh* g = Upload(*d.mesh);
-        const glm::mat4 mvp = f.sun.lightViewProjection * d.model;
-        glUniformMatrix4fv(depthMvp, 1, GL_FALSE, glm::value_ptr(mvp));
         glBindVertexArray(g->vao);
-        glDrawElements(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr);
+        BindInstances(start, false);
+        const auto count = static_cast<GLsizei>(end - start);
+        glDrawElementsInstanced(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr, count);
         ++stats->drawCalls;
-        stats->triangles += g->indexCount / 3;
+        stats->triangles += g->indexCount / 3 * count;
+        start = end;
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
-void GlRenderer::Impl::DrawMeshes(const RenderFrame& f, const std::vector<MeshDraw>& draws) {
-    (void)f;
+bool GlRenderer::Impl::SameBatch(const MeshDraw& a, const MeshDraw& b, bool shadow) {
+    if (a.mesh != b.mesh) return false;
+    if (shadow) return true;
+    return a.texture == b.texture && a.material->unlit == b.material->unlit &&
+           a.material->receiveShadows == b.material->receiveShadows && (a.probe >= 0) == (b.probe >= 0) &&
+           a.mirrored == b.mirrored;
+}
+
+void GlRenderer::Impl::PrepareBatches(const RenderFrame& f, const std::vector<MeshDraw>& draws, bool shadow) {
+    batchOrder.resize(draws.size());
+    for (std::size_t i = 0; i < draws.size(); ++i) batchOrder[i] = static_cast<std::uint32_t>(i);
+    // Batch by batch, each in list order (the index breaks ties: no stable sort, which may allocate).
+    std::sort(batchOrder.begin(), batchOrder.end(), [&](std::uint32_t x, std::uint32_t y) {
+        const MeshDraw& a = draws[x];
+        const MeshDraw& b = draws[y];
+        if (a.mesh != b.mesh) return std::less<const Mesh*>()(a.mesh, b.mesh);
+        if (!shadow) {
+            if (a.texture != b.texture) return a.texture < b.texture;
+            if (a.material->unlit != b.material->unlit) return b.material->unlit;
+            if (a.material->receiveShadows != b.material->receiveShadows) return b.material->receiveShadows;
+            if ((a.probe >= 0) != (b.probe >= 0)) return a.probe < b.probe;
+            if (a.mirrored != b.mirrored) return b.mirrored;
+        }
+        return x < y;
+    });
+    instances.resize(draws.size());
+    for (std::size_t k = 0; k < batchOrder.size(); ++k) {
+        const MeshDraw& d = draws[batchOrder[k]];
+        Instance& instance = instances[k];
+        instance.model = d.model;
+        instance.color = d.material->color;
+        instance.emission = glm::vec4(d.material->emission, 0.0f);
+        if (!shadow && d.probe >= 0)
+            std::memcpy(instance.sh, &f.probeSamples[static_cast<std::size_t>(d.probe)].coefficients[0].x,
+                        sizeof(float) * 27);
+    }
+    if (instances.empty()) return;
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+    const std::size_t bytes = instances.size() * sizeof(Instance);
+    if (bytes > instanceBytes) instanceBytes = std::max(bytes, instanceBytes * 2);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instanceBytes), nullptr, GL_STREAM_DRAW);  // orphan
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), instances.data());
+}
+
+void GlRenderer::Impl::BindInstances(std::size_t first, bool probes) {
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
+    const std::size_t base = first * sizeof(Instance);
+    for (GLuint c = 0; c < 4; ++c) {
+        glEnableVertexAttribArray(3 + c);
+        glVertexAttribPointer(3 + c, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                              reinterpret_cast<void*>(base + offsetof(Instance, model) + c * sizeof(glm::vec4)));
+        glVertexAttribDivisor(3 + c, 1);
+    }
+    for (GLuint c = 0; c < 2; ++c) {
+        glEnableVertexAttribArray(14 + c);
+        glVertexAttribPointer(14 + c, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                              reinterpret_cast<void*>(base + offsetof(Instance, color) + c * sizeof(glm::vec4)));
+        glVertexAttribDivisor(14 + c, 1);
+    }
+    for (GLuint c = 0; c < 7; ++c) {
+        if (!probes) {
+            glDisableVertexAttribArray(7 + c);
+            continue;
+        }
+        glEnableVertexAttribArray(7 + c);
+        glVertexAttribPointer(7 + c, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                              reinterpret_cast<void*>(base + offsetof(Instance, sh) + c * sizeof(glm::vec4)));
+        glVertexAttribDivisor(7 + c, 1);
+    }
+}
+
+void GlRenderer::Impl::SetMaterial(const RenderFrame& f, const MeshDraw& d, bool instanced) {
+    const Material& m = *d.material;
+    glFrontFace(d.mirrored ? GL_CCW : GL_CW);
+    glUniform4fv(litU.color, 1, glm::value_ptr(m.color));
+    glUniform3fv(litU.emission, 1, glm::value_ptr(m.emission));
+    int flags = 0;
+    if (m.unlit) flags |= 1;
+    if (m.receiveShadows) flags |= 2;
+    if (d.probe >= 0) {
+        flags |= 4;
+        if (!instanced)
+            glUniform3fv(litU.sh, 9, &f.probeSamples[static_cast<std::size_t>(d.probe)].coefficients[0].x);
+    }
+    glUniform1i(litU.flags, flags);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, d.texture ? FileTexture(d.texture) : white);
+}
+
+void GlRenderer::Impl::DrawMeshes(const RenderFrame& f, const std::vector<MeshDraw>& draws, bool batched) {
     glUseProgram(lit);
+    glUniform1i(litU.instanced, batched ? 1 : 0);
+    if (batched) {
+        PrepareBatches(f, draws, false);
+        for (std::size_t start = 0; start < batchOrder.size();) {
+            const MeshDraw& d = draws[batchOrder[start]];
+            std::size_t end = start + 1;
+            while (end < batchOrder.size() && SameBatch(d, draws[batchOrder[end]], false)) ++end;
+            const GpuMesh* g = Upload(*d.mesh);
+            SetMaterial(f, d, true);
+            glBindVertexArray(g->vao);
+            BindInstances(start, d.probe >= 0);
+            const auto count = static_cast<GLsizei>(end - start);
+            glDrawElementsInstanced(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr, count);
+            ++stats->drawCalls;
+            stats->triangles += g->indexCount / 3 * count;
+            start = end;
+        }
+        glFrontFace(GL_CCW);
+        return;
+    }
     for (const MeshDraw& d : draws) {
         const GpuMesh* g = Upload(*d.mesh);
-        const Material& m = *d.material;
-        glFrontFace(d.mirrored ? GL_CCW : GL_CW);
+        SetMaterial(f, d, false);
         glUniformMatrix4fv(litU.model, 1, GL_FALSE, glm::value_ptr(d.model));
         const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(d.model)));
         glUniformMatrix3fv(litU.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
-        glUniform4fv(litU.color, 1, glm::value_ptr(m.color));
-        glUniform3fv(litU.emission, 1, glm::value_ptr(m.emission));
-        int flags = 0;
-        if (m.unlit) flags |= 1;
-        if (m.receiveShadows) flags |= 2;
-        if (d.probe >= 0) {
-            flags |= 4;
-            glUniform3fv(litU.sh, 9, &f.probeSamples[static_cast<std::size_t>(d.probe)].coefficients[0].x);
-        }
-        glUniform1i(litU.flags, flags);
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, d.texture ? FileTexture(d.texture) : white);
         glBindVertexArray(g->vao);
+        // The instance attributes a batch left on this mesh are not read one by one.
+        for (GLuint a = 3; a < 16; ++a) glDisableVertexAttribArray(a);
         glDrawElements(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr);
         ++stats->drawCalls;
         stats->triangles += g->indexCount / 3;
@@ -568,6 +696,7 @@ void GlRenderer::Impl::DrawMeshes(const RenderFrame& f, const std::vector<MeshDr
 void GlRenderer::Impl::DrawSilhouettes(const RenderFrame& f) {
     if (f.silhouetted.empty()) return;
     glUseProgram(lit);
+    glUniform1i(litU.instanced, 0);
     glDepthFunc(GL_GREATER);
     glDepthMask(GL_FALSE);
     glEnable(GL_BLEND);
@@ -585,6 +714,7 @@ void GlRenderer::Impl::DrawSilhouettes(const RenderFrame& f) {
         glUniformMatrix3fv(litU.normalMatrix, 1, GL_FALSE, glm::value_ptr(normalMatrix));
         glUniform4fv(litU.color, 1, glm::value_ptr(d.silhouette));
         glBindVertexArray(g->vao);
+        for (GLuint a = 3; a < 16; ++a) glDisableVertexAttribArray(a);  // no batch's instances here
         glDrawElements(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr);
         ++stats->drawCalls;
         stats->triangles += g->indexCount / 3;
@@ -593,7 +723,7 @@ void GlRenderer::Impl::DrawSilhouettes(const RenderFrame& f) {
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
     glDepthFunc(GL_LEQUAL);
-    DrawMeshes(f, f.silhouetted);
+    DrawMeshes(f, f.silhouetted, false);
 }
 
 void GlRenderer::Impl::DrawSprites(const SpriteStream& stream, bool screen) {
@@ -699,7 +829,7 @@ void GlRenderer::Draw(RenderFrame& frame) {
         glDisable(GL_BLEND);
         glEnable(GL_CULL_FACE);
         glCullFace(GL_BACK);
-        g.DrawMeshes(frame, frame.opaque);
+        g.DrawMeshes(frame, frame.opaque, true);
         g.DrawSilhouettes(frame);
 
         // Decals on the ground: tested against the world's depth, writing none.
@@ -717,7 +847,7 @@ void GlRenderer::Draw(RenderFrame& frame) {
         // Transparent meshes, back to front.
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         glEnable(GL_CULL_FACE);
-        g.DrawMeshes(frame, frame.transparent);
+        g.DrawMeshes(frame, frame.transparent, false);
         glDisable(GL_CULL_FACE);
 
         // Particles, trails, world text.

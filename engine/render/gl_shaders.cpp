@@ -7,20 +7,61 @@
 
 namespace engine::gl {
 
+// Drawn one mesh at a time (uInstanced 0: uModel, uNormalMatrix and uSH) or as a batch of
+// instances of one mesh (uInstanced 1: each instance's model matrix, probe light, colour and
+// emission come as attributes 3-6, 7-13 (the probe's nine colours packed into seven vectors), 14
+// and 15).
 const char* const kLitVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aModel0;
+layout(location = 4) in vec4 aModel1;
+layout(location = 5) in vec4 aModel2;
+layout(location = 6) in vec4 aModel3;
+layout(location = 7) in vec4 aSh0;
+layout(location = 8) in vec4 aSh1;
+layout(location = 9) in vec4 aSh2;
+layout(location = 10) in vec4 aSh3;
+layout(location = 11) in vec4 aSh4;
+layout(location = 12) in vec4 aSh5;
+layout(location = 13) in vec4 aSh6;
+layout(location = 14) in vec4 aColor;
+layout(location = 15) in vec4 aEmission;
+uniform int uInstanced;
+uniform vec4 uColor;
+uniform vec3 uEmission;
 uniform mat4 uModel;
 uniform mat3 uNormalMatrix;
 uniform mat4 uViewProjection;
+uniform vec3 uSH[9];
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
+flat out vec3 vSH[9];
+flat out vec4 vColor;
+flat out vec3 vEmission;
 void main() {
-    vec4 world = uModel * vec4(aPosition, 1.0);
+    mat4 model = uModel;
+    mat3 normalMatrix = uNormalMatrix;
+    vColor = uColor;
+    vEmission = uEmission;
+    if (uInstanced == 1) {
+        vColor = aColor;
+        vEmission = aEmission.xyz;
+        model = mat4(aModel0, aModel1, aModel2, aModel3);
+        normalMatrix = transpose(inverse(mat3(model)));
+        vec4 sh[7] = vec4[7](aSh0, aSh1, aSh2, aSh3, aSh4, aSh5, aSh6);
+        for (int i = 0; i < 9; ++i) {
+            int k = 3 * i;
+            vSH[i] = vec3(sh[k / 4][k % 4], sh[(k + 1) / 4][(k + 1) % 4], sh[(k + 2) / 4][(k + 2) % 4]);
+        }
+    } else {
+        for (int i = 0; i < 9; ++i) vSH[i] = uSH[i];
+    }
+    vec4 world = model * vec4(aPosition, 1.0);
     vWorld = world.xyz;
-    vNormal = uNormalMatrix * aNormal;
+    vNormal = normalMatrix * aNormal;
     vUv = aUv;
     gl_Position = uViewProjection * world;
 }
@@ -30,21 +71,21 @@ const char* const kLitFragment = R"(#version 330 core
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
+flat in vec3 vSH[9];
+flat in vec4 vColor;
+flat in vec3 vEmission;
 out vec4 fragColor;
 
 const int kUnlit = 1;
 const int kReceiveShadows = 2;
 const int kProbes = 4;
 
-uniform vec4 uColor;
-uniform vec3 uEmission;
 uniform int uFlags;
 uniform sampler2D uTexture;
 
 uniform vec3 uCameraPosition;
 uniform vec3 uAmbientSky;
 uniform vec3 uAmbientGround;
-uniform vec3 uSH[9];
 uniform float uRimStrength;
 
 uniform vec3 uSunDirection;
@@ -69,15 +110,15 @@ uniform vec3 uFogParams;  // start, end, density
 uniform vec3 uFogColor;
 
 vec3 EvaluateProbes(vec3 n) {
-    vec3 r = uSH[0] * 0.282094792;
-    r += uSH[1] * (0.488602512 * n.y);
-    r += uSH[2] * (0.488602512 * n.z);
-    r += uSH[3] * (0.488602512 * n.x);
-    r += uSH[4] * (1.092548431 * n.x * n.y);
-    r += uSH[5] * (1.092548431 * n.y * n.z);
-    r += uSH[6] * (0.315391565 * (3.0 * n.z * n.z - 1.0));
-    r += uSH[7] * (1.092548431 * n.x * n.z);
-    r += uSH[8] * (0.546274215 * (n.x * n.x - n.y * n.y));
+    vec3 r = vSH[0] * 0.282094792;
+    r += vSH[1] * (0.488602512 * n.y);
+    r += vSH[2] * (0.488602512 * n.z);
+    r += vSH[3] * (0.488602512 * n.x);
+    r += vSH[4] * (1.092548431 * n.x * n.y);
+    r += vSH[5] * (1.092548431 * n.y * n.z);
+    r += vSH[6] * (0.315391565 * (3.0 * n.z * n.z - 1.0));
+    r += vSH[7] * (1.092548431 * n.x * n.z);
+    r += vSH[8] * (0.546274215 * (n.x * n.x - n.y * n.y));
     return max(r, vec3(0.0));
 }
 
@@ -99,7 +140,7 @@ float SunShadow(vec3 n, float facing) {
 }
 
 void main() {
-    vec4 base = uColor * texture(uTexture, vUv);
+    vec4 base = vColor * texture(uTexture, vUv);
     vec3 color = base.rgb;
     if ((uFlags & kUnlit) == 0) {
         vec3 n = normalize(vNormal);
@@ -124,7 +165,7 @@ void main() {
         float rim = pow(1.0 - max(dot(n, toEye), 0.0), 3.0) * uRimStrength;
         color = base.rgb * (ambient + direct) + rim * uAmbientSky;
     }
-    color += uEmission;
+    color += vEmission;
     color = mix(color, uFogColor, FogAmount(length(vWorld - uCameraPosition)));
     fragColor = vec4(color, base.a);
 }
@@ -177,10 +218,15 @@ void main() {
 }
 )";
 
+// Shadow casters, drawn as batches of instances of one mesh (model matrices as attributes 3-6).
 const char* const kDepthVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
-uniform mat4 uModelViewProjection;
-void main() { gl_Position = uModelViewProjection * vec4(aPosition, 1.0); }
+layout(location = 3) in vec4 aModel0;
+layout(location = 4) in vec4 aModel1;
+layout(location = 5) in vec4 aModel2;
+layout(location = 6) in vec4 aModel3;
+uniform mat4 uViewProjection;
+void main() { gl_Position = uViewProjection * (mat4(aModel0, aModel1, aModel2, aModel3) * vec4(aPosition, 1.0)); }
 )";
 
 const char* const kDepthFragment = R"(#version 330 core

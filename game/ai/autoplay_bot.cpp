@@ -40,6 +40,9 @@
 #include "game/progression/skill.h"
 #include "game/progression/stats_boost_skill.h"
 #include "game/progression/equipment_item.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/rect_transform.h"
+#include "engine/ui/selectable.h"
 #include "game/tutorial/highlight_manager.h"
 #include "game/tutorial/tutorial_manager.h"
 #include "game/ui/messages_manager.h"
@@ -96,6 +99,8 @@ constexpr float kTouchReach = 0.3f;        // [Units: m] walked up to a pickable
 constexpr float kUseReach = 0.9f;          // [Units: m] walked up to what is used by interaction
 constexpr float kInteractRetry = 0.6f;     // [Units: s] between two presses of the interact button
 constexpr float kPotionHealth = 0.85f;     // a potion is worth it below this share of health
+constexpr float kMenuStepSeconds = 0.08f;  // [Units: s, real time] between two navigation steps
+constexpr float kMenuRestSeconds = 5.0f;   // [Units: s, real time] the menu stays shut after a useless visit
 constexpr float kSubmitInterval = 0.3f;    // [Units: s, real time] between two presses of "Submit"
 constexpr float kAvoidSeconds = 0.35f;     // [Units: s] of one step away from an unwanted interactable
 
@@ -379,6 +384,7 @@ void AutoplayBot::Update() {
         }
         return;
     }
+    if (FollowTutorialInterface()) return;
     if (const GameManager* manager = GameManager::Instance();
         manager && (manager->GamePaused() || manager->GameFreezed()))
         return;
@@ -415,7 +421,8 @@ void AutoplayBot::Think(float dt) {
         return;
     }
 
-    if (takeSkills) TakeSkills(hero);
+    // In the tutorial skills are taken on the skills screen, as it shows (FollowTutorialInterface).
+    if (takeSkills && !TutorialRunning()) TakeSkills(hero);
 
     Character* target = _target.Get();
     if (target && !target->IsDead()) {
@@ -941,6 +948,91 @@ bool AutoplayBot::FollowTutorial(Character& hero) {
     // Onto it: the marked places are plates that react when the hero stands on them.
     if (!WalkTo(hero, goal->transform()->Position(), 0.4f)) Steer(glm::vec2(0.0f));
     return true;
+}
+
+bool AutoplayBot::TutorialRunning() const {
+    const TutorialManager* tutorial = TutorialManager::Instance();
+    return tutorial && !tutorial->Finished();
+}
+
+bool AutoplayBot::FollowTutorialInterface() {
+    const HighlightManager* highlights = HighlightManager::Instance();
+    engine::Input* input = engine::Input::Current();
+    if (!TutorialRunning() || !highlights || !input || !engine::EventSystem::Current()) return false;
+    const float dt = engine::Time::UnscaledDelta();
+    _menuRest -= dt;
+    if (_navPushed) {  // a step is one push of the axis: let go of it before the next
+        input->Script().SetAxis("Horizontal", 0.0f);
+        input->Script().SetAxis("Vertical", 0.0f);
+        _navPushed = false;
+        return true;
+    }
+    const engine::GameObject* focusable = nullptr;
+    bool unreachable = false;
+    for (const HighlightManager::HighlightData& h : highlights->ActiveHighlights()) {
+        const engine::GameObject* target = h.followTarget.Get();
+        if (h.pool != HighlightManager::Pool::UI || !target || !target->ActiveInHierarchy()) continue;
+        const engine::Selectable* selectable = target->GetComponent<engine::Selectable>();
+        if (selectable && selectable->CanTakeFocus()) focusable = target;
+        else if (target->GetComponent<engine::Button>()) unreachable = true;
+    }
+    const GameManager* manager = GameManager::Instance();
+    const bool inMenu = manager && manager->GamePaused();
+    if (focusable) {
+        ReleaseInput();
+        FocusAndPress(*focusable);
+        return true;
+    }
+    _menuWait -= dt;
+    if (inMenu) {
+        if (_menuWait <= 0.0f) {
+            TapOnce("Back");
+            _menuWait = kScreenAnswerSeconds;
+            _menuRest = kMenuRestSeconds;
+        }
+        return true;
+    }
+    if (unreachable && _menuRest <= 0.0f) {
+        ReleaseInput();
+        TapOnce("Back");
+        _menuWait = kScreenAnswerSeconds;
+        _menuRest = kMenuRestSeconds;
+        return true;
+    }
+    return false;
+}
+
+void AutoplayBot::FocusAndPress(const engine::GameObject& target) {
+    engine::EventSystem* events = engine::EventSystem::Current();
+    engine::Input* input = engine::Input::Current();
+    _menuWait -= engine::Time::UnscaledDelta();
+    if (!events || !input || _menuWait > 0.0f) return;
+    const engine::GameObject* selected = events->Selected();
+    if (selected == &target) {
+        TapOnce("Submit");
+        _menuWait = kScreenAnswerSeconds;
+        _navFrom = {};
+        return;
+    }
+    glm::ivec2 step(0, -1);  // with nothing selected, any step selects the first widget
+    const engine::RectTransform* from = selected ? selected->GetComponent<engine::RectTransform>() : nullptr;
+    const engine::RectTransform* to = target.GetComponent<engine::RectTransform>();
+    if (from && to) {
+        const glm::vec2 d = to->ScreenRect().Center() - from->ScreenRect().Center();
+        bool vertical = std::abs(d.y) >= std::abs(d.x);
+        // The last step from here went nowhere: try the other axis.
+        if (selected->Id() == _navFrom) vertical = !_navVertical;
+        const float along = vertical ? d.y : d.x;
+        const int sign = along < 0.0f ? -1 : 1;
+        step = vertical ? glm::ivec2(0, sign) : glm::ivec2(sign, 0);
+        _navFrom = selected->Id();
+        _navVertical = vertical;
+    }
+    input->Script().SetAxis("Horizontal", static_cast<float>(step.x));
+    input->Script().SetAxis("Vertical", static_cast<float>(step.y));
+    _inputTouched = true;
+    _navPushed = true;
+    _menuWait = kMenuStepSeconds;
 }
 
 bool AutoplayBot::WalkTo(Character& hero, const glm::vec3& point, float arrive) {

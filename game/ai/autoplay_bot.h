@@ -152,6 +152,14 @@ private:
     void Explore(Character& hero, float dt);
     // Walks to the newest tutorial marker: false without a running tutorial or a marker.
     bool FollowTutorial(Character& hero);
+    // The tutorial's framed interface, as a keyboard player answers it: the focus is moved onto
+    // the newest framed widget that can take it and it is pressed; a framed button the focus
+    // cannot reach (an on-screen one) is reached through the menu (Back); a menu with nothing
+    // framed is closed (Back). True while it works the interface.
+    bool FollowTutorialInterface();
+    // One navigation step (then a release) toward `target`, or its press once it has the focus.
+    void FocusAndPress(const engine::GameObject& target);
+    bool TutorialRunning() const;
     // Goes for a breakable nearby (see above): false when there is none to break.
     bool BreakNearby(Character& hero, float dt);
     BreakableObject* FindBreakable(const Character& hero);
@@ -241,6 +249,14 @@ private:
     std::array<engine::Collider*, kQueryHits> _errandHits{};
     float _avoidTime = 0.0f;
     float _submitCooldown = 0.0f;
+    // Working the tutorial's interface: a navigation push waiting for its release, the real time
+    // until the next step, the selection the last step started from and its axis, and the time
+    // the menu is left shut after it was closed with nothing to do in it.
+    bool _navPushed = false;
+    float _menuWait = 0.0f;
+    engine::ObjectId _navFrom{};
+    bool _navVertical = true;
+    float _menuRest = 0.0f;
     glm::vec2 _avoidDirection{0.0f};
 
     glm::vec2 _stick{0.0f};

@@ -1,5 +1,7 @@
 #include "game/tutorial/chapter_logic.h"
 
+#include <algorithm>
+
 #include "engine/core/binder.h"
 #include "engine/core/game_object.h"
 #include "engine/core/scene.h"
@@ -8,8 +10,10 @@
 #include "game/characters/character.h"
 #include "game/characters/player_controller.h"
 #include "game/fight/move_instance.h"
+#include "game/core/game_manager.h"
 #include "game/core/i_interactable.h"
 #include "game/progression/player_skills.h"
+#include "game/progression/player_stats.h"
 #include "game/progression/skill.h"
 #include "game/tutorial/highlight_manager.h"
 #include "game/tutorial/scene_path.h"
@@ -126,7 +130,44 @@ void ChapterFindEquipButton::OnDestroy() {
 
 // ---- TutorialSkillSetter --------------------------------------------------------------------
 
-void TutorialSkillSetter::Fields(engine::Binder& b) { b("skills", skills); }
+// ---- ChapterCheckForSkill --------------------------------------------------------------------
+
+ChapterCheckForSkill::ChapterCheckForSkill() { SetUpdatePhases(engine::UpdatePhase::Update); }
+
+void ChapterCheckForSkill::Fields(engine::Binder& b) { b("onDone", onDone); }
+
+void ChapterCheckForSkill::OnAfterEnter(TutorialManager::BaseChapter&) {
+    const PlayerSkills* skills = PlayerSkills::Instance();
+    for (int slot = 0; slot < static_cast<int>(heldAtEntry.size()); ++slot)
+        heldAtEntry[static_cast<std::size_t>(slot)] = skills ? skills->ActiveSkill(slot) : -1;
+    checking = true;
+}
+
+void ChapterCheckForSkill::OnAfterExit(TutorialManager::BaseChapter&) { checking = false; }
+
+void ChapterCheckForSkill::Update() {
+    if (!checking || done) return;
+    const PlayerSkills* skills = PlayerSkills::Instance();
+    const PlayerStats* record = GameManager::PlayerData();
+    if (!skills || !record) return;
+    if (const SkillsUI* screen = SkillsUI::Instance(); screen && screen->IsOpen()) return;
+    bool equipped = false;
+    for (int slot = 0; slot < static_cast<int>(heldAtEntry.size()); ++slot) {
+        const int id = skills->ActiveSkill(slot);
+        const bool held = std::find(heldAtEntry.begin(), heldAtEntry.end(), id) != heldAtEntry.end();
+        if (id >= 0 && !held && record->SkillIsUnlocked(id)) equipped = true;
+    }
+    if (!equipped) return;
+    done = true;
+    onDone.Raise();
+}
+
+// ---- TutorialSkillSetter --------------------------------------------------------------------
+
+void TutorialSkillSetter::Fields(engine::Binder& b) {
+    b("skills", skills);
+    b("skillPoints", skillPoints);
+}
 
 void TutorialSkillSetter::Methods(engine::MethodList& m) { m("SetSkills", &TutorialSkillSetter::SetSkills); }
 
@@ -137,5 +178,7 @@ void TutorialSkillSetter::SetSkills() {
     for (const auto& ref : skills)
         if (const Skill* s = ref.Get()) offer.push_back(s);
     playerSkills->RerollSkills(offer);
+    if (PlayerStats* record = GameManager::PlayerData(); record && record->SkillPoints() < skillPoints)
+        record->SetSkillPoints(skillPoints);
     if (SkillsUI* screen = SkillsUI::Instance()) screen->Refresh();
 }

@@ -12,12 +12,19 @@
 // "skillsContent" is added to the chapter's interface highlights and gets a click handler that
 // leaves the chapter and enters the subchapter "proceedToSubchapter" (chapter × 1000 +
 // subchapter).
-// TutorialSkillSetter: SetSkills() makes the skills screen offer exactly "skills".
+// ChapterCheckForSkill: while its chapter is active it waits until the hero has unlocked a skill
+// and equipped it on a slot it did not hold when the chapter began, and the skills screen is
+// closed again (closing it puts the slots on the attack buttons); then it raises "onDone" once.
+// TutorialSkillSetter: SetSkills() makes the skills screen offer exactly "skills" and gives the
+// hero at least "skillPoints" skill points, so the offer can be taken at once.
 // Event methods: TutorialSkillSetter "SetSkills".
 #include <string>
 #include <vector>
 
+#include <array>
+
 #include "engine/core/asset_ref.h"
+#include "engine/core/authored_event.h"
 #include "engine/core/event_methods.h"
 #include "engine/core/handle.h"
 #include "game/tutorial/tutorial_manager.h"
@@ -89,6 +96,27 @@ private:
     std::vector<engine::Handle<engine::Button>> _hooked;
 };
 
+class ChapterCheckForSkill : public BaseTutorialChapterLogic {
+    QUILLO_COMPONENT(ChapterCheckForSkill)
+
+public:
+    ChapterCheckForSkill();
+    void Fields(engine::Binder& b) override;
+    void OnAfterEnter(TutorialManager::BaseChapter& chapter) override;
+    void OnAfterExit(TutorialManager::BaseChapter& chapter) override;
+    bool Done() const { return done; }
+
+protected:
+    void Update() override;
+
+private:
+    engine::AuthoredEvent<> onDone;
+
+    // Run state.
+    bool checking = false, done = false;
+    std::array<int, 2> heldAtEntry{-1, -1};  // the skills of the slots a player fills
+};
+
 class TutorialSkillSetter : public engine::Component {
     QUILLO_COMPONENT(TutorialSkillSetter)
 
@@ -99,4 +127,5 @@ public:
 
 private:
     std::vector<engine::AssetRef<Skill>> skills;
+    int skillPoints = 1;  // [Limit: >= 0]
 };

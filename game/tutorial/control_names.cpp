@@ -1,5 +1,7 @@
 #include "game/tutorial/control_names.h"
 
+#include <functional>
+
 #include "engine/input/input_bindings.h"
 #include "engine/input/touch_input_rig.h"
 
@@ -93,4 +95,50 @@ std::string FillControlNames(std::string_view text) {
     const engine::Input* input = engine::Input::Current();
     if (!input) return std::string(text);
     return FillControlNames(text, input->LastDevice(), input->Bindings(), engine::TouchInputRig::Active());
+}
+
+namespace {
+
+void Mix(std::size_t& stamp, std::string_view text) {
+    stamp ^= std::hash<std::string_view>{}(text) + 0x9e3779b97f4a7c15ull + (stamp << 6) + (stamp >> 2);
+}
+
+void MixAll(std::size_t& stamp, const std::vector<std::string>& list) {
+    for (const std::string& s : list) Mix(stamp, s);
+    Mix(stamp, "|");
+}
+
+// A fingerprint of everything FillControlNames reads.
+std::size_t Stamp(const engine::InputBindings& bindings, const engine::TouchInputRig* rig) {
+    std::size_t stamp = 0;
+    for (const auto& a : bindings.axes) {
+        Mix(stamp, a.name);
+        MixAll(stamp, a.negativeKeys);
+        MixAll(stamp, a.positiveKeys);
+    }
+    for (const auto& b : bindings.buttons) {
+        Mix(stamp, b.name);
+        MixAll(stamp, b.keys);
+        MixAll(stamp, b.padButtons);
+    }
+    if (rig)
+        for (const auto& spot : rig->Layout().buttons) {
+            Mix(stamp, spot.button);
+            Mix(stamp, spot.label);
+        }
+    return stamp;
+}
+
+}  // namespace
+
+bool ControlNamesWatch::Changed() {
+    const engine::Input* input = engine::Input::Current();
+    if (!input) return false;
+    const Device device = input->LastDevice() == Device::None ? Device::Keyboard : input->LastDevice();
+    const std::size_t stamp = Stamp(input->Bindings(), engine::TouchInputRig::Active());
+    const bool changed = !_seen || device != _device || stamp != _stamp;
+    _seen = true;
+    _device = device;
+    _stamp = stamp;
+    return changed;
 }

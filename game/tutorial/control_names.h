@@ -17,6 +17,19 @@ struct InputBindings;
 class TouchInputRig;
 }  // namespace engine
 
+// Watches what the names depend on: the device in use, the bindings and the touch buttons'
+// labels. Changed() is true at the first call and after any of them changed since the last call;
+// it allocates nothing.
+class ControlNamesWatch {
+public:
+    bool Changed();
+
+private:
+    bool _seen = false;
+    engine::Input::Device _device = engine::Input::Device::None;
+    std::size_t _stamp = 0;
+};
+
 // `rig` may be null (touch buttons are then named by their virtual button).
 std::string FillControlNames(std::string_view text, engine::Input::Device device, const engine::InputBindings& bindings,
                              const engine::TouchInputRig* rig);

@@ -67,13 +67,13 @@ void TutorialManager::Awake() {
 }
 
 void TutorialManager::OnDestroy() {
+    auto unhook = [](BaseChapter& chapter) {
+        if (engine::Button* b = chapter.enterButton.Get()) b->OnClick().UnsubscribeAll(&chapter);
+        if (engine::Button* b = chapter.exitButton.Get()) b->OnClick().UnsubscribeAll(&chapter);
+    };
     for (MainChapter& chapter : chapters) {
-        for (BaseChapter& sub : chapter.subchapters) {
-            if (engine::Button* b = sub.enterButton.Get()) b->OnClick().UnsubscribeAll(this);
-            if (engine::Button* b = sub.exitButton.Get()) b->OnClick().UnsubscribeAll(this);
-        }
-        if (engine::Button* b = chapter.enterButton.Get()) b->OnClick().UnsubscribeAll(this);
-        if (engine::Button* b = chapter.exitButton.Get()) b->OnClick().UnsubscribeAll(this);
+        for (BaseChapter& sub : chapter.subchapters) unhook(sub);
+        unhook(chapter);
     }
 }
 
@@ -121,11 +121,13 @@ void TutorialManager::Resolve(BaseChapter& chapter, const std::string& where) {
 }
 
 void TutorialManager::Hook(BaseChapter& chapter) {
-    BaseChapter* c = &chapter;  // chapters do not move once started
+    // Held by the chapter itself (chapters do not move once started): one button may leave one
+    // chapter and enter another.
+    BaseChapter* c = &chapter;
     if (engine::Button* b = chapter.enterButton.Get())
-        b->OnClick().SubscribeOwned(this, 0, [this, c] { EnterChapterOrSubchapter(*c); });
+        b->OnClick().SubscribeOwned(c, 0, [this, c] { EnterChapterOrSubchapter(*c); });
     if (engine::Button* b = chapter.exitButton.Get())
-        b->OnClick().SubscribeOwned(this, 0, [this, c] { ExitChapterOrSubchapter(*c); });
+        b->OnClick().SubscribeOwned(c, 1, [this, c] { ExitChapterOrSubchapter(*c); });
 }
 
 void TutorialManager::Start() {
@@ -155,8 +157,33 @@ int TutorialManager::IndexOf(const BaseChapter& chapter) const {
 
 void TutorialManager::ShowPopup(const PopupManager::PopupData& popup) {
     if (popup.type == PopupManager::PopupTypes::disabled) return;
-    if (PopupManager* popups = PopupManager::Instance())
-        popups->ShowPopup(popup.type, FillControlNames(popup.text), popup.infinite, popup.lifetime);
+    PopupManager* popups = PopupManager::Instance();
+    if (!popups) return;
+    std::string text = FillControlNames(popup.text);
+    PopupWindow* window = popups->ShowPopup(popup.type, text, popup.infinite, popup.lifetime);
+    if (!window || !popup.infinite) return;
+    _hintWindow = window;
+    _hintTemplate = popup.text;
+    _hintShown = std::move(text);
+    _namesWatch.Changed();  // what it was filled in for
+}
+
+void TutorialManager::RefreshHint() {
+    PopupWindow* window = _hintWindow.Get();
+    if (!window || !_namesWatch.Changed()) return;
+    // Only while it still shows this hint: a later popup in the same window is left alone.
+    if (!window->Active() || window->Hiding() || window->Text() != _hintShown) {
+        _hintWindow = nullptr;
+        return;
+    }
+    std::string text = FillControlNames(_hintTemplate);
+    if (text == _hintShown) return;
+    for (engine::Text* label : window->gameObject()->GetComponentsInChildren<engine::Text>(true))
+        if (&label->String() == &window->Text()) {
+            label->SetText(text);
+            break;
+        }
+    _hintShown = std::move(text);
 }
 
 void TutorialManager::EnterChapterOrSubchapter(BaseChapter& chapter) {
@@ -167,7 +194,7 @@ void TutorialManager::EnterChapterOrSubchapter(BaseChapter& chapter) {
     if (index >= 0) Erase(_awaiting, index);
 
     const auto names = EnumNames(static_cast<PopupManager::PopupTypes*>(nullptr));
-    engine::Log::Info(names[static_cast<std::size_t>(chapter.enterPopup.type)]);
+    engine::Log::Debug(names[static_cast<std::size_t>(chapter.enterPopup.type)]);
     ShowPopup(chapter.enterPopup);
 
     for (const auto& h : chapter.toDisable)
@@ -265,6 +292,7 @@ void TutorialManager::FinishTutorial() {
 
 void TutorialManager::Update() {
     if (Instance() != this) return;
+    RefreshHint();
     _snapshot = _awaiting;
     for (int index : _snapshot) {
         MainChapter& chapter = chapters[static_cast<std::size_t>(index)];
@@ -277,10 +305,10 @@ void TutorialManager::Update() {
             if (!sub.watched) continue;
             const bool on = ActiveInScene(sub.trigger);
             if (!sub.active && !sub.complete && on) {
-                engine::Log::Info("entering subchapter");
+                engine::Log::Debug("entering subchapter");
                 EnterChapterOrSubchapter(sub);
             } else if (sub.active && !on) {
-                engine::Log::Info("exiting subchapter");
+                engine::Log::Debug("exiting subchapter");
                 ExitChapterOrSubchapter(sub);
             }
         }

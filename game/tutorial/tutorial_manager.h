@@ -11,7 +11,8 @@
 //    left. A left chapter is complete and never entered again. Subchapters are checked only
 //    while their main chapter is in action.
 //  - Entering: the logic's OnBeforeEnter; active; the enter popup (type "Disabled": none; its
-//    type name is logged either way) with its text's control names filled in (control_names.h);
+//    type name is logged either way) with its text's control names filled in (control_names.h;
+//    a persistent one is filled in again while it is up when the device or the bindings change);
 //    "disableObjects" off, then "enableObjects" on; persistent highlights on "highlightObjects"
 //    and "highlightUIElements"; "enterEvent"; the logic's OnAfterEnter.
 //  - Leaving: OnBeforeExit; the exit popup; the chapter's highlights removed; "exitEvent"; complete;
@@ -31,6 +32,7 @@
 #include "engine/core/handle.h"
 #include "engine/ui/button.h"
 #include "engine/ui/rect_transform.h"
+#include "game/tutorial/control_names.h"
 #include "game/ui/popup_manager.h"
 
 class BaseTutorialChapterLogic;
@@ -114,6 +116,7 @@ private:
     void Hook(BaseChapter& chapter);
     BaseChapter* Subchapter(int chapterIndex, int subchapterIndex);
     void ShowPopup(const PopupManager::PopupData& popup);
+    void RefreshHint();
 
     std::vector<MainChapter> chapters;
 
@@ -121,6 +124,11 @@ private:
     std::vector<int> _awaiting, _inAction;
     std::vector<int> _snapshot;
     bool _finished = false;
+    // The persistent hint shown last: its text as authored and as shown, refilled while it is up
+    // when the device in use or the bindings change.
+    engine::Handle<PopupWindow> _hintWindow;
+    std::string _hintTemplate, _hintShown;
+    ControlNamesWatch _namesWatch;
 };
 
 // Hooks around a chapter's entry and exit, for small pieces of tutorial behaviour.

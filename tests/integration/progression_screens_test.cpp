@@ -41,6 +41,7 @@
 #include "game/ui/ui_panel.h"
 #include "game/characters/character_data.h"
 #include "tests/game/persistence/temp_folder.h"
+#include "tests/game/tutorial/passed_tutorial.h"
 
 namespace {
 
@@ -63,6 +64,7 @@ protected:
         runtime.reset();
         GameManager::ClearPlayerData();
         app.contentRoot = QUILLO_TEST_CONTENT;
+        MarkTutorialPassed(engine::Paths::SaveDir());  // a returning player: Home stays
         runtime = std::make_unique<GameRuntime>(app, /*soundDevice=*/false);
         engine::Canvas::SetScreenSize({1280.0f, 720.0f});
         runtime->Input().SetScreenSize({1280.0f, 720.0f});

@@ -49,6 +49,7 @@
 #include "game/ui/ui_manager.h"
 #include "game/ui/ui_panel.h"
 #include "tests/game/persistence/temp_folder.h"
+#include "tests/game/tutorial/passed_tutorial.h"
 
 namespace {
 
@@ -143,6 +144,7 @@ protected:
         std::filesystem::remove_all(folder.Path());
         std::filesystem::create_directories(folder.Path());
         app.contentRoot = QUILLO_TEST_CONTENT;
+        MarkTutorialPassed(folder.Path());  // Home stays (a new player is sent to the tutorial)
         runtime = std::make_unique<GameRuntime>(app, /*soundDevice=*/false);
         engine::Canvas::SetScreenSize(screen);
         runtime->Input().SetScreenSize(screen);

@@ -20,6 +20,8 @@
 #include "game/home/settings_screens.h"
 #include "game/home/settings_ui.h"
 #include "game/settings/game_settings.h"
+#include "tests/game/tutorial/passed_tutorial.h"
+#include "engine/platform/paths.h"
 
 namespace {
 
@@ -30,6 +32,7 @@ protected:
         GameManager::ClearPlayerData();
         std::filesystem::remove(GameSettings::DefaultPath());
         app.contentRoot = QUILLO_TEST_CONTENT;
+        MarkTutorialPassed(engine::Paths::SaveDir());  // a returning player: Home stays
         runtime = std::make_unique<GameRuntime>(app, /*soundDevice=*/false);
         engine::Canvas::SetScreenSize({1280.0f, 720.0f});
         runtime->Input().SetScreenSize({1280.0f, 720.0f});

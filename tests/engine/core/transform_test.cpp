@@ -1,6 +1,8 @@
 #include "engine/core/transform.h"
 
 #include <cmath>
+#include <functional>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -190,3 +192,52 @@ TEST_F(TransformTest, SiblingOrderAndRefusedParents) {
 }
 
 }  // namespace
+
+namespace {
+
+// Records the tags it is told about, in order.
+struct RecordingWatcher final : engine::TransformWatcher {
+    std::string told;
+    void TransformMoved(int tag) override { told += std::to_string(tag); }
+};
+
+}  // namespace
+
+// A change tells the watcher about every watched transform whose world pose follows it, and about
+// nobody else, through re-parenting and the end of a watch.
+TEST_F(TransformTest, WatchersHearOfEveryWatchedTransformAChangeMoves) {
+    //   Root ── Mid(1) ── Leaf(2)        Other ── Side(3)
+    Transform* root = Create("Root")->transform();
+    Transform* mid = Create("Mid", root->gameObject())->transform();
+    Transform* leaf = Create("Leaf", mid->gameObject())->transform();
+    Transform* other = Create("Other")->transform();
+    Transform* side = Create("Side", other->gameObject())->transform();
+    RecordingWatcher watcher;
+    mid->SetWatcher(&watcher, 1);
+    leaf->SetWatcher(&watcher, 2);
+    side->SetWatcher(&watcher, 3);
+
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        const char* told;
+    };
+    const Case cases[] = {
+        {"the root moves", [&] { root->SetPosition({1, 0, 0}); }, "12"},
+        {"the leaf turns", [&] { leaf->SetLocalRotation(engine::math::Yaw(30.0f)); }, "2"},
+        {"the mid scales", [&] { mid->SetLocalScale(vec3(2.0f)); }, "12"},
+        {"an unwatched branch", [&] { other->SetPosition({0, 1, 0}); }, "3"},
+        {"the leaf goes under Side", [&] { leaf->SetParent(side); }, "2"},
+        {"Other now carries it", [&] { other->SetPosition({0, 2, 0}); }, "32"},
+        {"Mid no longer does", [&] { mid->SetPosition({0, 0, 3}); }, "1"},
+        {"nor Root", [&] { root->SetPosition({0, 0, 0}); }, "1"},
+        {"Side's watch ends", [&] { side->SetWatcher(nullptr, 0); other->SetPosition({0, 3, 0}); }, "2"},
+        {"the subtree comes back", [&] { side->SetParent(root); root->SetPosition({5, 0, 0}); }, "212"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        watcher.told.clear();
+        c.change();
+        EXPECT_EQ(watcher.told, c.told);
+    }
+}

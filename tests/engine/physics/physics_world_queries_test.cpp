@@ -294,6 +294,64 @@ TEST_F(Queries, MovesAreSeenByTheNextQuery) {
     EXPECT_NEAR(hit.distance, 5.5f, 1e-4f);
 }
 
+// Only moved transforms are looked at: a move is seen whatever happened to the transform's
+// colliders, body and parents before it (each step moves or changes the wall, then casts at it).
+TEST_F(Queries, MovesAreSeenWhateverTheTransformWentThrough) {
+    engine::GameObject* wall = Scene().Find("Wall");
+    auto* box = wall->GetComponent<engine::BoxCollider>();
+    engine::GameObject* first = Place("First", {0, 0, 0});
+    engine::GameObject* second = Place("Second", {0, 0, 0});
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        float distance;  // to the wall's near face along +x from (0, 1, 0)
+    };
+    const Step steps[] = {
+        {"a body joins the collider", [&] { wall->AddComponent<engine::Rigidbody>()->SetIsKinematic(true); }, 4.5f},
+        {"and it moves", [&] { wall->transform()->SetPosition({6, 1, 0}); }, 5.5f},
+        {"the collider leaves and comes back",
+         [&] {
+             box->SetEnabled(false);
+             box->SetEnabled(true);
+             wall->transform()->SetPosition({7, 1, 0});
+         },
+         6.5f},
+        {"the body goes", [&] { Scene().DestroyImmediate(wall->GetComponent<engine::Rigidbody>()); }, 6.5f},
+        {"and the wall moves", [&] { wall->transform()->SetPosition({5, 1, 0}); }, 4.5f},
+        {"it leaves while moved, another collider takes its place, it comes back",
+         [&] {
+             wall->transform()->SetPosition({8, 1, 0});
+             box->SetEnabled(false);
+             AddSphere("Ball", {0, 10, 0}, 0.5f);
+             box->SetEnabled(true);
+         },
+         7.5f},
+        {"under a parent", [&] { wall->transform()->SetParent(first->transform()); }, 7.5f},
+        {"the parent moves", [&] { first->transform()->SetPosition({-2, 0, 0}); }, 5.5f},
+        {"under another parent, which moves",
+         [&] {
+             wall->transform()->SetParent(second->transform());
+             second->transform()->SetPosition({-1, 0, 0});
+         },
+         4.5f},
+        {"the old parent no longer carries it", [&] { first->transform()->SetPosition({0, 0, 0}); }, 4.5f},
+        {"a grandparent carries it",
+         [&] {
+             second->transform()->SetParent(first->transform());
+             first->transform()->SetPosition({1, 0, 0});
+         },
+         5.5f},
+    };
+    RaycastHit hit;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.change();
+        ASSERT_TRUE(World().Raycast({0, 1, 0}, kX, 20, hit));
+        EXPECT_EQ(NameOf(hit.collider), "Wall");
+        EXPECT_NEAR(hit.distance, step.distance, 1e-4f);
+    }
+}
+
 // A query of some layers may leave the moves of other layers for later: every later query still
 // sees them, through a body's children and after a change of layer.
 TEST_F(Queries, MovesOfOtherLayersAreSeenByTheQueriesOfThoseLayers) {

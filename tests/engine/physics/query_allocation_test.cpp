@@ -113,4 +113,30 @@ TEST_F(Allocations, WarmStepsAllocateNothing) {
     EXPECT_EQ(scope.Count(), 0);
 }
 
+// A character's death: its object, with a kinematic body, a capsule on it and a box on a child,
+// goes inactive (here inside a trigger, so it leaves a pair too). Once one has gone, the next goes
+// without an allocation.
+TEST_F(Allocations, AnObjectWithABodyGoesInactiveWithoutAllocating) {
+    SKIP_UNLESS_COUNTING_ALLOCATIONS();
+    std::vector<engine::GameObject*> units;
+    for (int i = 0; i < 3; ++i) {
+        engine::CapsuleCollider* capsule = AddCapsule("Unit", {0.3f * float(i), 1, 5}, 0.3f, 1.8f);
+        capsule->gameObject()->AddComponent<engine::Rigidbody>()->SetIsKinematic(true);
+        Place("Shield", {0.3f * float(i), 1, 5.4f}, 0, capsule->gameObject())
+            ->AddComponent<engine::BoxCollider>()
+            ->SetSize({0.5f, 1, 0.1f});
+        units.push_back(capsule->gameObject());
+    }
+    for (int i = 0; i < 3; ++i) World().Step(0.02f);  // in the trigger
+    RunEveryQuery();
+    units[0]->SetActive(false);
+    RunEveryQuery();
+    World().Step(0.02f);
+    AllocationScope scope;
+    units[1]->SetActive(false);
+    RunEveryQuery();
+    World().Step(0.02f);
+    EXPECT_EQ(scope.Count(), 0);
+}
+
 }  // namespace

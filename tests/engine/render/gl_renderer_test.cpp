@@ -1,6 +1,7 @@
 #include "engine/render/gl_renderer.h"
 
 #include <filesystem>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -214,6 +215,50 @@ TEST_F(GlRendererTest, LightReachesTheFloorFromPointLightsProbesAndFogTintsTheDi
     settings->EditEnvironment().fogColor = {1.0f, 1.0f, 1.0f, 1.0f};
     Draw();
     EXPECT_TRUE(Near(Centre(), {0.5f, 0.5f, 0.9f}, 0.04f));
+}
+
+// Copies of one mesh are drawn together, each still in its own place, colour and probe light:
+// the calls do not grow with the copies.
+TEST_F(GlRendererTest, CopiesOfAMeshKeepTheirOwnPlaceColourAndLightAndShareTheirCalls) {
+    auto* settings = Create("Settings")->AddComponent<engine::RenderSettings>();
+    settings->EditEnvironment().ambientColor = {0, 0, 0, 1};
+    settings->EditEnvironment().ambientGroundColor = {0, 0, 0, 1};
+    AddCamera({0.0f, 1.0f, -8.0f}, {0.0f, 1.0f, 0.0f});
+    const auto at = [&](const glm::vec3& w) {
+        const glm::vec3 s = engine::Camera::Main()->WorldToScreenPoint(w);
+        return Pixel(static_cast<int>(s.x), kHeight - 1 - static_cast<int>(s.y));
+    };
+    AddMesh(Scene(), "Red", Box(), Unlit(kRed), {-2.0f, 1.0f, 0.0f});
+    Draw();
+    const int callsForOne = renderer->Stats().drawCalls;
+    AddMesh(Scene(), "Green", Box(), Unlit(kGreen), {0.0f, 1.0f, 0.0f});
+    AddMesh(Scene(), "Blue", Box(), Unlit({0, 0, 1, 1}), {2.0f, 1.0f, 0.0f});
+    Draw();
+    EXPECT_EQ(renderer->Stats().drawCalls, callsForOne);
+    EXPECT_TRUE(Near(at({-2.0f, 1.0f, 0.0f}), {1, 0, 0}));
+    EXPECT_TRUE(Near(at({0.0f, 1.0f, 0.0f}), {0, 1, 0}));
+    EXPECT_TRUE(Near(at({2.0f, 1.0f, 0.0f}), {0, 0, 1}));
+
+    // Lit by probes: a red one on the left, a blue one on the right, each box near its own.
+    for (const char* name : {"Red", "Green", "Blue"}) Scene().DestroyImmediate(Scene().Find(name));
+    auto* probes = Create("Probes")->AddComponent<engine::LightProbeGroup>();
+    probes->SetLocalPositions({{-2, 1, 0}, {2, 1, 0}});
+    engine::SphericalHarmonicsL2 red, blue;
+    red.AddAmbientLight({0.8f, 0.0f, 0.0f});
+    blue.AddAmbientLight({0.0f, 0.0f, 0.8f});
+    ASSERT_TRUE(probes->SetCoefficients(std::vector<engine::SphericalHarmonicsL2>{red, blue}));
+    for (const float x : {-2.0f, 2.0f})
+        AddMesh(Scene(), "Lit", Box(), Lit({1, 1, 1, 1}), {x, 1.0f, 0.0f})
+            ->GetComponent<engine::MeshRenderer>()
+            ->EditMaterial()
+            .useProbes = true;
+    Draw();
+    Save("copies_in_probe_light");
+    const glm::vec3 left = at({-2.0f, 1.0f, -0.5f}), right = at({2.0f, 1.0f, -0.5f});
+    EXPECT_GT(left.r, 0.3f);
+    EXPECT_LT(left.b, 0.1f);
+    EXPECT_GT(right.b, 0.3f);
+    EXPECT_LT(right.r, 0.1f);
 }
 
 TEST_F(GlRendererTest, EffectsAndTheOverlayAreDrawnOverTheWorld) {

@@ -24,6 +24,7 @@
 #include "game/ui/game_over_panel.h"
 #include "game/ui/summary_panel.h"
 #include "tests/game/persistence/temp_folder.h"
+#include "tests/game/tutorial/passed_tutorial.h"
 
 namespace {
 
@@ -48,6 +49,7 @@ protected:
     void StartProgram() {
         runtime.reset();
         GameManager::ClearPlayerData();
+        MarkTutorialPassed(engine::Paths::SaveDir());  // a returning player: Home stays
         runtime = std::make_unique<GameRuntime>(app, /*soundDevice=*/false);
         ASSERT_EQ(app.StartScene(*runtime, "Loading"), 0);
         ASSERT_TRUE(FramesUntil("Home", 240));

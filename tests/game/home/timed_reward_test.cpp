@@ -22,6 +22,7 @@
 #include "game/persistence/save_manager.h"
 #include "game/progression/player_stats.h"
 #include "tests/game/persistence/temp_folder.h"
+#include "tests/game/tutorial/passed_tutorial.h"
 
 namespace {
 
@@ -47,6 +48,7 @@ protected:
         if (SaveManager* saves = SaveManager::Instance()) saves->OnApplicationQuit();
         runtime.reset();
         GameManager::ClearPlayerData();
+        MarkTutorialPassed(engine::Paths::SaveDir());  // a returning player: Home stays
         runtime = std::make_unique<GameRuntime>(app, false);
         std::string error;
         ASSERT_TRUE(runtime->LoadScene("Home", error)) << error;

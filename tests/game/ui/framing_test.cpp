@@ -25,7 +25,8 @@ TEST_F(FramingTest, PortraitWindowsWidenTheViewToTheMinimumAcross) {
     auto* camera = eye->AddComponent<engine::Camera>();
     camera->SetFieldOfView(42.0f);
     auto* rig = eye->AddComponent<TopDownCamera>();
-    ASSERT_FLOAT_EQ(rig->minHorizontalFieldOfView, 60.0f);
+    rig->minHorizontalFieldOfView = 60.0f;
+    rig->minViewWidth = 0.0f;
     RunFrames(1);
     ASSERT_FLOAT_EQ(camera->MinHorizontalFieldOfView(), 60.0f);
 

@@ -19,6 +19,8 @@
 #include "tests/game/persistence/temp_folder.h"
 #include "tests/game/world/fake_world_ui.h"
 #include "tests/game/world/world_items_fixture.h"
+#include "tests/game/tutorial/passed_tutorial.h"
+#include "engine/platform/paths.h"
 
 namespace {
 
@@ -145,6 +147,7 @@ namespace {
 
 // The shipped training arena: its gate asks through the message box, and yes leads home.
 TEST(SceneLoaderArenaTest, TheArenasGateAsksAndLeadsHome) {
+    MarkTutorialPassed(engine::Paths::SaveDir());  // Home stays (a new player is sent to the tutorial)
     HeadlessWorld world({.database = HeadlessWorld::Database::Main});
     ASSERT_TRUE(world.LoadScene("Arena")) << world.Problems();
     world.RunFrames(3);
