@@ -268,7 +268,16 @@ void Input::SyncRig() {
     if (!RigVisible()) _rig.ReleaseAll();
 }
 
-bool Input::RigVisible() const { return _rigActive && _lastDevice != Device::Gamepad; }
+bool Input::RigVisible() const {
+    return _rigActive && (_lastDevice == Device::Pointer || _lastDevice == Device::None);
+}
+
+void Input::SetDevice(Device device) {
+    if (device == _lastDevice) return;
+    _lastDevice = device;
+    SyncRig();  // a hidden rig lets go of what it held
+    _deviceChanged.Raise(device);
+}
 
 int Input::TouchSlot(std::int64_t finger, bool create) {
     for (int i = 0; i < kMaxTouches; ++i)
@@ -293,7 +302,7 @@ void Input::HandlePointerDown(int slot, glm::vec2 position) {
     p.position = position;
     p.held = true;
     p.pressedSince = true;
-    _lastDevice = Device::Pointer;
+    SetDevice(Device::Pointer);
     SyncRig();
     const int id = _pointerFrame[slot].id;
     p.claimed = RigVisible() && !(_blocker && _blocker(position)) && _rig.PointerDown(id, position);
@@ -328,7 +337,7 @@ void Input::HandleEvent(const SDL_Event& e) {
             if (e.type == SDL_KEYDOWN) {
                 if (!_keysHeld[code]) _keysPressedSince[code] = true;
                 _keysHeld[code] = true;
-                _lastDevice = Device::Keyboard;
+                SetDevice(Device::Keyboard);
             } else if (_keysHeld[code]) {
                 _keysHeld[code] = false;
                 _keysReleasedSince[code] = true;
@@ -362,7 +371,7 @@ void Input::HandleEvent(const SDL_Event& e) {
             if (e.type == SDL_CONTROLLERBUTTONDOWN) {
                 if (!pad->held[button]) pad->pressedSince[button] = true;
                 pad->held[button] = true;
-                _lastDevice = Device::Gamepad;
+                SetDevice(Device::Gamepad);
             } else {
                 pad->held[button] = false;
             }
@@ -378,7 +387,7 @@ void Input::HandleEvent(const SDL_Event& e) {
             const bool stick = axis <= SDL_CONTROLLER_AXIS_RIGHTY;
             const glm::vec2 moved = axis <= SDL_CONTROLLER_AXIS_LEFTY ? pad->left : pad->right;
             if ((stick && glm::length(moved) > 0.0f) || (!stick && pad->axes[axis] > 0.5f))
-                _lastDevice = Device::Gamepad;
+                SetDevice(Device::Gamepad);
             return;
         }
         case SDL_MOUSEBUTTONDOWN:

@@ -44,6 +44,7 @@
 #include <glm/vec2.hpp>
 
 #include "engine/core/engine.h"
+#include "engine/core/event.h"
 #include "engine/input/input_bindings.h"
 #include "engine/input/pointer_state.h"
 #include "engine/input/scripted_input.h"
@@ -127,14 +128,19 @@ public:
     bool HasPointerBlocker() const { return static_cast<bool>(_blocker); }
 
     // ---- devices in use ----
+    // The device that gave the latest input: a key press (Keyboard), a pad button or a stick or
+    // trigger pushed past its dead zone (Gamepad), a touch or mouse press (Pointer); None until
+    // the first. OnDeviceChanged is raised (with the new device) each time it changes.
     Device LastDevice() const { return _lastDevice; }
+    Event<Device>& OnDeviceChanged() { return _deviceChanged; }
     bool GamepadInUse() const { return _lastDevice == Device::Gamepad; }
     int GamepadCount() const;
 
     // ---- touch rig ----
     // The rig's state (for drawing). It takes presses only while RigVisible().
     const TouchRig& Rig() const { return _rig; }
-    // An active TouchInputRig exists and no gamepad is in use.
+    // An active TouchInputRig exists and touch is in use: shown from the start (a phone may have
+    // no other device) and after a touch or mouse press, hidden from the first key or pad input.
     bool RigVisible() const;
 
     // Tells Input whether a menu has the focus (a widget is selected): the bindings' menu-only pad
@@ -195,6 +201,7 @@ private:
     void SyncRig();
     void ReleaseAll();
     void UpdateNavigation(float navX, float navY, float unscaledDelta);
+    void SetDevice(Device device);
     void ReportUnknown(std::string_view kind, std::string_view name) const;
     static int Scancode(std::string_view name);
 
@@ -227,6 +234,7 @@ private:
     float _navigationTimer = 0.0f;
 
     Device _lastDevice = Device::None;
+    Event<Device> _deviceChanged;
     bool _menuFocus = false;
     ScriptedInput _script{*this};
 

@@ -12,6 +12,7 @@
 #include "engine/core/time.h"
 #include "engine/core/transform.h"
 #include "engine/input/input.h"
+#include "engine/input/input_glyphs.h"
 #include "engine/input/touch_input_rig.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/event_system.h"
@@ -256,19 +257,6 @@ void SettingsScreen::Update() {
     }
 }
 
-std::string SettingsScreen::Glyph(const std::string& input, engine::BindingDevice device) {
-    if (device == engine::BindingDevice::Keyboard)
-        return "[" + (input.starts_with("Keypad ") ? "Kp " + input.substr(7) : input) + "]";
-    static const std::pair<const char*, const char*> kPad[] = {
-        {"a", "(A)"},          {"b", "(B)"},           {"x", "(X)"},           {"y", "(Y)"},
-        {"leftshoulder", "LB"}, {"rightshoulder", "RB"}, {"back", "Back"},       {"start", "Start"},
-        {"guide", "Guide"},    {"leftstick", "L3"},    {"rightstick", "R3"},   {"dpup", "D-pad up"},
-        {"dpdown", "D-pad down"}, {"dpleft", "D-pad left"}, {"dpright", "D-pad right"}};
-    for (const auto& [name, glyph] : kPad)
-        if (input == name) return glyph;
-    return input;
-}
-
 std::string SettingsScreen::ValueText(int index, bool second) const {
     if (index < 0 || index >= RowCount()) return {};
     const Row& row = _rows[static_cast<std::size_t>(index)];
@@ -282,7 +270,7 @@ std::string SettingsScreen::WarningText() const {
     std::string lines;
     for (const auto& c : settings->Conflicts()) {
         if (!lines.empty()) lines += '\n';
-        lines += "Both " + Label(c.first) + " and " + Label(c.second) + " are on " + Glyph(c.input, c.device);
+        lines += "Both " + Label(c.first) + " and " + Label(c.second) + " are on " + engine::InputGlyph(c.input, c.device);
     }
     return lines;
 }
@@ -315,12 +303,7 @@ void SettingsScreen::Refresh() {
                 if (_captureAction == row.key && _captureDevice == d)
                     return std::string(d == engine::BindingDevice::Keyboard ? "press a key..." : "press a button...");
                 // Two glyphs fit a cell; more are counted.
-                std::string out;
-                if (const auto* inputs = settings->Bindings().Inputs(row.key, d)) {
-                    for (std::size_t i = 0; i < inputs->size() && i < 2; ++i)
-                        out += (out.empty() ? "" : " ") + Glyph((*inputs)[i], d);
-                    if (inputs->size() > 2) out += " +" + std::to_string(inputs->size() - 2);
-                }
+                const std::string out = engine::ActionGlyphs(settings->Bindings(), row.key, d, 2);
                 return out.empty() ? std::string("-") : out;
             };
             value = shown(engine::BindingDevice::Keyboard);

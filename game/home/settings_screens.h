@@ -90,9 +90,6 @@ public:
     int RowCount() const { return static_cast<int>(_rows.size()); }
     std::string WarningText() const;
 
-    // "[J]", "(A)", "LB", ...: how an input is shown to the player.
-    static std::string Glyph(const std::string& input, engine::BindingDevice device);
-
 protected:
     void Awake() override;
     void Start() override;

@@ -6,6 +6,7 @@
 #include "engine/core/game_object.h"
 #include "engine/core/transform.h"
 #include "engine/input/input.h"
+#include "engine/input/input_glyphs.h"
 #include "engine/ui/rect_transform.h"
 #include "game/characters/character.h"
 #include "game/characters/player_controller.h"
@@ -54,6 +55,24 @@ void TouchButtonAnchor::Place(engine::GameObject* object, const std::string& but
     }
 }
 
+void ButtonGlyph::Show(engine::GameObject* label, const std::string& button) {
+    if (!label) return;
+    const engine::Input* input = engine::Input::Current();
+    const bool shown = input && !input->RigVisible() && !button.empty();
+    SetActive(label, shown);
+    engine::Text* text = shown ? label->GetComponentInChildren<engine::Text>() : nullptr;
+    if (!text) return;
+    const engine::BindingDevice device = engine::GlyphDevice(input->LastDevice());
+    static const std::vector<std::string> kNone;
+    const std::vector<std::string>* inputs = input->Bindings().Inputs(button, device);
+    if (!inputs) inputs = &kNone;
+    if (_device == static_cast<int>(device) && *inputs == _inputs) return;
+    _device = static_cast<int>(device);
+    _inputs = *inputs;
+    // One glyph fits the label: the action's first input.
+    text->SetText(_inputs.empty() ? std::string() : engine::InputGlyph(_inputs.front(), device));
+}
+
 // ---- attack button ----
 
 AttackButton::AttackButton() {
@@ -65,6 +84,7 @@ void AttackButton::Fields(engine::Binder& b) {
     b("_icon", _icon);
     b("_attackIcon", _attackIcon);
     b("_interactIcon", _interactIcon);
+    b("_glyph", _glyph);
 }
 
 const std::string& AttackButton::ShownIcon() const {
@@ -75,6 +95,7 @@ const std::string& AttackButton::ShownIcon() const {
 
 void AttackButton::Update() {
     _anchor.Place(gameObject(), _button);
+    _glyphShown.Show(_glyph.Get(), _button);
     engine::Image* icon = _icon.Get();
     Character* hero = Hero();
     if (!icon || !hero || hero->IsDead()) return;
@@ -96,6 +117,7 @@ void AttackSkillButton::Fields(engine::Binder& b) {
     b("_cooldownImage", _cooldownImage);
     b("_cooldownText", _cooldownText);
     b("_defaultIcon", _defaultIcon);
+    b("_glyph", _glyph);
 }
 
 void AttackSkillButton::Start() {
@@ -131,6 +153,7 @@ void AttackSkillButton::ClearCooldown() {
 
 void AttackSkillButton::Update() {
     _anchor.Place(gameObject(), _button);
+    _glyphShown.Show(_glyph.Get(), _button);
     const Character* hero = Hero();
     const auto* move = hero ? hero->GetMove(_type) : nullptr;
     static const std::string kNoIcon;

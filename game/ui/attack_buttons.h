@@ -12,10 +12,14 @@
 // skills explicitly instead (a screen previewing slots).
 //
 // Both sit on the touch button named `_button` while the touch controls are shown (its centre,
-// in screen pixels, under a screen canvas) and at their authored place otherwise.
+// in screen pixels, under a screen canvas) and at their authored place otherwise. While a
+// keyboard or gamepad is in use instead, `_glyph` (optional: an object with a Text on it or under
+// it, such as a small plate) shows the first input that device has for `_button` in the current
+// bindings ("[J]", "(A)"); it hides while touch is in use.
 //     {"type": "AttackButton", "_button": "Fire1", "_icon": "#Icon", "_attackIcon": "sword",
-//      "_interactIcon": "star"}
+//      "_interactIcon": "star", "_glyph": "#Glyph"}
 #include <string>
+#include <vector>
 
 #include <glm/vec2.hpp>
 
@@ -42,6 +46,18 @@ private:
     glm::vec2 _authored{0.0f};
 };
 
+// Shows `label` with the glyph of `button`'s first input on the device in use (on the label's
+// Text) while the touch controls are hidden; hides it while they are shown. The text changes only when the device or
+// the bindings of `button` do.
+class ButtonGlyph {
+public:
+    void Show(engine::GameObject* label, const std::string& button);
+
+private:
+    int _device = -1;
+    std::vector<std::string> _inputs;  // the inputs the shown text was made from
+};
+
 class AttackButton final : public engine::Component {
     QUILLO_COMPONENT(AttackButton)
 public:
@@ -57,7 +73,9 @@ private:
     std::string _button = "Fire1";
     engine::ObjectRef<engine::Image> _icon;
     std::string _attackIcon, _interactIcon;
+    engine::ObjectRef<engine::GameObject> _glyph;
     TouchButtonAnchor _anchor;
+    ButtonGlyph _glyphShown;
 };
 
 class AttackSkillButton final : public engine::Component {
@@ -86,8 +104,10 @@ private:
     std::string _defaultIcon;
 
     bool _skillsKnown = false;  // Refresh was called: the icon follows the skills, not the slot
+    engine::ObjectRef<engine::GameObject> _glyph;
     int _shownSeconds = -1;
     TouchButtonAnchor _anchor;
+    ButtonGlyph _glyphShown;
 };
 
 }  // namespace Tolvern::UI

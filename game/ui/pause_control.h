@@ -13,9 +13,13 @@
 // Nothing happens without a GameManager (Quit still quits).
 //
 // Authored fields: "_overlay" (GameObject holding the menu's UIPanel, usually a child of the HUD).
+#include <string>
+#include <vector>
+
 #include "engine/core/component.h"
 #include "engine/core/event_methods.h"
 #include "engine/core/object_ref.h"
+#include "engine/input/input.h"
 
 class PauseControl : public engine::Component {
     QUILLO_COMPONENT(PauseControl)
@@ -36,4 +40,37 @@ protected:
 
 private:
     engine::ObjectRef<engine::GameObject> _overlay;
+};
+
+// ControlsHelpLine (beside a Text, on a line of the pause menu's help): writes
+// "<_label>: <glyphs>" from the current bindings, so the help follows a rebinding. The glyphs are
+// those of each of `_actions` (its first `_inputs` inputs, the rest left out), for the device in use: the keyboard's
+// or the gamepad's alone, or both ("[J] [Space], (A)") while touch is in use or nothing was
+// pressed yet. `_padText`, when given, stands for the gamepad's glyphs (the sticks are not
+// bound per action: "left stick").
+//     {"type": "ControlsHelpLine", "_label": "Move", "_actions": ["Vertical+", "Horizontal-",
+//      "Vertical-", "Horizontal+"], "_inputs": 1, "_padText": "left stick"}
+class ControlsHelpLine : public engine::Component {
+    QUILLO_COMPONENT(ControlsHelpLine)
+
+public:
+    ControlsHelpLine();
+    void Fields(engine::Binder& b) override;
+    // The line for these bindings and device.
+    std::string Line(const engine::InputBindings& bindings, engine::Input::Device device) const;
+
+protected:
+    void OnEnable() override;
+    void Update() override;
+
+private:
+    void Refresh(bool force);
+
+    std::string _label;
+    std::vector<std::string> _actions;
+    int _inputs = 2;
+    std::string _padText;
+
+    int _device = -1;
+    std::vector<std::vector<std::string>> _shown;  // the inputs the text was made from
 };

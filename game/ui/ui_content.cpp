@@ -19,7 +19,7 @@
 #include "game/ui/ui_panel.h"
 
 void RegisterUiGameComponents() {
-    engine::ComponentRegistry::Register<UIManager, PauseControl, UIPanel, UIPanelsManager, PopupWindow, PopupManager,
+    engine::ComponentRegistry::Register<UIManager, PauseControl, ControlsHelpLine, UIPanel, UIPanelsManager, PopupWindow, PopupManager,
                                         MessagesManager, Tolvern::UI::DynamicFillBar, Tolvern::UI::DynamicUnitsBar,
                                         Tolvern::UI::FloatingHealthbar, Tolvern::UI::AttackButton,
                                         Tolvern::UI::AttackSkillButton, SkillsUI, SkillInfo, SkillUISlot,

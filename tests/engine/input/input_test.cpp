@@ -377,6 +377,44 @@ TEST_F(TouchRigTest, ButtonsPressAndTheRigHidesWhenInactiveOrAGamepadIsUsed) {
     EXPECT_TRUE(_input.GetButtonDown("Fire1"));
 }
 
+TEST_F(TouchRigTest, TouchControlsShowOnlyWhileTouchIsInUse) {
+    using Device = engine::Input::Device;
+    std::vector<Device> changes;
+    _input.OnDeviceChanged().Subscribe([&](Device d) { changes.push_back(d); });
+    RunFrames(1);
+    EXPECT_TRUE(_input.RigVisible()) << "shown before any input (a phone may have nothing else)";
+
+    struct Case {
+        const char* name;
+        SDL_Event event;
+        Device device;
+    };
+    const Case cases[] = {
+        {"key press", Key("J", true), Device::Keyboard},
+        {"pad button", PadButton(SDL_CONTROLLER_BUTTON_A, true), Device::Gamepad},
+        {"pad stick", PadAxis(SDL_CONTROLLER_AXIS_LEFTX, 0.9f), Device::Gamepad},
+    };
+    const glm::vec2 at = _input.Rig().ButtonCenterPixels(0);  // Fire1
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        changes.clear();
+        Event(c.event);
+        RunFrames(1);
+        EXPECT_EQ(_input.LastDevice(), c.device);
+        EXPECT_FALSE(_input.RigVisible());
+        // The next touch shows the controls again.
+        Press(at.x, at.y);
+        RunFrames(1);
+        EXPECT_TRUE(_input.RigVisible());
+        EXPECT_EQ(changes, (std::vector<Device>{c.device, Device::Pointer}));
+        Release(at.x, at.y);
+        Event(Key("J", false));
+        Event(PadButton(SDL_CONTROLLER_BUTTON_A, false));
+        Event(PadAxis(SDL_CONTROLLER_AXIS_LEFTX, 0.0f));
+        RunFrames(1);
+    }
+}
+
 TEST_F(TouchRigTest, APressOnTheInterfaceIsLeftToIt) {
     RunFrames(1);
     _input.SetPointerBlocker([](glm::vec2 p) { return p.x < 100.0f; });

@@ -1,5 +1,6 @@
 // The heads-up hudManager and the pause control, on the shipped HUD template with a real hero.
 #include <cmath>
+#include <functional>
 #include <string>
 
 #include <SDL.h>
@@ -8,6 +9,7 @@
 
 #include "engine/core/time.h"
 #include "engine/input/input.h"
+#include "engine/input/touch_input_rig.h"
 #include "engine/physics/sphere_collider.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
@@ -429,6 +431,88 @@ TEST_F(HudTest, TheAttackButtonShowsTheInteractIconWhileSomethingIsInRange) {
         RunFrames(12);  // the sensor looks ten times a second
         EXPECT_EQ(button->ShownIcon(), c.icon);
         EXPECT_EQ(Part("Attack Buttons/Attack/Icon")->GetComponent<engine::Image>()->Sprite(), c.icon);
+    }
+}
+
+SDL_Event KeyDown(const char* name) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.scancode = SDL_GetScancodeFromName(name);
+    return e;
+}
+SDL_Event PadDown(SDL_GameControllerButton button) {
+    SDL_Event e{};
+    e.type = SDL_CONTROLLERBUTTONDOWN;
+    e.cbutton.which = 3;
+    e.cbutton.button = static_cast<Uint8>(button);
+    return e;
+}
+SDL_Event TouchDown() {
+    SDL_Event e{};
+    e.type = SDL_FINGERDOWN;
+    e.tfinger.fingerId = 1;
+    e.tfinger.x = 0.5f;
+    e.tfinger.y = 0.5f;
+    return e;
+}
+
+// The player's own bindings: `action` on `key` alone (as the controls screen leaves them).
+void Rebind(engine::Input& input, const char* action, const char* key) {
+    engine::InputBindings bindings = input.Bindings();
+    *bindings.Inputs(action, engine::BindingDevice::Keyboard) = {key};
+    input.SetBindings(bindings);
+}
+
+TEST_F(HudTest, ButtonLabelsShowTheGlyphsOfTheDeviceInUseAndFollowARebinding) {
+    Create("Touch Controls")->AddComponent<engine::TouchInputRig>();
+    const auto glyph = [&](const std::string& button) {
+        return Shown("Attack Buttons/" + button + "/Glyph") ? TextOf("Attack Buttons/" + button + "/Glyph/Label") : "<hidden>";
+    };
+    const struct {
+        const char* name;
+        std::function<void()> act;
+        const char *attack, *skill1;
+    } steps[] = {
+        {"at the start, touch controls", [] {}, "<hidden>", "<hidden>"},
+        {"a key", [&] { input.HandleEvent(KeyDown("W")); }, "[J]", "[K]"},
+        {"a pad button", [&] { input.HandleEvent(PadDown(SDL_CONTROLLER_BUTTON_B)); }, "(A)", "(X)"},
+        {"a rebinding, then a key", [&] { Rebind(input, "Fire1", "Q"); input.HandleEvent(KeyDown("D")); }, "[Q]", "[K]"},
+        {"a rebinding while in use", [&] { Rebind(input, "Fire2", "Left Shift"); }, "[Q]", "[Left Shift]"},
+        {"a touch", [&] { input.HandleEvent(TouchDown()); }, "<hidden>", "<hidden>"},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.act();
+        RunFrames(2);
+        EXPECT_EQ(input.RigVisible(), std::string(step.attack) == "<hidden>");
+        EXPECT_EQ(glyph("Attack"), step.attack);
+        EXPECT_EQ(glyph("Skill 1"), step.skill1);
+    }
+}
+
+TEST_F(HudTest, ThePauseHelpListsTheCurrentBindingsOfTheDeviceInUse) {
+    input.Script().Tap("Back");
+    RunFrames(1);
+    ASSERT_TRUE(MenuShown());
+    const std::string attack = "Pause Overlay/Window/Journal/Content/Entry 2";
+    const std::string move = "Pause Overlay/Window/Journal/Content/Entry 1";
+    const struct {
+        const char* name;
+        std::function<void()> act;
+        const char *attack, *move;
+    } steps[] = {
+        {"nothing pressed yet: both", [] {}, "Attack: [J] [Space], (A)", "Move: [W] [A] [S] [D], left stick"},
+        {"a key", [&] { input.HandleEvent(KeyDown("W")); }, "Attack: [J] [Space]", "Move: [W] [A] [S] [D]"},
+        {"a rebinding", [&] { Rebind(input, "Fire1", "Q"); }, "Attack: [Q]", "Move: [W] [A] [S] [D]"},
+        {"a rebinding of a direction", [&] { Rebind(input, "Vertical+", "Up"); }, "Attack: [Q]", "Move: [Up] [A] [S] [D]"},
+        {"a pad button", [&] { input.HandleEvent(PadDown(SDL_CONTROLLER_BUTTON_Y)); }, "Attack: (A)", "Move: left stick"},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.act();
+        RunFrames(1);
+        EXPECT_EQ(TextOf(attack), step.attack);
+        EXPECT_EQ(TextOf(move), step.move);
     }
 }
 
