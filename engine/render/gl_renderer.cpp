@@ -103,6 +103,9 @@ struct GlRenderer::Impl {
     struct {
         GLint viewProjection, coverage, additive, cameraPosition, fogMode, fogParams, fogColor;
     } spriteU{};
+    struct {
+        GLint pattern, scale, sideShade;
+    } surfaceU{};
     GLint depthMvp = -1;
 
     std::unordered_map<std::uint64_t, GpuMesh> meshes;
@@ -136,6 +139,8 @@ struct GlRenderer::Impl {
     const GpuMesh* Upload(const Mesh& mesh);
     void SweepMeshes();
     GLuint FileTexture(TextureId id);
+    // The lit program's surface pattern uniforms for `m` (none for the default material).
+    void SetSurface(const Material& m) const;
     GLuint FontTexture(const Font& font);
     GLuint SpriteTextureFor(const SpriteKey& key);
 
@@ -189,6 +194,7 @@ bool GlRenderer::Impl::Init(std::string& error) {
     glUseProgram(lit);
     glUniform1i(L("uTexture"), 0);
     glUniform1i(L("uShadowMap"), 1);
+    surfaceU = {L("uSurface"), L("uSurfaceScale"), L("uSideShade")};
     const auto S = [&](const char* n) { return glGetUniformLocation(sprite, n); };
     spriteU = {S("uViewProjection"), S("uCoverageTexture"), S("uAdditive"), S("uCameraPosition"),
                S("uFogMode"),        S("uFogParams"),       S("uFogColor")};
@@ -532,6 +538,12 @@ void GlRenderer::Impl::DrawShadowMap(const RenderFrame& f) {
     glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
+void GlRenderer::Impl::SetSurface(const Material& m) const {
+    glUniform1i(surfaceU.pattern, static_cast<int>(m.surface));
+    glUniform1f(surfaceU.scale, m.surfaceScale);
+    glUniform1f(surfaceU.sideShade, m.sideShade);
+}
+
 void GlRenderer::Impl::DrawMeshes(const RenderFrame& f, const std::vector<MeshDraw>& draws) {
     (void)f;
     glUseProgram(lit);
@@ -552,6 +564,7 @@ void GlRenderer::Impl::DrawMeshes(const RenderFrame& f, const std::vector<MeshDr
             glUniform3fv(litU.sh, 9, &f.probeSamples[static_cast<std::size_t>(d.probe)].coefficients[0].x);
         }
         glUniform1i(litU.flags, flags);
+        SetSurface(m);
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, d.texture ? FileTexture(d.texture) : white);
         glBindVertexArray(g->vao);
@@ -559,6 +572,7 @@ void GlRenderer::Impl::DrawMeshes(const RenderFrame& f, const std::vector<MeshDr
         ++stats->drawCalls;
         stats->triangles += g->indexCount / 3;
     }
+    SetSurface(Material{});  // later lit draws (silhouettes) are plain
     glFrontFace(GL_CCW);
 }
 
