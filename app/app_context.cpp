@@ -14,6 +14,7 @@
 #include "engine/core/log.h"
 #include "game/ai/autoplay_bot.h"
 #include "game/ai/horde_spawner.h"
+#include "game/dungeon/level_prefab_sticher.h"
 #include "game/characters/character.h"
 #include "game/core/game_manager.h"
 #include "game/flow/ads_manager.h"
@@ -34,6 +35,7 @@ bool AppContext::Init(CommandLine& args, std::string& error) {
     // prints args.Errors()).
     if (args.Has("--seed")) seed = args.Int<std::uint64_t>("--seed", 0);
     if (args.Has("--horde-level")) hordeLevel = args.Int<int>("--horde-level", 1, 1);
+    if (args.Has("--dungeon-level")) dungeonLevel = args.Int<int>("--dungeon-level", 1, 1);
     if (args.Has("--hero")) hero = args.Int<int>("--hero", 0, 0);
     autoplay = args.Has("--autoplay");
     unlockAll = args.Has("--unlock-all");
@@ -52,6 +54,17 @@ bool AppContext::Init(CommandLine& args, std::string& error) {
 bool AppContext::SelectHordeLevel(const engine::Scene& scene, std::string& error) const {
     if (!hordeLevel) return true;
     return HordeSpawner::SelectLevel(scene, *hordeLevel, error);
+}
+
+bool AppContext::SelectDungeonLevel(const engine::Scene& scene, std::string& error) const {
+    if (!dungeonLevel) return true;
+    LevelGeneration::LevelPrefabSticher* level = scene.FindObjectOfType<LevelGeneration::LevelPrefabSticher>(true);
+    if (!level) {
+        error = "scene '" + scene.Name() + "' has no level generator";
+        return false;
+    }
+    level->SetDungeonLevel(*dungeonLevel);
+    return true;
 }
 
 std::uint64_t AppContext::SeedRandom() const {
@@ -139,6 +152,10 @@ int AppContext::StartScene(GameRuntime& runtime, const std::string& scene) {
     }
     if (!SelectHordeLevel(runtime.Engine().ActiveScene(), error)) {
         std::fprintf(stderr, "quillo: --horde-level: %s\n", error.c_str());
+        return 2;
+    }
+    if (!SelectDungeonLevel(runtime.Engine().ActiveScene(), error)) {
+        std::fprintf(stderr, "quillo: --dungeon-level: %s\n", error.c_str());
         return 2;
     }
     if (hero && !GameManager::Instance()) {

@@ -28,6 +28,8 @@ struct AppContext {
     std::optional<std::uint64_t> seed;
     // --horde-level N: the horde level to run (1 = the first); none: the scene's own choice.
     std::optional<int> hordeLevel;
+    // --dungeon-level N: the dungeon level a dungeon scene builds first (1 = the first).
+    std::optional<int> dungeonLevel;
     // --hero I: the playable hero to play (an index into the database's heroes).
     std::optional<int> hero;
     // --autoplay: a bot drives the hero.
@@ -47,6 +49,9 @@ struct AppContext {
     // frame). True without the option; false (with `error`) when the scene has no horde spawner or
     // the level is not one of its levels.
     bool SelectHordeLevel(const engine::Scene& scene, std::string& error) const;
+    // Hands --dungeon-level to the level generator of the freshly loaded `scene` (before its first
+    // frame). True without the option; false (with `error`) when the scene has no level generator.
+    bool SelectDungeonLevel(const engine::Scene& scene, std::string& error) const;
     // Hands --hero to the player record of the freshly loaded scene and dresses its hero. The
     // heroes are the database's playable characters that name their character data; while none
     // does, the scene's own hero is the only one and only 0 is accepted. True without the option;

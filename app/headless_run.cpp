@@ -8,7 +8,7 @@
 
 std::vector<std::string> HeadlessRun::ValueFlags() {
     std::vector<std::string> flags = {"--data", "--save-dir", "--seed", "--scene", "--hero", "--ads", "--horde-level",
-                                      "--size"};
+                                      "--dungeon-level", "--size"};
     for (const char* f : InputScript::kFlags) flags.emplace_back(f);
     return flags;
 }

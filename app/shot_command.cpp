@@ -24,7 +24,7 @@ namespace {
 const char* const kUsage =
     "usage: quillo shot --scene NAME [--seed N] [--frames N] --out FILE.png [--size WxH]\n"
     "                   [--press BUTTON@S|key:KEY@S|pad:BUTTON@S,...] [--walk X,Y@S1-S2;...] [--drag X1,Y1-X2,Y2@S1-S2]\n"
-    "                   [--autoplay] [--horde-level N] [--hero I] [--unlock-all] [--skills NAME,...] [--ads MODE]\n"
+    "                   [--autoplay] [--horde-level N] [--dungeon-level N] [--hero I] [--unlock-all] [--skills NAME,...] [--ads MODE]\n"
     "                   [--settings-screen video|controls|controls:rebind|accessibility|touch]\n";
 
 // Opens a settings screen of the home scene after the first frame (--settings-screen NAME), as the

@@ -43,7 +43,7 @@ nlohmann::json Summary(const std::vector<float>& values, double scale = 1.0) {
 }
 
 const char* const kSimUsage =
-    "usage: quillo sim [--scene NAME] [--horde-level N] [--seed N] [--seconds S] [--autoplay] [--hero I]\n"
+    "usage: quillo sim [--scene NAME] [--horde-level N] [--dungeon-level N] [--seed N] [--seconds S] [--autoplay] [--hero I]\n"
     "                  [--unlock-all] [--ads MODE] [--size WxH] [--press ...] [--walk ...] [--drag ...]\n"
     "                  [--skills NAME,...] [--report FILE]\n";
 

@@ -25,10 +25,42 @@ DOOR_W = 3.0          # door width = corridor width
 DOOR_H = 3.0
 HEADROOM = 3.5        # wall height above the highest floor
 
-FLOOR = {"color": [0.45, 0.42, 0.38], "castShadows": False}
-WALL = {"color": [0.36, 0.34, 0.40]}
-PILLAR = {"color": [0.52, 0.49, 0.45]}
-CLOSER = {"color": [0.30, 0.27, 0.26]}
+# ---- level group palettes -------------------------------------------------------------------
+# Every room is authored in the first group's palette; the generator swaps each of these materials,
+# index by index (floor, wall, pillar, door closer), for the group's own on the levels it covers.
+# Floors carry a side shade so the edge of a raised floor or landing reads as a drop; the shader's
+# pattern adds treads on ramps.
+
+def surface(color, pattern, scale, side_shade=0.0, **extra):
+    m = {"color": color, "surface": pattern, "surfaceScale": scale}
+    if side_shade:
+        m["sideShade"] = side_shade
+    m.update(extra)
+    return m
+
+
+def group_palettes():
+    """Each level group's floor, wall, pillar and door-closer materials, in that order."""
+    return {
+        # Dressed grey stone: square floor tiles, block walls.
+        "Crypt": [surface([0.50, 0.47, 0.43], "tiles", 1.5, 0.5, castShadows=False),
+                  surface([0.40, 0.38, 0.44], "flagstones", 0.6),
+                  surface([0.56, 0.53, 0.49], "tiles", 0.5),
+                  surface([0.30, 0.27, 0.26], "flagstones", 0.4)],
+        # Damp green stone overgrown with moss.
+        "Moss": [surface([0.42, 0.45, 0.36], "moss", 1.2, 0.5, castShadows=False),
+                 surface([0.33, 0.38, 0.32], "moss", 0.7),
+                 surface([0.45, 0.50, 0.42], "moss", 0.5),
+                 surface([0.22, 0.27, 0.21], "flagstones", 0.4)],
+        # Dark rust rock split by glowing cracks.
+        "Ember": [surface([0.36, 0.25, 0.22], "cracked", 1.6, 0.55, castShadows=False),
+                  surface([0.30, 0.19, 0.17], "cracked", 1.1),
+                  surface([0.42, 0.28, 0.23], "cracked", 0.6, emission=[0.05, 0.012, 0.0]),
+                  surface([0.25, 0.15, 0.13], "cracked", 0.5)],
+    }
+
+
+FLOOR, WALL, PILLAR, CLOSER = group_palettes()["Crypt"]
 SWAP = [FLOOR, WALL, PILLAR, CLOSER]
 
 
@@ -441,10 +473,8 @@ def mat(color, **extra):
 
 
 def level_objects(rooms):
-    moss = [mat([0.36, 0.42, 0.33], castShadows=False), mat([0.29, 0.36, 0.30]), mat([0.42, 0.48, 0.40]),
-            mat([0.22, 0.27, 0.21])]
-    ember = [mat([0.40, 0.30, 0.27], castShadows=False), mat([0.34, 0.22, 0.21]), mat([0.50, 0.36, 0.30]),
-             mat([0.25, 0.15, 0.13])]
+    palettes = group_palettes()
+    moss, ember = palettes["Moss"], palettes["Ember"]
     corridors = [
         {"direction": [1, 0], "prefab": "templates/dungeon/corridor_x.json"},
         {"direction": [-1, 0], "prefab": "templates/dungeon/corridor_x.json"},

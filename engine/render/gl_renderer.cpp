@@ -108,6 +108,9 @@ struct GlRenderer::Impl {
     struct {
         GLint viewProjection, coverage, additive, cameraPosition, fogMode, fogParams, fogColor;
     } spriteU{};
+    struct {
+        GLint pattern, scale, sideShade;
+    } surfaceU{};
     GLint depthViewProjection = -1;
 
     // Batches: draws of one mesh (and, for the lit pass, one texture, lighting flags and winding)
@@ -155,6 +158,8 @@ struct GlRenderer::Impl {
     const GpuMesh* Upload(const Mesh& mesh);
     void SweepMeshes();
     GLuint FileTexture(TextureId id);
+    // The lit program's surface pattern uniforms for `m` (none for the default material).
+    void SetSurface(const Material& m) const;
     GLuint FontTexture(const Font& font);
     GLuint SpriteTextureFor(const SpriteKey& key);
 
@@ -217,6 +222,7 @@ bool GlRenderer::Impl::Init(std::string& error) {
     glUseProgram(lit);
     glUniform1i(L("uTexture"), 0);
     glUniform1i(L("uShadowMap"), 1);
+    surfaceU = {L("uSurface"), L("uSurfaceScale"), L("uSideShade")};
     const auto S = [&](const char* n) { return glGetUniformLocation(sprite, n); };
     spriteU = {S("uViewProjection"), S("uCoverageTexture"), S("uAdditive"), S("uCameraPosition"),
                S("uFogMode"),        S("uFogParams"),       S("uFogColor")};
@@ -567,12 +573,19 @@ void GlRenderer::Impl::DrawShadowMap(const RenderFrame& f) {
     glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
+void GlRenderer::Impl::SetSurface(const Material& m) const {
+    glUniform1i(surfaceU.pattern, static_cast<int>(m.surface));
+    glUniform1f(surfaceU.scale, m.surfaceScale);
+    glUniform1f(surfaceU.sideShade, m.sideShade);
+}
+
 bool GlRenderer::Impl::SameBatch(const MeshDraw& a, const MeshDraw& b, bool shadow) {
     if (a.mesh != b.mesh) return false;
     if (shadow) return true;
     return a.texture == b.texture && a.material->unlit == b.material->unlit &&
            a.material->receiveShadows == b.material->receiveShadows && (a.probe >= 0) == (b.probe >= 0) &&
-           a.mirrored == b.mirrored;
+           a.mirrored == b.mirrored && a.material->surface == b.material->surface &&
+           a.material->surfaceScale == b.material->surfaceScale && a.material->sideShade == b.material->sideShade;
 }
 
 void GlRenderer::Impl::PrepareBatches(const RenderFrame& f, const std::vector<MeshDraw>& draws, bool shadow) {
@@ -589,6 +602,10 @@ void GlRenderer::Impl::PrepareBatches(const RenderFrame& f, const std::vector<Me
             if (a.material->receiveShadows != b.material->receiveShadows) return b.material->receiveShadows;
             if ((a.probe >= 0) != (b.probe >= 0)) return a.probe < b.probe;
             if (a.mirrored != b.mirrored) return b.mirrored;
+            if (a.material->surface != b.material->surface) return a.material->surface < b.material->surface;
+            if (a.material->surfaceScale != b.material->surfaceScale)
+                return a.material->surfaceScale < b.material->surfaceScale;
+            if (a.material->sideShade != b.material->sideShade) return a.material->sideShade < b.material->sideShade;
         }
         return x < y;
     });
@@ -653,6 +670,7 @@ void GlRenderer::Impl::SetMaterial(const RenderFrame& f, const MeshDraw& d, bool
             glUniform3fv(litU.sh, 9, &f.probeSamples[static_cast<std::size_t>(d.probe)].coefficients[0].x);
     }
     glUniform1i(litU.flags, flags);
+    SetSurface(m);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, d.texture ? FileTexture(d.texture) : white);
 }
@@ -676,6 +694,7 @@ void GlRenderer::Impl::DrawMeshes(const RenderFrame& f, const std::vector<MeshDr
             stats->triangles += g->indexCount / 3 * count;
             start = end;
         }
+        SetSurface(Material{});
         glFrontFace(GL_CCW);
         return;
     }
@@ -692,6 +711,7 @@ void GlRenderer::Impl::DrawMeshes(const RenderFrame& f, const std::vector<MeshDr
         ++stats->drawCalls;
         stats->triangles += g->indexCount / 3;
     }
+    SetSurface(Material{});  // later lit draws (silhouettes) are plain
     glFrontFace(GL_CCW);
 }
 

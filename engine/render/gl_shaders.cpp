@@ -87,6 +87,9 @@ const int kProbes = 4;
 
 uniform int uFlags;
 uniform sampler2D uTexture;
+uniform int uSurface;         // SurfacePattern: 0 none, 1 tiles, 2 flagstones, 3 moss, 4 cracked
+uniform float uSurfaceScale;  // cell size in metres
+uniform float uSideShade;
 
 uniform vec3 uCameraPosition;
 uniform vec3 uAmbientSky;
@@ -144,9 +147,83 @@ float SunShadow(vec3 n, float facing) {
     return mix(1.0 - uShadowStrength, 1.0, lit);
 }
 
+float Hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
+vec2 Hash2(vec2 p) { return vec2(Hash(p), Hash(p + vec2(17.3, 41.9))); }
+float Noise(vec2 p) {
+    vec2 i = floor(p), f = fract(p);
+    vec2 u = f * f * (3.0 - 2.0 * f);
+    return mix(mix(Hash(i), Hash(i + vec2(1.0, 0.0)), u.x), mix(Hash(i + vec2(0.0, 1.0)), Hash(i + vec2(1.0, 1.0)), u.x), u.y);
+}
+float Fbm(vec2 p) { return 0.5 * Noise(p) + 0.3 * Noise(p * 2.03 + 5.1) + 0.2 * Noise(p * 4.1 + 9.7); }
+
+// Stones in courses (offset every other row when `offset`): x = the stone's shade, y = 1 inside a
+// stone and 0 in the joints.
+vec2 Stones(vec2 p, vec2 size, bool offset) {
+    vec2 c = p / size;
+    float row = floor(c.y);
+    if (offset) c.x += 0.5 * mod(row, 2.0);
+    vec2 cell = floor(c), f = fract(c);
+    vec2 edge = min(f, 1.0 - f) * size;
+    float joint = smoothstep(0.02, 0.05, min(edge.x, edge.y));
+    return vec2(0.82 + 0.3 * Hash(cell), joint);
+}
+
+// Distance to the nearest cell border of a jittered grid (small on the cracks).
+float CrackDistance(vec2 p) {
+    vec2 i = floor(p), f = fract(p);
+    float d1 = 8.0, d2 = 8.0;
+    for (int y = -1; y <= 1; ++y)
+        for (int x = -1; x <= 1; ++x) {
+            vec2 o = vec2(x, y);
+            float d = length(o + Hash2(i + o) - f);
+            if (d < d1) { d2 = d1; d1 = d; } else if (d < d2) d2 = d;
+        }
+    return d2 - d1;
+}
+
+// The material's pattern at this point: the colour it turns `base` into, and added glow.
+vec3 Surface(vec3 base, vec3 n, out vec3 glow) {
+    glow = vec3(0.0);
+    vec3 a = abs(n);
+    // Project along the dominant axis: floors take x/z, walls run along their length and up.
+    vec2 p = a.y >= a.x && a.y >= a.z ? vWorld.xz : (a.x >= a.z ? vWorld.zy : vWorld.xy);
+    float s = max(uSurfaceScale, 0.05);
+    float grain = 0.9 + 0.2 * Fbm(p * 3.0 / s);
+    vec3 c = base;
+    if (uSurface == 1) {
+        vec2 t = Stones(p, vec2(s), false);
+        c = base * t.x * mix(0.45, 1.0, t.y) * grain;
+    } else if (uSurface == 2 || uSurface == 3) {
+        vec2 t = Stones(p, vec2(1.5 * s, s), true);
+        c = base * t.x * mix(0.5, 1.0, t.y) * grain;
+        if (uSurface == 3) {
+            // Moss grows in patches, thickest in the joints, on floors and low on walls.
+            float where = a.y > 0.5 ? 0.62 : 0.62 + clamp(vWorld.y * 0.25, 0.0, 0.5);
+            float m = smoothstep(where - 0.08, where + 0.08, Fbm(p * 0.7 / s) + 0.25 * (1.0 - t.y));
+            vec3 moss = vec3(0.20, 0.34, 0.12) * (0.8 + 0.4 * Noise(p * 9.0 / s));
+            c = mix(c, moss, m);
+        }
+    } else if (uSurface == 4) {
+        float d = CrackDistance(p / s);
+        float crack = 1.0 - smoothstep(0.02, 0.07, d);
+        c = base * (0.7 + 0.5 * Fbm(p * 1.7 / s)) * mix(1.0, 0.35, crack);
+        glow = vec3(1.0, 0.32, 0.06) * crack * (0.35 + 0.4 * Noise(p * 0.8 / s));
+    }
+    // Treads across a slope, so a ramp reads as a way up rather than a tilted floor.
+    if (n.y > 0.25 && n.y < 0.97) c *= mix(0.7, 1.0, smoothstep(0.0, 0.12, fract(vWorld.y / 0.3)));
+    return c;
+}
+
 void main() {
     vec4 base = vColor * texture(uTexture, vUv);
     vec3 color = base.rgb;
+    vec3 surfaceGlow = vec3(0.0);
+    if (uSurface != 0 || uSideShade > 0.0) {
+        vec3 n = normalize(vNormal);
+        if (uSurface != 0) color = Surface(color, n, surfaceGlow);
+        color *= 1.0 - uSideShade * (1.0 - smoothstep(0.3, 0.6, abs(n.y)));
+        base.rgb = color;
+    }
     if ((uFlags & kUnlit) == 0) {
         vec3 n = normalize(vNormal);
         if (!gl_FrontFacing) n = -n;
@@ -170,7 +247,7 @@ void main() {
         float rim = pow(1.0 - max(dot(n, toEye), 0.0), 3.0) * uRimStrength;
         color = base.rgb * (ambient + direct) + rim * uAmbientSky;
     }
-    color += vEmission;
+    color += vEmission + surfaceGlow;
     color = mix(color, vec3(1.0), vFlash);
     color = mix(color, uFogColor, FogAmount(length(vWorld - uCameraPosition)));
     fragColor = vec4(color, base.a);

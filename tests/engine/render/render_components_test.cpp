@@ -43,7 +43,7 @@ TEST_F(RenderContentTest, TemplatesAuthorMeshesMaterialsLightsAndDecals) {
         "components": [
             {"type": "MeshFilter", "mesh": "Cylinder", "radius": 0.2, "height": 1.5},
             {"type": "MeshRenderer", "color": [0.1, 0.2, 0.3, 0.5], "emission": [1, 0.5, 0], "unlit": true,
-             "castShadows": false, "useProbes": true},
+             "castShadows": false, "useProbes": true, "surface": "moss", "surfaceScale": 2, "sideShade": 0.4},
             {"type": "Light", "lightType": "Point", "range": 6, "intensity": 2, "shadows": "None"},
             {"type": "DecalRenderer", "mode": "Persistent", "capacity": 12, "fadeCount": 3, "atlas": "Splats"}
         ],
@@ -69,6 +69,9 @@ TEST_F(RenderContentTest, TemplatesAuthorMeshesMaterialsLightsAndDecals) {
     EXPECT_TRUE(m.Transparent());
     EXPECT_TRUE(m.unlit && m.useProbes && !m.castShadows && m.receiveShadows);
     EXPECT_FLOAT_EQ(m.emission.y, 0.5f);
+    EXPECT_EQ(m.surface, engine::SurfacePattern::Moss);
+    EXPECT_FLOAT_EQ(m.surfaceScale, 2.0f);
+    EXPECT_FLOAT_EQ(m.sideShade, 0.4f);
 
     const auto* light = a->GetComponent<engine::Light>();
     EXPECT_EQ(light->Type(), engine::LightType::Point);
@@ -100,6 +103,9 @@ TEST_F(RenderContentTest, BadValuesAreReportedWhereTheyAre) {
         {R"({"type": "MeshFilter", "segments": 2})", "/components/0/segments"},
         {R"({"type": "MeshRenderer", "color": [2, 0, 0]})", "/components/0/color"},
         {R"({"type": "MeshRenderer", "texture": "../outside.png"})", "/components/0/texture"},
+        {R"({"type": "MeshRenderer", "surface": "marble"})", "/components/0/surface"},
+        {R"({"type": "MeshRenderer", "surface": "tiles", "surfaceScale": 0})", "/components/0/surfaceScale"},
+        {R"({"type": "MeshRenderer", "sideShade": 1.5})", "/components/0/sideShade"},
         {R"({"type": "Camera", "nearClip": 5, "farClip": 4})", "/components/0/farClip"},
         {R"({"type": "Light", "range": 0})", "/components/0/range"},
         {R"({"type": "DecalRenderer", "capacity": 0})", "/components/0/capacity"},

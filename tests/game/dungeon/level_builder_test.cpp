@@ -157,6 +157,32 @@ TEST_F(LevelInstantiationTest, LevelGroupsSwapMaterialsAndChooseTheBlocker) {
     }
 }
 
+TEST_F(LevelInstantiationTest, EachLevelGroupHasItsOwnPatternedFloorsAndWalls) {
+    LevelPrefabSticher* generator = MakeGenerator();
+    ASSERT_NE(generator, nullptr);
+    ASSERT_GE(generator->swapMaterials.size(), 2u);
+    ASSERT_EQ(generator->levelGroups.size(), 3u);
+    // What each group's levels show at the floor (index 0) and wall (index 1) swaps.
+    std::vector<std::vector<engine::Material>> shown;
+    for (const LevelGroup& group : generator->levelGroups) {
+        std::vector<engine::Material> m(generator->swapMaterials.begin(), generator->swapMaterials.begin() + 2);
+        for (std::size_t l = 0; l < m.size() && l < group.dungeonMaterialSwaps.size(); ++l)
+            if (!group.dungeonMaterialSwaps[l].empty) m[l] = group.dungeonMaterialSwaps[l].material;
+        shown.push_back(m);
+    }
+    for (std::size_t l = 0; l < 2; ++l)
+        for (std::size_t a = 0; a < shown.size(); ++a) {
+            SCOPED_TRACE(generator->levelGroups[a].name + (l == 0 ? " floor" : " wall"));
+            EXPECT_NE(shown[a][l].surface, engine::SurfacePattern::None);
+            if (l == 0) EXPECT_GT(shown[a][l].sideShade, 0.0f) << "raised floors need a darker side";
+            for (std::size_t b = a + 1; b < shown.size(); ++b) {
+                SCOPED_TRACE(generator->levelGroups[b].name);
+                EXPECT_NE(shown[a][l].surface, shown[b][l].surface);
+                EXPECT_NE(shown[a][l].color, shown[b][l].color);
+            }
+        }
+}
+
 TEST_F(LevelInstantiationTest, OneNavigationMeshJoinsEveryRoomThroughItsCorridors) {
     LevelPrefabSticher* generator = BuiltLevel();
     ASSERT_NE(generator, nullptr);
