@@ -187,6 +187,7 @@ TEST_F(CanvasDrawerTest, AFrameFromLastFramesGeometryIsTheFrameDrawnAnew) {
         {"tint", [&] { icon->SetTint({0.5f, 0.5f, 0.5f, 1.0f}); }},
         {"group alpha", [&] { group->SetAlpha(0.5f); }},
         {"moved out of the mask", [&] { icon->Rect()->SetAnchoredPosition({280.0f, 170.0f}); }},
+        {"mask resized", [&] { panel->GetComponent<engine::RectTransform>()->SetSizeDelta({400.0f, 300.0f}); }},
         {"parent moved", [&] { panel->GetComponent<engine::RectTransform>()->SetAnchoredPosition({60.0f, 40.0f}); }},
         {"scaled", [&] { panel->transform()->SetLocalScale({1.5f, 1.5f, 1.0f}); }},
         {"hidden", [&] { icon->gameObject()->SetActive(false); }},
