@@ -130,6 +130,9 @@ private:
         slot->tag = tag;
         slot->handler = std::move(handler);
         _slots.push_back(std::move(slot));
+        // The snapshot holds every subscriber during a raise: sized here, a first raise in the
+        // middle of play allocates nothing.
+        if (_snapshot.capacity() < _slots.capacity()) _snapshot.reserve(_slots.capacity());
         return _next;
     }
 

@@ -36,6 +36,9 @@ public:
     void DrawText(std::string_view utf8, const glm::vec2& origin, float pixelSize, const glm::vec4& color,
                   const Font* font = nullptr);
 
+    // What `other` drew, after what is here (clipped by the clips `other` had, not by this list's).
+    void Append(const ScreenDrawList& other) { _stream.Append(other._stream); }
+
     // Clips what follows to `rect` intersected with the current clip, until the matching PopClip.
     void PushClip(const ScreenRect& rect);
     void PopClip();

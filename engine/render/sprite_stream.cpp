@@ -10,6 +10,14 @@ void SpriteStream::Open(const SpriteKey& key) {
     _batches.push_back(b);
 }
 
+void SpriteStream::Append(const SpriteStream& other) {
+    for (const SpriteBatch& b : other._batches) {
+        Open(b.key);
+        _vertices.insert(_vertices.end(), other._vertices.begin() + b.first, other._vertices.begin() + b.first + b.count);
+        _batches.back().count += b.count;
+    }
+}
+
 void SpriteStream::Quad(const SpriteKey& key, const glm::vec3& bl, const glm::vec3& br, const glm::vec3& tr,
                         const glm::vec3& tl, const glm::vec2& uv0, const glm::vec2& uv1, Color32 color) {
     Open(key);

@@ -62,6 +62,9 @@ public:
     // A quad with a colour per corner (same order).
     void Quad(const SpriteKey& key, const glm::vec3 (&corners)[4], const glm::vec2 (&uvs)[4], const Color32 (&colors)[4]);
 
+    // Everything in `other`, after what is here, batched as if added quad by quad.
+    void Append(const SpriteStream& other);
+
     const std::vector<SpriteVertex>& Vertices() const { return _vertices; }
     const std::vector<SpriteBatch>& Batches() const { return _batches; }
     std::size_t QuadCount() const { return _vertices.size() / 6; }

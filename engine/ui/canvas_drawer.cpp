@@ -310,6 +310,55 @@ void CanvasDrawer::EnsureInstalled() {
     g_provider = Renderer::AddOverlayProvider([](Scene&, ScreenDrawList& list) { Draw(list); });
 }
 
+namespace {
+
+glm::vec4 AsVec(const UiRect& r) { return {r.min.x, r.min.y, r.size.x, r.size.y}; }
+
+// Draws one graphic into `list`: from what it drew last time when nothing it depends on changed
+// (an idle interface redraws nothing), else anew, keeping the result for next time.
+void DrawGraphic(ScreenDrawList& list, const CanvasItem& item, const glm::vec4& color, const UiRect& r) {
+    const Graphic& g = *item.graphic;
+    Graphic::DrawnGeometry& drawn = g.Drawn();
+    const auto* text = dynamic_cast<const Text*>(&g);
+    const float pixelScale = text ? std::fabs(text->transform()->LossyScale().y) : 0.0f;
+    const float screenHeight = Canvas::ScreenSize().y;
+    const Font* font = text ? Font::Default() : nullptr;
+    const glm::vec4 rect = AsVec(r), clip = item.clipped ? AsVec(item.clip) : glm::vec4(0.0f);
+    if (drawn.valid && drawn.revision == g.Revision() && drawn.rect == rect && drawn.color == color &&
+        drawn.clipped == item.clipped && drawn.clip == clip && drawn.pixelScale == pixelScale &&
+        drawn.screenHeight == screenHeight && drawn.font == font) {
+        list.Append(drawn.geometry);
+        return;
+    }
+    ScreenDrawList& out = drawn.geometry;
+    out.Clear();
+    if (item.clipped) out.PushClip(ToScreen(item.clip));
+    if (const auto* image = dynamic_cast<const Image*>(&g)) DrawImage(out, *image, r, color);
+    else if (text) DrawText(out, *text, r, color);
+    else if (const auto* raw = dynamic_cast<const RawImage*>(&g); raw && !raw->Texture().empty()) {
+        const glm::vec4& uv = raw->UvRect();
+        out.DrawImage(ToScreen(r), raw->Texture(), color, {uv.x, uv.y, uv.x + uv.z, uv.y + uv.w});
+    }
+    if (item.clipped) out.PopClip();
+    drawn.valid = true;
+    drawn.revision = g.Revision();
+    drawn.rect = rect;
+    drawn.color = color;
+    drawn.clipped = item.clipped;
+    drawn.clip = clip;
+    drawn.pixelScale = pixelScale;
+    drawn.screenHeight = screenHeight;
+    drawn.font = font;
+    list.Append(out);
+}
+
+}  // namespace
+
+void CanvasDrawer::ForgetDrawn() {
+    for (const Canvas* canvas : Canvas::Roots())
+        for (const CanvasItem& item : canvas->Items()) item.graphic->Drawn().valid = false;
+}
+
 void CanvasDrawer::Draw(ScreenDrawList& list) {
     Canvas::UpdateAll();
     DrawTouchRig(list);
@@ -322,15 +371,7 @@ void CanvasDrawer::Draw(ScreenDrawList& list) {
             if (color.a <= 0.0f) continue;
             const RectTransform* rect = g.Rect();
             if (!rect) continue;
-            const UiRect r = rect->ScreenRect();
-            if (item.clipped) list.PushClip(ToScreen(item.clip));
-            if (const auto* image = dynamic_cast<const Image*>(&g)) DrawImage(list, *image, r, color);
-            else if (const auto* text = dynamic_cast<const Text*>(&g)) DrawText(list, *text, r, color);
-            else if (const auto* raw = dynamic_cast<const RawImage*>(&g); raw && !raw->Texture().empty()) {
-                const glm::vec4& uv = raw->UvRect();
-                list.DrawImage(ToScreen(r), raw->Texture(), color, {uv.x, uv.y, uv.x + uv.z, uv.y + uv.w});
-            }
-            if (item.clipped) list.PopClip();
+            DrawGraphic(list, item, color, rect->ScreenRect());
         }
 }
 

@@ -6,6 +6,8 @@
 //    spans, or textures; filled images are cut to their fill (horizontal, vertical, radial).
 //  - Text: the renderer's font, wrapped and aligned in the rectangle.
 //  - Rotated rectangles are drawn as their axis-aligned bounds.
+// A graphic whose rectangle, colour, clip and own look (Graphic::Revision) are as last time is not
+// drawn again: what it drew then is copied into the list, so an idle interface costs a copy.
 // It installs itself as an overlay provider when the first canvas is enabled, so any renderer
 // (GL or null) draws the interface without further set-up.
 namespace engine {
@@ -18,6 +20,9 @@ public:
     static void EnsureInstalled();
     // Lays the canvases out and adds the interface to `list` (what the provider does).
     static void Draw(ScreenDrawList& list);
+    // Forgets what every graphic of the enabled canvases drew, so that the next Draw draws each
+    // anew (after something outside the graphics changed how they look: the font, a sprite).
+    static void ForgetDrawn();
 };
 
 }  // namespace engine

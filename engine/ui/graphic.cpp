@@ -5,7 +5,15 @@
 
 namespace engine {
 
+std::uint64_t Graphic::NextRevision() {
+    static std::uint64_t last = 0;
+    return ++last;
+}
+
+void Graphic::Changed() { _revision = NextRevision(); }
+
 void Graphic::Fields(Binder& b) {
+    Changed();
     b("color", _color);
     b("raycastTarget", _raycastTarget);
 }

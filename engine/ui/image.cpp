@@ -22,7 +22,10 @@ void Image::Fields(Binder& b) {
 
 void Image::SetFillAmount(float amount) {
     if (std::isnan(amount)) return;
-    _fillAmount = std::clamp(amount, 0.0f, 1.0f);
+    const float clamped = std::clamp(amount, 0.0f, 1.0f);
+    if (clamped == _fillAmount) return;
+    _fillAmount = clamped;
+    Changed();
 }
 
 }  // namespace engine

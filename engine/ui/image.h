@@ -35,17 +35,19 @@ public:
 
     // Sprite name ("" = none). Unknown names draw as a plain rectangle.
     const std::string& Sprite() const { return _sprite; }
-    void SetSprite(std::string sprite) { _sprite = std::move(sprite); }
+    void SetSprite(std::string sprite) {
+        if (sprite != _sprite) { _sprite = std::move(sprite); Changed(); }
+    }
 
     ImageType Type() const { return _type; }
-    void SetType(ImageType type) { _type = type; }
+    void SetType(ImageType type) { _type = type; Changed(); }
     engine::FillMethod GetFillMethod() const { return _fillMethod; }
-    void SetFillMethod(engine::FillMethod method) { _fillMethod = method; }
+    void SetFillMethod(engine::FillMethod method) { _fillMethod = method; Changed(); }
     // [Limit: 0..3, see above]
     int FillOrigin() const { return _fillOrigin; }
-    void SetFillOrigin(int origin) { _fillOrigin = origin; }
+    void SetFillOrigin(int origin) { _fillOrigin = origin; Changed(); }
     bool FillClockwise() const { return _fillClockwise; }
-    void SetFillClockwise(bool clockwise) { _fillClockwise = clockwise; }
+    void SetFillClockwise(bool clockwise) { _fillClockwise = clockwise; Changed(); }
     // [Limit: 0..1; clamped, NaN ignored]
     float FillAmount() const { return _fillAmount; }
     void SetFillAmount(float amount);

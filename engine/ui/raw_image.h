@@ -25,10 +25,12 @@ public:
     void Fields(Binder& b) override;
 
     const std::string& Texture() const { return _texture; }
-    void SetTexture(std::string texture) { _texture = std::move(texture); }
+    void SetTexture(std::string texture) {
+        if (texture != _texture) { _texture = std::move(texture); Changed(); }
+    }
     // [x, y, width, height] in texture fractions.
     const glm::vec4& UvRect() const { return _uvRect; }
-    void SetUvRect(const glm::vec4& rect) { _uvRect = rect; }
+    void SetUvRect(const glm::vec4& rect) { _uvRect = rect; Changed(); }
 
 private:
     std::string _texture;

@@ -42,14 +42,16 @@ public:
     void Fields(Binder& b) override;
 
     const std::string& String() const { return _text; }
-    void SetText(std::string text) { _text = std::move(text); }
+    void SetText(std::string text) {
+        if (text != _text) { _text = std::move(text); Changed(); }
+    }
     // [Units: canvas units] [Limit: > 0]
     float FontSize() const { return _fontSize; }
-    void SetFontSize(float size) { _fontSize = size; }
+    void SetFontSize(float size) { _fontSize = size; Changed(); }
     TextAnchor Alignment() const { return _alignment; }
-    void SetAlignment(TextAnchor alignment) { _alignment = alignment; }
+    void SetAlignment(TextAnchor alignment) { _alignment = alignment; Changed(); }
     bool Wrap() const { return _wrap; }
-    void SetWrap(bool wrap) { _wrap = wrap; }
+    void SetWrap(bool wrap) { _wrap = wrap; Changed(); }
 
     // Size of the text without wrapping: widest line × the lines' height. [Units: canvas units]
     glm::vec2 PreferredSize() const;

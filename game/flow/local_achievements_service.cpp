@@ -73,18 +73,22 @@ std::string LocalAchievementsService::Merge(const std::string& a, const std::str
     return Encode(first);
 }
 
-std::vector<AchievementsService::Entry> LocalAchievementsService::List() const {
-    std::vector<Entry> entries;
+std::vector<AchievementsService::Entry>& LocalAchievementsService::Entries() const {
     const std::string& text = Text();
-    if (!Decode(text, entries) && text != _reported) {
+    if (_hasDecoded && text == _decodedText) return _decoded;
+    if (!Decode(text, _decoded) && text != _reported) {
         _reported = text;
         engine::Log::Warning("Saved achievements are damaged; the unreadable entries are dropped");
     }
-    return entries;
+    _decodedText = text;
+    _hasDecoded = true;
+    return _decoded;
 }
 
+std::vector<AchievementsService::Entry> LocalAchievementsService::List() const { return Entries(); }
+
 double LocalAchievementsService::Percent(const std::string& id) const {
-    for (const Entry& e : List())
+    for (const Entry& e : Entries())
         if (e.id == id) return e.percent;
     return 0.0;
 }
@@ -95,18 +99,21 @@ void LocalAchievementsService::ReportProgress(const std::string& id, double perc
         return;
     }
     percent = std::clamp(percent, 0.0, 100.0);
-    std::vector<Entry> entries = List();
-    auto it = std::find_if(entries.begin(), entries.end(), [&](const Entry& e) { return e.id == id; });
+    std::vector<Entry>& entries = Entries();
+    // Kept by id, as decoded.
+    auto it = std::lower_bound(entries.begin(), entries.end(), id, [](const Entry& e, const std::string& key) { return e.id < key; });
     bool changed = true;
-    if (it == entries.end()) {
-        entries.push_back({id, percent});
+    if (it == entries.end() || it->id != id) {
+        entries.insert(it, {id, percent});
     } else if (percent > it->percent) {
         it->percent = percent;
     } else {
         changed = false;
     }
     if (changed) {
-        Text() = Encode(entries);
+        std::string& text = Text();
+        text = Encode(entries);
+        _decodedText = text;
         if (SaveManagerCore* save = Save()) save->Save(false);
     }
     if (callback) callback(true);

@@ -38,8 +38,14 @@ private:
     // The text the entries live in: the save's value, or the in-memory one without a save.
     std::string& Text() const;
     SaveManagerCore* Save() const;
+    // The entries of Text(), decoded again only when the text is not the one decoded last (a
+    // report that changes nothing, as most do, then allocates nothing).
+    std::vector<Entry>& Entries() const;
 
     SaveManagerCore* _save = nullptr;
     mutable std::string _memory;
-    mutable std::string _reported;  // the last damaged text logged, so it is logged once
+    mutable std::string _reported;
+    mutable std::string _decodedText;  // the text `_decoded` was read from
+    mutable std::vector<Entry> _decoded;
+    mutable bool _hasDecoded = false;  // the last damaged text logged, so it is logged once
 };

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/allocation_counter.h"
+
 namespace engine {
 namespace {
 
@@ -134,5 +136,18 @@ TEST(EventCopyTest, CopyStartsWithoutTheOriginalsSubscribers) {
     copy.Unsubscribe(token);  // must not switch off the original's subscription
     original.Raise(1);
     EXPECT_EQ(calls, 1);
+}
+
+// An event first raised in the middle of play (the first death of a run) allocates nothing: the
+// buffer a raise copies its handlers into is sized as they subscribe.
+TEST(EventAllocationTest, AFirstRaiseAllocatesNothing) {
+    SKIP_UNLESS_COUNTING_ALLOCATIONS();
+    engine::Event<int> died;
+    int calls = 0;
+    for (int i = 0; i < 5; ++i) died.Subscribe([&calls](int) { ++calls; });
+    AllocationScope scope;
+    died.Raise(1);
+    EXPECT_EQ(scope.Count(), 0);
+    EXPECT_EQ(calls, 5);
 }
 }  // namespace

@@ -4,6 +4,8 @@
 #include "engine/ui/canvas_drawer.h"
 
 #include <cmath>
+#include <cstring>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -11,6 +13,7 @@
 #include "engine/render/font.h"
 #include "engine/render/screen_draw_list.h"
 #include "engine/ui/canvas_group.h"
+#include "engine/ui/rect_mask.h"
 #include "engine/ui/text.h"
 #include "tests/engine/ui/ui_fixture.h"
 
@@ -35,6 +38,20 @@ float CoveredArea(const engine::ScreenDrawList& list) {
             area += std::max(0.0f, hi.x - lo.x) * std::max(0.0f, hi.y - lo.y);
         }
     return area;
+}
+
+// The two lists hold the same triangles in the same batches.
+::testing::AssertionResult SameGeometry(const engine::ScreenDrawList& a, const engine::ScreenDrawList& b) {
+    const auto &va = a.Stream().Vertices(), &vb = b.Stream().Vertices();
+    const auto &ba = a.Stream().Batches(), &bb = b.Stream().Batches();
+    if (va.size() != vb.size()) return ::testing::AssertionFailure() << va.size() << " vs " << vb.size() << " vertices";
+    if (!va.empty() && std::memcmp(va.data(), vb.data(), va.size() * sizeof(va[0])) != 0)
+        return ::testing::AssertionFailure() << "the vertices differ";
+    if (ba.size() != bb.size()) return ::testing::AssertionFailure() << ba.size() << " vs " << bb.size() << " batches";
+    for (std::size_t i = 0; i < ba.size(); ++i)
+        if (ba[i].first != bb[i].first || ba[i].count != bb[i].count || !(ba[i].key == bb[i].key))
+            return ::testing::AssertionFailure() << "batch " << i << " differs";
+    return ::testing::AssertionSuccess();
 }
 
 class CanvasDrawerTest : public UiFixture {
@@ -135,6 +152,60 @@ TEST_F(CanvasDrawerTest, TextIsAlignedInsideItsRectangle) {
     }
     EXPECT_LE(hi.x, 100.0f + 125.0f);
     EXPECT_GT(hi.y - lo.y, 2.0f * 30.0f);
+}
+
+// A frame drawn from what the graphics drew before must be the frame drawn from scratch, after
+// each kind of change a graphic, its rectangle or what lies above it can see.
+TEST_F(CanvasDrawerTest, AFrameFromLastFramesGeometryIsTheFrameDrawnAnew) {
+    engine::GameObject* panel = Panel(_canvas, 50, 50, 300, 200, "Panel");
+    panel->GetComponent<engine::Image>()->SetSprite("rounded");
+    panel->AddComponent<engine::RectMask>();
+    auto* group = panel->AddComponent<engine::CanvasGroup>();
+    auto* bar = Panel(panel, 10, 10, 200, 20, "Bar")->GetComponent<engine::Image>();
+    bar->SetType(engine::ImageType::Filled);
+    bar->SetFillMethod(engine::FillMethod::Horizontal);
+    bar->SetFillAmount(0.5f);
+    auto* icon = Panel(panel, 250, 150, 80, 80, "Icon")->GetComponent<engine::Image>();
+    icon->SetSprite("plus");
+    auto* label = Widget(panel, 10, 60, 200, 40, "Label")->AddComponent<engine::Text>();
+    label->SetText("Gold 10");
+    label->SetFontSize(20);
+
+    struct Case {
+        const char* change;
+        std::function<void()> apply;
+    };
+    const Case cases[] = {
+        {"nothing", [] {}},
+        {"text", [&] { label->SetText("Gold 11"); }},
+        {"font size", [&] { label->SetFontSize(24); }},
+        {"alignment", [&] { label->SetAlignment(engine::TextAnchor::MiddleRight); }},
+        {"fill amount", [&] { bar->SetFillAmount(0.75f); }},
+        {"fill method", [&] { bar->SetFillMethod(engine::FillMethod::Vertical); }},
+        {"sprite", [&] { icon->SetSprite("circle"); }},
+        {"colour", [&] { icon->SetColor({1.0f, 0.0f, 0.0f, 1.0f}); }},
+        {"tint", [&] { icon->SetTint({0.5f, 0.5f, 0.5f, 1.0f}); }},
+        {"group alpha", [&] { group->SetAlpha(0.5f); }},
+        {"moved out of the mask", [&] { icon->Rect()->SetAnchoredPosition({280.0f, 170.0f}); }},
+        {"mask resized", [&] { panel->GetComponent<engine::RectTransform>()->SetSizeDelta({400.0f, 300.0f}); }},
+        {"parent moved", [&] { panel->GetComponent<engine::RectTransform>()->SetAnchoredPosition({60.0f, 40.0f}); }},
+        {"scaled", [&] { panel->transform()->SetLocalScale({1.5f, 1.5f, 1.0f}); }},
+        {"hidden", [&] { icon->gameObject()->SetActive(false); }},
+        {"shown", [&] { icon->gameObject()->SetActive(true); }},
+        {"disabled", [&] { bar->SetEnabled(false); }},
+        {"screen resized", [] { engine::Canvas::SetScreenSize({1024.0f, 768.0f}); }},
+    };
+    Draw();
+    engine::ScreenDrawList fresh;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        c.apply();
+        Draw();
+        engine::CanvasDrawer::ForgetDrawn();
+        fresh.Clear();
+        engine::CanvasDrawer::Draw(fresh);
+        EXPECT_TRUE(SameGeometry(_list, fresh));
+    }
 }
 
 TEST_F(CanvasDrawerTest, TheTouchRigDrawsWhileItsObjectIsActive) {

@@ -14,6 +14,9 @@
 #include "game/flow/achievements.h"
 #include "game/flow/local_achievements_service.h"
 #include "game/flow/summary_tracker.h"
+#include "engine/platform/key_value_store.h"
+#include "game/persistence/save_manager_core.h"
+#include "tests/game/persistence/temp_folder.h"
 #include "game/progression/player_stats.h"
 #include "tests/support/world_fixture.h"
 
@@ -143,6 +146,31 @@ TEST_F(AchievementsTest, TheServiceKeepsTheHighestPercentAndRefusesBadReports) {
     EXPECT_EQ(list[0].percent, 40.0);
     EXPECT_EQ(list[1].percent, 100.0);
     EXPECT_EQ(list[2].percent, 0.0);
+}
+
+// The service keeps what it decoded between reports; a save whose text was replaced in between
+// (another copy of the save taken) is read again, and new ids stay in order.
+TEST(LocalAchievementsSaveTest, ReportsFollowTheSavesTextWhenItIsReplaced) {
+    TempFolder folder;
+    engine::KeyValueStore store(folder / "settings.kv");
+    SaveManagerCore core(folder / "quillo.dat", store);
+    LocalAchievementsService service(&core);
+    std::string& text = core.PlayerSettingsData().Achievements().Value;
+
+    service.ReportProgress("m", 40.0);
+    EXPECT_EQ(service.Percent("m"), 40.0);
+    text = R"({"m": 90, "z": 10})";
+    EXPECT_EQ(service.Percent("m"), 90.0);
+    service.ReportProgress("m", 50.0);
+    service.ReportProgress("a", 5.0);
+    std::vector<AchievementsService::Entry> stored;
+    ASSERT_TRUE(LocalAchievementsService::Decode(text, stored));
+    std::vector<std::string> ids;
+    for (const auto& e : service.List()) ids.push_back(e.id);
+    EXPECT_EQ(ids, (std::vector<std::string>{"a", "m", "z"}));
+    ASSERT_EQ(stored.size(), 3u);
+    EXPECT_EQ(stored[1].percent, 90.0);
+    EXPECT_EQ(stored[2].percent, 10.0);
 }
 
 TEST(LocalAchievementsTextTest, DamagedTextKeepsWhatCanBeRead) {
