@@ -223,10 +223,12 @@ void ParticleSystem::Awake() {
 }
 
 void ParticleSystem::OnEnable() {
+    ActiveSet<ParticleSystem>::Instance().Add(this);
     if (_settings.playOnEnable) Play();
 }
 
 void ParticleSystem::OnDisable() {
+    ActiveSet<ParticleSystem>::Instance().Remove(this);
     _emitting = false;
     _armed = false;
     _count = 0;

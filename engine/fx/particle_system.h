@@ -26,6 +26,7 @@
 #include <span>
 #include <vector>
 
+#include "engine/core/active_set.h"
 #include "engine/core/component.h"
 #include "engine/core/event.h"
 #include "engine/fx/particle.h"
@@ -77,6 +78,8 @@ private:
     // burst exactly at `to`.
     void EmitOver(float from, float to, bool closed);
     void Spawn();
+    friend class ActiveSet<ParticleSystem>;
+    ActiveSlot& RenderSlot() { return _slot; }
 
     ParticleSettings _settings;
     std::vector<Particle> _particles;  // fixed size: maxParticles
@@ -86,6 +89,7 @@ private:
     float _time = 0.0f;
     float _emitDebt = 0.0f;  // fraction of a particle owed by the rate
     Event<ParticleSystem*> _onStopped;
+    ActiveSlot _slot;
 };
 
 }  // namespace engine

@@ -12,7 +12,7 @@
 #include "engine/core/scene.h"
 #include "engine/core/transform.h"
 #include "engine/fx/particle_system.h"
-#include "engine/render/active_set.h"
+#include "engine/core/active_set.h"
 #include "engine/render/camera.h"
 #include "engine/render/decal_renderer.h"
 #include "engine/render/font.h"
@@ -288,10 +288,14 @@ void FrameBuilder::CollectDecals(const Scene& scene, RenderFrame& frame) {
 }
 
 void FrameBuilder::CollectParticles(Scene& scene, RenderFrame& frame) {
+    // The systems of this scene with particles, in creation order (the set's own order changes as
+    // systems come and go): the same frame draws its sprites in the same order every time.
     _systems.clear();
-    for (Transform* root : scene.Roots()) root->gameObject()->GetComponentsInChildren<ParticleSystem>(_systems);
+    for (ParticleSystem* ps : ActiveSet<ParticleSystem>::Instance().Items())
+        if (ps->ParticleCount() > 0 && InScene(ps, scene)) _systems.push_back(ps);
+    std::sort(_systems.begin(), _systems.end(),
+              [](const ParticleSystem* a, const ParticleSystem* b) { return a->Id() < b->Id(); });
     for (ParticleSystem* ps : _systems) {
-        if (!ps->IsActiveAndEnabled() || ps->ParticleCount() == 0) continue;
         SpriteKey key;
         key.texture = SpriteTexture::SoftCircle;
         if (const auto* look = ps->gameObject()->GetComponent<ParticleRenderer>(); look && look->Enabled()) {

@@ -14,7 +14,7 @@
 #include <glm/vec3.hpp>
 
 #include "engine/core/component.h"
-#include "engine/render/active_set.h"
+#include "engine/core/active_set.h"
 #include "engine/render/spherical_harmonics.h"
 
 namespace engine {

@@ -13,7 +13,7 @@
 
 #include "engine/core/component.h"
 #include "engine/core/handle.h"
-#include "engine/render/active_set.h"
+#include "engine/core/active_set.h"
 #include "engine/render/material.h"
 #include "engine/render/mesh_filter.h"
 

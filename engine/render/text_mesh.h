@@ -15,7 +15,7 @@
 #include <glm/vec4.hpp>
 
 #include "engine/core/component.h"
-#include "engine/render/active_set.h"
+#include "engine/core/active_set.h"
 
 namespace engine {
 

@@ -294,6 +294,15 @@ TEST_F(GlRendererTest, EffectsAndTheOverlayAreDrawnOverTheWorld) {
         for (int x = 98; x < 140; ++x)
             if (y >= 0 && Pixel(x, y).r > 0.9f && Pixel(x, y).b > 0.9f) ++white;
     EXPECT_GT(white, 20) << "the text's glyphs";
+
+    // The renderer follows systems as they go inactive and come back, without walking the scene.
+    fx->SetActive(false);
+    Draw();
+    EXPECT_EQ(renderer->Stats().particles, 0);
+    fx->SetActive(true);
+    ps->Emit(2);
+    Draw();
+    EXPECT_EQ(renderer->Stats().particles, 2);
 }
 
 TEST_F(GlRendererTest, TexturesComeFromTheContentFolderTheRightWayUpAndAMissingOneIsReportedOnce) {

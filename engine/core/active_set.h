@@ -1,7 +1,8 @@
 #pragma once
-// ActiveSet<T>: the render components of one type that are active and enabled right now, in
-// every scene of the process (the renderer keeps those of the scene it draws). A component joins
-// in OnEnable and leaves in OnDisable, so the renderer never walks the hierarchy to find them.
+// ActiveSet<T>: the components of one type (renderers, lights, particle systems) that are active
+// and enabled right now, in every scene of the process (the renderer keeps those of the scene it
+// draws). A component joins in OnEnable and leaves in OnDisable, so the renderer never walks the
+// hierarchy to find them.
 //
 // Add and Remove are O(1): each member keeps its place in an ActiveSlot, and removal moves the
 // last member into the hole (order is not kept). Copies of a component start outside the set.
