@@ -724,6 +724,11 @@ bool AutoplayBot::Skipped(engine::ObjectId id) const {
     return std::find(_skipped.begin(), _skipped.end(), id) != _skipped.end();
 }
 
+void AutoplayBot::Skip(engine::ObjectId id) {
+    _skipped[_skippedNext] = id;
+    _skippedNext = (_skippedNext + 1) % _skipped.size();
+}
+
 engine::Component* AutoplayBot::FindErrand(const Character& hero) {
     GameManager* manager = GameManager::Instance();
     if (!manager || !manager->HasSetup() || !gameObject()->Scene()) return nullptr;
@@ -771,8 +776,7 @@ bool AutoplayBot::Collect(Character& hero, float dt) {
     }
     if (!errand) return false;
     if ((_errandTime += dt) > collectPatience) {
-        _skipped[_skippedNext] = errand->Id();
-        _skippedNext = (_skippedNext + 1) % _skipped.size();
+        Skip(errand->Id());
         _errand.Reset();
         return false;
     }
@@ -824,7 +828,7 @@ BreakableObject* AutoplayBot::FindBreakable(const Character& hero) {
         const Damageable* damageable = manager->GetDamageable(_hits[static_cast<std::size_t>(i)]);
         BreakableObject* prop =
             damageable ? damageable->gameObject()->GetComponent<BreakableObject>() : nullptr;
-        if (prop && !prop->Broken() && prop != _leftAlone.Get()) return prop;
+        if (prop && !prop->Broken() && !Skipped(prop->Id())) return prop;
     }
     return nullptr;
 }
@@ -839,7 +843,10 @@ bool AutoplayBot::BreakNearby(Character& hero, float dt) {
     }
     _breakableTime += dt;
     if (_breakableTime > kBreakPatience) {
+        // Every prop that resisted stays left alone: remembering only the last one lets two
+        // unbreakable props near each other keep the hero striking at them for ever.
         _leftAlone = prop;
+        Skip(prop->Id());
         _breakable.Reset();
         return false;
     }

@@ -26,8 +26,8 @@
 //    not run for ever;
 //  - break, with no target (nothing to fear within `detectionRadius`): a breakable prop that is
 //    not broken within `breakRadius` of the hero is walked up to and struck with "Fire1" (once
-//    per move, when facing it); one that resists for 3 s is left alone (it stands where the hero
-//    cannot get at it), and an enemy in sight ends it at once;
+//    per move, when facing it); one that resists for 3 s is left alone from then on (it stands
+//    where the hero cannot get at it), and an enemy in sight ends it at once;
 //  - collect, with no target: the nearest thing worth having within `collectRadius` — coins, keys,
 //    a potion when hurt, a weapon or armour piece of a higher equipment level than the one worn
 //    (or for an empty slot), an idle chest it can open (it holds the key a locked one needs), a
@@ -194,7 +194,9 @@ private:
     engine::Component* FindErrand(const Character& hero);
     // The interactable the interact action would use now (null: none in range).
     engine::Component* InteractableInReach(const Character& hero);
+    // Things (props, errands) given up on are left alone from then on (the oldest of 16 is forgotten).
     bool Skipped(engine::ObjectId id) const;
+    void Skip(engine::ObjectId id);
 
     engine::Handle<Character> _hero;
     engine::Handle<Character> _target;

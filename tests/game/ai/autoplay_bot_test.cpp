@@ -1,7 +1,7 @@
 // AutoplayBot: the stick it sets walks the hero where it wants through the real player controller,
 // the target it picks, the room it explores toward, the skills it prefers, a whole fight driven by
-// scripted input only, what it finds worth collecting, and collecting coins, a chest and a statue
-// by input alone.
+// scripted input only, props that resist given up on, what it finds worth collecting, and
+// collecting coins, a chest and a statue by input alone.
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,6 +23,7 @@
 #include "engine/render/camera.h"
 #include "game/ai/autoplay_bot.h"
 #include "game/characters/character.h"
+#include "game/characters/damageable.h"
 #include "game/characters/health.h"
 #include "game/characters/player_controller.h"
 #include "game/content_registration.h"
@@ -292,6 +293,35 @@ TEST_F(AutoplayBotTest, PropsOnTheWayAreBrokenOnlyWithNoEnemyAround) {
     RunSeconds(4.0f);
     EXPECT_FALSE(far->Broken());
     EXPECT_NE(bot->CurrentActivity(), AutoplayBot::Activity::Break);
+}
+
+TEST_F(AutoplayBotTest, PropsThatResistAreAllLeftAloneNotStruckInTurnForEver) {
+    Character* hero = AddHero({0, 0, 0});
+    ASSERT_TRUE(hero);
+    // Two crates beside the hero that no blow breaks (as one behind a wall or out of reach).
+    std::vector<BreakableObject*> props;
+    for (const glm::vec3 at : {glm::vec3(1.6f, 0, 0), glm::vec3(-1.6f, 0, 0)}) {
+        engine::GameObject* o =
+            engine::Instantiate(Scene(), *Load("templates/world/crate_crypt.json"), at, glm::quat(1, 0, 0, 0));
+        props.push_back(o->GetComponent<BreakableObject>());
+    }
+    RunFrames(1);
+    for (BreakableObject* prop : props) prop->gameObject()->GetComponent<Damageable>()->OnDamage.UnsubscribeAll(prop);
+    auto* bot = hero->gameObject()->AddComponent<AutoplayBot>();
+
+    bool broke = false;
+    for (int frame = 0; frame < 60 * 4; ++frame) {
+        RunFrames(1);
+        broke = broke || bot->CurrentActivity() == AutoplayBot::Activity::Break;
+    }
+    EXPECT_TRUE(broke) << "the first crate is gone for";
+    // Each resists for a few seconds and is given up; then the bot gets on with its run.
+    RunSeconds(6.0f);
+    for (int frame = 0; frame < 60 * 4; ++frame) {
+        RunFrames(1);
+        ASSERT_NE(bot->CurrentActivity(), AutoplayBot::Activity::Break) << "frame " << frame;
+    }
+    for (BreakableObject* prop : props) EXPECT_FALSE(prop->Broken());
 }
 
 TEST_F(AutoplayBotTest, WhatIsWorthCollecting) {
