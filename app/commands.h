@@ -15,3 +15,12 @@ int RunReplay(int argc, char** argv);
 // True when a window can be shown: a display to open it on. False, with the reason, when the
 // game would run invisibly (no display, or SDL's offscreen or dummy video driver chosen).
 bool WindowAvailable(std::string& reason);
+
+#include <memory>
+namespace engine {
+class GlRenderer;
+class Window;
+}  // namespace engine
+// The renderer for a game window, drawing the content under `contentRoot`; null (the reason
+// printed) when it cannot start.
+std::unique_ptr<engine::GlRenderer> CreateWindowRenderer(const engine::Window& window, const std::string& contentRoot);

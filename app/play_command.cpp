@@ -45,6 +45,17 @@ bool WindowAvailable(std::string& reason) {
     return true;
 }
 
+std::unique_ptr<engine::GlRenderer> CreateWindowRenderer(const engine::Window& window, const std::string& contentRoot) {
+    engine::GlRenderer::Options options;
+    options.width = window.Width();
+    options.height = window.Height();
+    options.contentRoot = contentRoot;
+    std::string error;
+    auto renderer = engine::GlRenderer::Create(options, error);
+    if (!renderer) std::fprintf(stderr, "quillo: cannot start the renderer: %s\n", error.c_str());
+    return renderer;
+}
+
 int RunPlay(int argc, char** argv) {
     CommandLine args(argc, argv,
                      {"--data", "--save-dir", "--seed", "--scene", "--windowed", "--hero", "--horde-level", "--ads",
@@ -94,15 +105,8 @@ int RunPlay(int argc, char** argv) {
                      driver);
         return 1;
     }
-    engine::GlRenderer::Options renderOptions;
-    renderOptions.width = window->Width();
-    renderOptions.height = window->Height();
-    renderOptions.contentRoot = app.contentRoot;
-    auto renderer = engine::GlRenderer::Create(renderOptions, error);
-    if (!renderer) {
-        std::fprintf(stderr, "quillo: cannot start the renderer: %s\n", error.c_str());
-        return 1;
-    }
+    auto renderer = CreateWindowRenderer(*window, app.contentRoot);
+    if (!renderer) return 1;
     runtime.Input().OpenGamepads();
     // Pointers and the touch rig live on the drawable's pixels from the first frame on, also in
     // scenes without an event system to keep them in step (the renderer, and with it the camera's

@@ -49,15 +49,8 @@ int InWindow(AppContext& app, CommandLine& args, const replay::Header& header,
         std::fprintf(stderr, "quillo: cannot open a window: %s\n", error.c_str());
         return 1;
     }
-    engine::GlRenderer::Options renderOptions;
-    renderOptions.width = window->Width();
-    renderOptions.height = window->Height();
-    renderOptions.contentRoot = app.contentRoot;
-    auto renderer = engine::GlRenderer::Create(renderOptions, error);
-    if (!renderer) {
-        std::fprintf(stderr, "quillo: cannot start the renderer: %s\n", error.c_str());
-        return 1;
-    }
+    auto renderer = CreateWindowRenderer(*window, app.contentRoot);
+    if (!renderer) return 1;
     // The game sees the recorded screen and input only; the window's own input is not handed on.
     runtime.Input().SetScreenSize({static_cast<float>(header.width), static_cast<float>(header.height)});
     engine::Engine& engine = runtime.Engine();

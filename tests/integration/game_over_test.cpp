@@ -34,6 +34,7 @@
 #include "game/ui/game_over_panel.h"
 #include "game/ui/summary_panel.h"
 #include "tests/game/persistence/temp_folder.h"
+#include "tests/support/input/device_event.h"
 
 namespace {
 
@@ -110,17 +111,9 @@ protected:
     }
     // One press of a key or pad button, as the window delivers it ("key:Return", "pad:a").
     void Press(const std::string& device) {
-        SDL_Event e{};
-        const bool key = device.rfind("key:", 0) == 0;
-        e.type = key ? SDL_KEYDOWN : SDL_CONTROLLERBUTTONDOWN;
-        if (key)
-            e.key.keysym.scancode = SDL_GetScancodeFromName(device.substr(4).c_str());
-        else
-            e.cbutton.button = static_cast<Uint8>(SDL_GameControllerGetButtonFromString(device.substr(4).c_str()));
-        runtime->Input().HandleEvent(e);
+        runtime->Input().HandleEvent(DeviceEvent(device, true));
         Frames(1);
-        e.type = key ? SDL_KEYUP : SDL_CONTROLLERBUTTONUP;
-        runtime->Input().HandleEvent(e);
+        runtime->Input().HandleEvent(DeviceEvent(device, false));
         Frames(1);
     }
     void NavigateDown() {

@@ -24,6 +24,7 @@
 #include "game/ui/pause_control.h"
 #include "game/ui/popup_manager.h"
 #include "game/ui/ui_panel.h"
+#include "tests/support/input/device_event.h"
 
 namespace {
 
@@ -100,17 +101,9 @@ protected:
     }
     // One press of a key or pad button, as the window delivers it.
     void Press(const std::string& device) {
-        SDL_Event e{};
-        const bool key = device.rfind("key:", 0) == 0;
-        e.type = key ? SDL_KEYDOWN : SDL_CONTROLLERBUTTONDOWN;
-        if (key)
-            e.key.keysym.scancode = SDL_GetScancodeFromName(device.substr(4).c_str());
-        else
-            e.cbutton.button = static_cast<Uint8>(SDL_GameControllerGetButtonFromString(device.substr(4).c_str()));
-        runtime->Input().HandleEvent(e);
+        runtime->Input().HandleEvent(DeviceEvent(device, true));
         Frames(1);
-        e.type = key ? SDL_KEYUP : SDL_CONTROLLERBUTTONUP;
-        runtime->Input().HandleEvent(e);
+        runtime->Input().HandleEvent(DeviceEvent(device, false));
         Frames(1);
     }
     bool QuitAsked() {

@@ -21,6 +21,7 @@
 #include "game/home/settings_ui.h"
 #include "game/settings/game_settings.h"
 #include "tests/game/tutorial/passed_tutorial.h"
+#include "tests/support/input/device_event.h"
 #include "engine/platform/paths.h"
 
 namespace {
@@ -61,17 +62,9 @@ protected:
     }
     // One press of a key ("key:J") or pad button ("pad:y"), as the window delivers it.
     void Press(const std::string& device) {
-        SDL_Event e{};
-        const bool key = device.rfind("key:", 0) == 0;
-        e.type = key ? SDL_KEYDOWN : SDL_CONTROLLERBUTTONDOWN;
-        if (key)
-            e.key.keysym.scancode = SDL_GetScancodeFromName(device.substr(4).c_str());
-        else
-            e.cbutton.button = static_cast<Uint8>(SDL_GameControllerGetButtonFromString(device.substr(4).c_str()));
-        runtime->Input().HandleEvent(e);
+        runtime->Input().HandleEvent(DeviceEvent(device, true));
         Frames(1);
-        e.type = key ? SDL_KEYUP : SDL_CONTROLLERBUTTONUP;
-        runtime->Input().HandleEvent(e);
+        runtime->Input().HandleEvent(DeviceEvent(device, false));
         Frames(1);
     }
 

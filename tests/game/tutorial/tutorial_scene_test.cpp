@@ -32,6 +32,7 @@
 #include "game/ui/popup_manager.h"
 #include "game/ui/skills_ui.h"
 #include "tests/game/persistence/temp_folder.h"
+#include "tests/support/input/device_event.h"
 
 namespace {
 
@@ -83,17 +84,9 @@ protected:
     }
     // One press of a key ("key:Down") or a pad button ("pad:dpup"), as the window delivers it.
     void Press(const std::string& control) {
-        SDL_Event e{};
-        const bool key = control.rfind("key:", 0) == 0;
-        e.type = key ? SDL_KEYDOWN : SDL_CONTROLLERBUTTONDOWN;
-        if (key)
-            e.key.keysym.scancode = SDL_GetScancodeFromName(control.substr(4).c_str());
-        else
-            e.cbutton.button = static_cast<Uint8>(SDL_GameControllerGetButtonFromString(control.substr(4).c_str()));
-        _runtime->Input().HandleEvent(e);
+        _runtime->Input().HandleEvent(DeviceEvent(control, true));
         Frames(1);
-        e.type = key ? SDL_KEYUP : SDL_CONTROLLERBUTTONUP;
-        _runtime->Input().HandleEvent(e);
+        _runtime->Input().HandleEvent(DeviceEvent(control, false));
         Frames(2);
     }
     // A short touch of the screen at a spot the interface leaves free.
